@@ -440,9 +440,10 @@ AActor* AGameMode::FindPlayerStart(AController* player, const FString& incomingN
     if (!world) return nullptr;
     if (!incomingName.IsEmpty())
     {
-        const FName tag(*incomingName);
+        // the portal comes from the joining client: looked up, never added to the name table (no start has a new name)
+        const FName tag(*incomingName, FNAME_Find);
         TArray<APlayerStart*> starts;
-        world->GetActorsOfClass(starts);
+        if (!tag.IsNone()) world->GetActorsOfClass(starts);
         for (APlayerStart* start : starts)
         {
             if (start && !start->IsPendingKillPending() && start->PlayerStartTag == tag) return start;

@@ -241,6 +241,19 @@ TEST_F(LoginFlowTest, PortalTagPicksItsStart)
     EXPECT_EQ(pc->GetPawn()->GetActorLocation(), blue->GetActorLocation());
 }
 
+TEST_F(LoginFlowTest, AClientsUnknownPortalIsLookedUpWithoutAddingItsTextToTheNameTable)
+{
+    StartWorld();
+    APlayerStart* red = AddStart(FVector(100.0f, 0.0f, 0.0f), FName("Red"));
+    ASSERT_NE(Join("", "first", "Red"), nullptr);
+    const int32 before = FName::GetNameTableSize();
+    APlayerController* pc = Join("", "second", "NoTagOfThisMap-7f3a9c");
+    ASSERT_NE(pc, nullptr);
+    EXPECT_EQ(pc->StartSpot.Get(), red) << "an unknown portal falls back to any start";
+    EXPECT_TRUE(FName("NoTagOfThisMap-7f3a9c", FNAME_Find).IsNone());
+    EXPECT_EQ(FName::GetNameTableSize(), before);
+}
+
 TEST_F(LoginFlowTest, UnknownTagFallsBackToAnyStartThenToTheWorldSettings)
 {
     StartWorld();
