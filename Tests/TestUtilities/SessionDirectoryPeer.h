@@ -2,7 +2,7 @@
 // system picks), speaking the protocol of Source/Engine/Online/README.md: create, update, destroy and
 // search sessions, the host's address taken from the connection that created the session. The test
 // reads what the directory holds, counts the requests and can make the next replies fail or carry a
-// body of its own.
+// body of its own, or hold the next update until it lets it go.
 #pragma once
 
 #include <httplib.h>
@@ -90,6 +90,22 @@ public:
         for (FCannedReply& reply : replies) m_canned[verbAndPath].push_back(std::move(reply));
     }
 
+    // The next PUT is counted at once but acted on only after ReleaseHeldUpdate (or 10 s).
+    void HoldNextUpdate()
+    {
+        std::lock_guard lock(m_mutex);
+        m_holdNextUpdate = true;
+        m_updateReleased = false;
+    }
+    void ReleaseHeldUpdate()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_updateReleased = true;
+        }
+        m_released.notify_all();
+    }
+
 private:
     void Note(const httplib::Request& q) { m_requests.push_back(q.method + " " + q.path); }
 
@@ -132,8 +148,13 @@ private:
 
     void Update(const httplib::Request& q, httplib::Response& r)
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         Note(q);
+        if (m_holdNextUpdate)
+        {
+            m_holdNextUpdate = false;
+            m_released.wait_for(lock, std::chrono::seconds(10), [this] { return m_updateReleased; });
+        }
         if (TakeCanned("PUT", r)) return;
         const std::string id = q.matches[1];
         auto found = m_sessions.find(id);
@@ -204,6 +225,9 @@ private:
     std::thread m_thread;
     int m_port = 0;
     mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_holdNextUpdate = false;
+    bool m_updateReleased = false;
     std::map<std::string, nlohmann::json> m_sessions;
     std::vector<std::string> m_order;
     std::vector<std::string> m_requests;

@@ -30,6 +30,12 @@ void AddComponents(UClass* cls, UClass* parent, const FJsonObject& components, c
         FString classText;
         if (!(*fields)->TryGetStringField(ComponentClassKey, classText)) continue;
         const FName name(*entry.Key);
+        // a component is found again by its name, also in object paths: it needs one without their separators
+        if (name.IsNone() || entry.Key.Contains(".") || entry.Key.Contains(":") || entry.Key.Contains("/"))
+        {
+            UE_LOG(LogContent, Warning, "%s: a component named '%s' can not be added", *context, *entry.Key.Left(64));
+            continue;
+        }
         if (parentDefaults && StaticFindObjectFast(nullptr, parentDefaults, name)) continue;  // an override; its class stays
         UClass* componentClass = FScriptClassAsset::ResolveClass(classText);
         if (!componentClass)
@@ -40,6 +46,12 @@ void AddComponents(UClass* cls, UClass* parent, const FJsonObject& components, c
         if (componentClass->HasAnyClassFlags(CLASS_Abstract | CLASS_Interface))
         {
             UE_LOG(LogContent, Warning, "%s: component '%s' names the abstract class '%s'", *context, *entry.Key, *classText);
+            continue;
+        }
+        // type objects and packages are not data, as for an object asset
+        if (componentClass->IsChildOf(UField::StaticClass()) || componentClass->IsChildOf(UPackage::StaticClass()))
+        {
+            UE_LOG(LogContent, Warning, "%s: component '%s' names the class '%s', whose objects can not be made from content", *context, *entry.Key, *classText);
             continue;
         }
         UE::ScriptSubobjects::Add(cls, name, componentClass);

@@ -52,6 +52,22 @@ FRandomStream& StartSpotRandom()
     static FRandomStream stream(0x5eed);
     return stream;
 }
+
+// A player's name is shown to everyone and written to logs: control characters from a join or a
+// profile are dropped, then the name is cut to its length.
+FString PlayableName(const FString& asked)
+{
+    FString name;
+    name.Reserve(FMath::Min(asked.Len(), MaxPlayerNameLength));
+    for (const char c : asked.View())
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) continue;
+        name.AppendChar(c);
+        if (name.Len() == MaxPlayerNameLength) break;
+    }
+    return name;
+}
 }
 
 AGameMode::AGameMode(const FObjectInitializer& init) : Super(init)
@@ -348,7 +364,7 @@ FString AGameMode::InitNewPlayer(APlayerController* newPlayerController, const T
     const bool bSpectator = UGameplayStatics::ParseOption(options, "SpectatorOnly") == "1";
     if (bSpectator || MustSpectate(newPlayerController)) newPlayerController->StartSpectatingOnly();
 
-    FString name = UGameplayStatics::ParseOption(options, "Name").Left(MaxPlayerNameLength);
+    FString name = PlayableName(UGameplayStatics::ParseOption(options, "Name"));
     if (name.IsEmpty()) name = FString::Printf("%s%d", *DefaultPlayerName, newPlayerController->PlayerState->PlayerId);
     ChangeName(newPlayerController, name, false);
     return errorMessage;
@@ -424,9 +440,10 @@ AActor* AGameMode::FindPlayerStart(AController* player, const FString& incomingN
     if (!world) return nullptr;
     if (!incomingName.IsEmpty())
     {
-        const FName tag(*incomingName);
+        // the portal comes from the joining client: looked up, never added to the name table (no start has a new name)
+        const FName tag(*incomingName, FNAME_Find);
         TArray<APlayerStart*> starts;
-        world->GetActorsOfClass(starts);
+        if (!tag.IsNone()) world->GetActorsOfClass(starts);
         for (APlayerStart* start : starts)
         {
             if (start && !start->IsPendingKillPending() && start->PlayerStartTag == tag) return start;
@@ -548,8 +565,10 @@ void AGameMode::SetPlayerDefaults(APawn* playerPawn)
 
 void AGameMode::ChangeName(AController* other, const FString& s, bool bNameChange)
 {
-    // every name a player is given keeps to the length a join may ask for
-    if (other && other->PlayerState && !s.IsEmpty()) other->PlayerState->SetPlayerName(s.Left(MaxPlayerNameLength));
+    // every name a player is given keeps to what a join may ask for; one with nothing left keeps the old
+    const FString name = PlayableName(s);
+    if (!s.IsEmpty() && name.IsEmpty()) UE_LOG(LogGameMode, Warning, "ChangeName: a name of %d control characters is refused", s.Len());
+    if (other && other->PlayerState && !name.IsEmpty()) other->PlayerState->SetPlayerName(name);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -72,7 +72,8 @@ void APlayerState::Destroyed()
 {
     UWorld* world = GetWorld();
     if (world && world->GetGameState()) world->GetGameState()->RemovePlayerState(this);
-    UnregisterPlayerWithSession();
+    // a kept copy stands for a player who left (unregistered at his logout) and may be back under another state
+    if (!bIsInactive) UnregisterPlayerWithSession();
     Super::Destroyed();
 }
 

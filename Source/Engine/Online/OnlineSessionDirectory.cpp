@@ -13,8 +13,6 @@
 
 namespace OnlineSessionDirectoryWire
 {
-const char* const TypeNames[] = {"Empty", "Int32", "Float", "String", "Bool"};
-
 bool IsSpecialSearchKey(FName key)
 {
     return key == SEARCH_DEDICATED_ONLY || key == SEARCH_EMPTY_SERVERS_ONLY || key == SEARCH_SECURE_SERVERS_ONLY || key == SEARCH_PRESENCE;
@@ -51,7 +49,7 @@ bool IsPlainText(const FString& text, int32 maxLength)
 TSharedPtr<FJsonObject> WriteValue(const FVariantData& data)
 {
     TSharedPtr<FJsonObject> value = MakeShared<FJsonObject>();
-    value->SetStringField("type", TypeNames[data.GetType()]);
+    value->SetStringField("type", EOnlineKeyValuePairDataType::ToString(data.GetType()));
     int32 i = 0;
     float f = 0.0f;
     bool b = false;
@@ -132,8 +130,9 @@ FOnlineSessionDirectory::FOnlineSessionDirectory(IOnlineSubsystem* subsystem, co
 
 FString FOnlineSessionDirectory::GetDirectoryId(FName sessionName) const
 {
-    const FString* id = m_directoryIds.Find(sessionName);
-    return id ? *id : FString();
+    // a hosted session has its session info, with the directory's id, once the directory answered its creation
+    const FNamedOnlineSession* session = FindConstSession(sessionName);
+    return session && session->bHosting && session->SessionInfo.IsValid() ? session->SessionInfo->GetSessionId().ToString() : FString();
 }
 
 bool FOnlineSessionDirectory::SendRequest(const FString& verb, const FString& path, const FString& body, std::function<void(int32, const FString&)> onDone)
@@ -225,12 +224,14 @@ bool FOnlineSessionDirectory::CreateSession(int32 hostingPlayerNum, FName sessio
         {
             if (!bParsed) UE_LOG(LogOnline, Warning, "Session directory: creating session %s failed: %s", *sessionName.ToString(), *error);
             m_sessions.RemoveSingle(created);
+            // a new session of that name is being created by now: this old answer would read as its result
+            const FNamedOnlineSession* current = FindConstSession(sessionName);
+            if (!bStillWanted && current && current != created.Get()) return;
             TriggerOnCreateSessionCompleteDelegates(sessionName, false);
             return;
         }
         created->SessionInfo = TSharedPtr<FOnlineSessionInfo>(new FOnlineSessionInfo(id, hostIp, hostPort));
         created->SessionState = EOnlineSessionState::Pending;
-        m_directoryIds.Add(sessionName, id);
         UE_LOG(LogOnline, Log, "Created session %s (%s) in the session directory", *sessionName.ToString(), *created->SessionInfo->ToString());
         TriggerOnCreateSessionCompleteDelegates(sessionName, true);
     });
@@ -252,11 +253,38 @@ bool FOnlineSessionDirectory::UpdateSession(FName sessionName, FOnlineSessionSet
         PostCompletion([this, sessionName]() { TriggerOnUpdateSessionCompleteDelegates(sessionName, false); });
         return false;
     }
+    // one update at a time for a session: two under way could reach the directory in either order
+    if (int32* waiting = m_updatesWaiting.Find(id))
+    {
+        ++*waiting;
+        return true;
+    }
+    m_updatesWaiting.Add(id, 0);
+    return SendUpdate(sessionName, id, 1);
+}
+
+bool FOnlineSessionDirectory::SendUpdate(FName sessionName, const FString& id, int32 calls)
+{
     FString body;
-    FJsonSerializer::Serialize(WriteSessionRecord(*session, GetGamePort()), body);
-    return SendRequest("PUT", "/sessions/" + id, body, [this, sessionName](int32 code, const FString&) {
+    FJsonSerializer::Serialize(WriteSessionRecord(*FindConstSession(sessionName), GetGamePort()), body);
+    return SendRequest("PUT", "/sessions/" + id, body, [this, sessionName, id, calls](int32 code, const FString&) {
         if (code != 200) UE_LOG(LogOnline, Warning, "Session directory: updating session %s failed (HTTP status %d)", *sessionName.ToString(), code);
-        TriggerOnUpdateSessionCompleteDelegates(sessionName, code == 200);
+        int32 waiting = 0;
+        m_updatesWaiting.RemoveAndCopyValue(id, waiting);
+        // the calls made meanwhile are answered by one update with the session's record as it is now
+        // (sent before the completions run, so that an update they make waits for it too)
+        const bool bStillHosted = GetDirectoryId(sessionName) == id;
+        if (waiting > 0 && bStillHosted)
+        {
+            m_updatesWaiting.Add(id, 0);
+            SendUpdate(sessionName, id, waiting);
+        }
+        for (int32 i = 0; i < calls; ++i) TriggerOnUpdateSessionCompleteDelegates(sessionName, code == 200);
+        if (waiting > 0 && !bStillHosted)
+        {
+            UE_LOG(LogOnline, Warning, "Session directory: session %s is gone; %d waiting updates fail", *sessionName.ToString(), waiting);
+            for (int32 i = 0; i < waiting; ++i) TriggerOnUpdateSessionCompleteDelegates(sessionName, false);
+        }
     });
 }
 
@@ -269,7 +297,6 @@ bool FOnlineSessionDirectory::DestroySession(FName sessionName)
         PostCompletion([this, sessionName]() { TriggerOnDestroySessionCompleteDelegates(sessionName, false); });
         return false;
     }
-    m_directoryIds.Remove(sessionName);
     if (id.IsEmpty())
     {
         // joined, or still being created (the creation's answer removes the directory's copy)
@@ -458,6 +485,13 @@ bool FOnlineSessionDirectory::ParseSearchReply(const FString& body, int32 maxRes
         if (!entry.IsValid() || entry->Type != EJson::Object || !entry->AsObject().IsValid() || !ParseSessionRecord(*entry->AsObject(), result, error))
         {
             UE_LOG(LogOnline, Warning, "Session directory: search result %d refused: %s", i, *error);
+            continue;
+        }
+        // one session listed twice would show twice in the server list
+        const FString id = result.GetSessionIdStr();
+        if (outResults.ContainsByPredicate([&id](const FOnlineSessionSearchResult& kept) { return kept.GetSessionIdStr() == id; }))
+        {
+            UE_LOG(LogOnline, Warning, "Session directory: search result %d refused: the session %s is listed already", i, *id);
             continue;
         }
         outResults.Add(result);

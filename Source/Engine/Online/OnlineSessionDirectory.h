@@ -54,11 +54,13 @@ private:
     FString GetDirectoryId(FName sessionName) const;
     bool SendRequest(const FString& verb, const FString& path, const FString& body, std::function<void(int32 code, const FString& body)> onDone);
     void FailSearch(const TSharedPtr<FOnlineSessionSearch>& search);
+    // Sends the session's current record; its answer completes `calls` updates.
+    bool SendUpdate(FName sessionName, const FString& id, int32 calls);
 
     FString m_directoryUrl;
     float m_requestTimeoutSeconds;
-    // The directory's ids of this machine's hosted sessions, by session name.
-    TMap<FName, FString> m_directoryIds;
+    // Directory ids with an update under way, and how many updates wait for the next one.
+    TMap<FString, int32> m_updatesWaiting;
     // Bumped by each search and each cancel: a reply to an older search is dropped.
     int32 m_searchSerial = 0;
 };

@@ -235,8 +235,23 @@ void AQGameSession::CreateSessionSettings()
     IOnlineSessionPtr sessions = QGameSessionCompute::GetSessionInterface();
     if (!sessions.IsValid()) return;
     sessions->ClearOnCreateSessionCompleteDelegate_Handle(m_createSessionCompleteHandle);
+    // a travel keeps the process's session: this map's settings go to it, as a second creation can only fail
+    const FNamedOnlineSession* existing = sessions->GetNamedSession(NAME_GameSession);
+    if (existing && existing->SessionState != EOnlineSessionState::Creating)
+    {
+        UE_LOG(LogQOnline, Log, "AQGameSession: session %s already exists; updating it with this map's settings", *NAME_GameSession.ToString());
+        sessions->UpdateSession(NAME_GameSession, settings, true);
+        return;
+    }
     m_createSessionCompleteHandle =
         sessions->AddOnCreateSessionCompleteDelegate_Handle(FOnCreateSessionCompleteDelegate::CreateUObject(this, &AQGameSession::OnCreateSessionComplete));
+    if (existing)
+    {
+        // still being created: its answer registers the players; logins push these settings to the directory
+        UE_LOG(LogQOnline, Log, "AQGameSession: session %s is still being created; waiting for it", *NAME_GameSession.ToString());
+        sessions->UpdateSession(NAME_GameSession, settings, false);
+        return;
+    }
     sessions->CreateSession(0, NAME_GameSession, settings);
 }
 
@@ -258,6 +273,8 @@ float AQGameSession::GetRegistrationRetryDelay(int32 failures) const
 void AQGameSession::OnCreateSessionComplete(FName sessionName, bool bWasSuccessful)
 {
     UE_LOG(LogQOnline, Log, "AQGameSession::OnCreateSessionComplete: sessionName=%s, bWasSuccessful=%d", *sessionName.ToString(), bWasSuccessful ? 1 : 0);
+    // another session's creation (a party's, say) is not ours to retry, and ours is still to come
+    if (sessionName != NAME_GameSession) return;
     IOnlineSessionPtr sessions = QGameSessionCompute::GetSessionInterface();
     if (!sessions.IsValid()) return;
     sessions->ClearOnCreateSessionCompleteDelegate_Handle(m_createSessionCompleteHandle);
@@ -342,6 +359,8 @@ void AQGameSession::OnAutoRestartTimeout()
 
 void AQGameSession::OnDestroySessionComplete(FName sessionName, bool bWasSuccessful)
 {
+    // the restart waits for our session to be gone, not another's
+    if (sessionName != NAME_GameSession) return;
     if (IOnlineSessionPtr sessions = QGameSessionCompute::GetSessionInterface())
     {
         sessions->ClearOnDestroySessionCompleteDelegate_Handle(m_destroySessionCompleteHandle);

@@ -4,6 +4,7 @@
 #include "Core/Logging/LogCapture.h"
 #include "CoreUObject/CoreUObject.h"
 #include "CoreUObject/GarbageCollection.h"
+#include "CoreUObject/ScriptSubobjects.h"
 #include "Engine/Actor.h"
 #include "Engine/SceneComponent.h"
 #include "Engine/Content/ContentTestClasses.h"
@@ -300,4 +301,29 @@ TEST_F(FAssetLoaderTest, AnAddedComponentOfAnUnknownOrAbstractClassIsReportedAnd
     EXPECT_EQ(StaticFindObjectFast(nullptr, actor, "Ghost"), nullptr);
     EXPECT_EQ(StaticFindObjectFast(nullptr, actor, "Vague"), nullptr);
     EXPECT_NE(Cast<USceneComponent>(StaticFindObjectFast(nullptr, actor, "Good")), nullptr);
+}
+
+TEST_F(FAssetLoaderTest, AddedComponentsWithoutAUsableNameOrOfATypeClassAreRefusedAndTheRestAdded)
+{
+    WriteAsset("/Game/Probe/BP_Odd", R"json({"type":"Class","parent":"/Script/Engine.Actor","components":{
+        "": {"class": "/Script/Engine.SceneComponent"},
+        "A.B": {"class": "/Script/Engine.SceneComponent"},
+        "C:D": {"class": "/Script/Engine.SceneComponent"},
+        "Klass": {"class": "/Script/CoreUObject.Class"},
+        "Pack": {"class": "/Script/CoreUObject.Package"},
+        "Counter": {"class": "/Script/ContentTests.ContentTestComponent", "m_size": 3}}})json");
+    FLogCapture capture;
+    UClass* cls = LoadClass<AActor>(nullptr, "/Game/Probe/BP_Odd.BP_Odd_C");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(capture.Count("can not be added", "LogContent", ELogVerbosity::Warning), 3);
+    EXPECT_EQ(capture.Count("whose objects can not be made from content", "LogContent", ELogVerbosity::Warning), 2);
+    const TArray<TPair<FName, UClass*>> added = UE::ScriptSubobjects::GetOwn(cls);
+    ASSERT_EQ(added.Num(), 1);
+    EXPECT_EQ(added[0].Key, FName("Counter"));
+    AActor* actor = NewObject<AActor>(GetTransientPackage(), cls);
+    ASSERT_NE(actor, nullptr);
+    UContentTestComponent* counter = Cast<UContentTestComponent>(StaticFindObjectFast(nullptr, actor, "Counter"));
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->m_size, 3);
+    EXPECT_EQ(StaticFindObjectFast(nullptr, actor, "Klass"), nullptr);
 }

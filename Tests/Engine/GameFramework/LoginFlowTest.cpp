@@ -5,6 +5,7 @@
 #include "GameFramework/DefaultPawn.h"
 #include "GameFramework/GameSession.h"
 #include "GameFramework/SpectatorPawn.h"
+#include "Online/OnlineSubsystem.h"
 
 using FrameworkTest::Events;
 
@@ -108,6 +109,41 @@ TEST_F(LoginFlowTest, NameOptionNamesThePlayer)
     }
 }
 
+// The server's login handler adds the client's options to the URL one by one, unchecked: built here the same way.
+TEST_F(LoginFlowTest, ControlCharactersAreDroppedFromTheJoinNameAndFromARename)
+{
+    StartWorld();
+    struct Case
+    {
+        const char* name;
+        const char* expected;  // nullptr: the default name with the player id
+    };
+    const Case joins[] = {
+        {"\x1b[2JEve\nil", "[2JEveil"},
+        {"\x01\x02\x7f", nullptr},
+        {"\tABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRST"},
+    };
+    int32 index = 0;
+    for (const Case& c : joins)
+    {
+        FURL url(nullptr, "/Game/Tests/FrameworkMap", TRAVEL_Absolute);
+        url.AddOption(*(FString("Name=") + c.name));
+        FString error;
+        APlayerController* pc = m_world->SpawnPlayActor(NewObject<UPlayer>(m_world), ROLE_AutonomousProxy, url,
+                                                         TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(FString::Printf("ctl-%d", index++))), error);
+        ASSERT_NE(pc, nullptr) << c.name;
+        const FString expected = c.expected ? FString(c.expected) : FString::Printf("Player%d", pc->PlayerState->PlayerId);
+        EXPECT_TRUE(pc->PlayerState->PlayerName.Equals(expected, ESearchCase::CaseSensitive)) << c.name << " -> " << pc->PlayerState->PlayerName.GetStd();
+    }
+
+    APlayerController* pc = Join("?Name=Bob", "rename-1");
+    ASSERT_NE(pc, nullptr);
+    m_gameMode->ChangeName(pc, "Al\rice\n", true);
+    EXPECT_EQ(pc->PlayerState->PlayerName, "Alice");
+    m_gameMode->ChangeName(pc, "\n\n", true);
+    EXPECT_EQ(pc->PlayerState->PlayerName, "Alice") << "nothing printable left: the old name stays";
+}
+
 TEST_F(LoginFlowTest, PreLoginErrorRefusesTheJoin)
 {
     StartWorld();
@@ -203,6 +239,19 @@ TEST_F(LoginFlowTest, PortalTagPicksItsStart)
     EXPECT_FALSE(Events().Contains("ChoosePlayerStart"));
     ASSERT_NE(pc->GetPawn(), nullptr);
     EXPECT_EQ(pc->GetPawn()->GetActorLocation(), blue->GetActorLocation());
+}
+
+TEST_F(LoginFlowTest, AClientsUnknownPortalIsLookedUpWithoutAddingItsTextToTheNameTable)
+{
+    StartWorld();
+    APlayerStart* red = AddStart(FVector(100.0f, 0.0f, 0.0f), FName("Red"));
+    ASSERT_NE(Join("", "first", "Red"), nullptr);
+    const int32 before = FName::GetNameTableSize();
+    APlayerController* pc = Join("", "second", "NoTagOfThisMap-7f3a9c");
+    ASSERT_NE(pc, nullptr);
+    EXPECT_EQ(pc->StartSpot.Get(), red) << "an unknown portal falls back to any start";
+    EXPECT_TRUE(FName("NoTagOfThisMap-7f3a9c", FNAME_Find).IsNone());
+    EXPECT_EQ(FName::GetNameTableSize(), before);
 }
 
 TEST_F(LoginFlowTest, UnknownTagFallsBackToAnyStartThenToTheWorldSettings)
@@ -301,6 +350,37 @@ TEST_F(LoginFlowTest, LogoutRemovesThePlayerAndKeepsAnInactiveCopy)
     EXPECT_TRUE(m_gameMode->InactivePlayerArray.IsEmpty());
     ASSERT_EQ(m_world->GetGameState()->PlayerArray.Num(), 1);
     EXPECT_EQ(m_world->GetGameState()->PlayerArray[0], kept);
+}
+
+// Destroying the kept copy stands in for the end of its life span.
+TEST_F(LoginFlowTest, AKeptCopyThatGoesLeavesTheSessionRegistrationOfItsReturnedPlayerAlone)
+{
+    IOnlineSubsystem::ShutdownAll();
+    StartWorld(NM_DedicatedServer);
+    IOnlineSessionPtr sessions = IOnlineSubsystem::Get()->GetSessionInterface();
+    ASSERT_TRUE(sessions.IsValid());
+    FOnlineSessionSettings settings;
+    settings.NumPublicConnections = 4;
+    ASSERT_TRUE(sessions->CreateSession(0, NAME_GameSession, settings));
+    const FUniqueNetIdString id("eve-id");
+
+    APlayerController* pc = Join("?Name=Eve", "eve-id");
+    ASSERT_NE(pc, nullptr);
+    EXPECT_TRUE(sessions->IsPlayerInSession(NAME_GameSession, id));
+    pc->Destroy();
+    EXPECT_FALSE(sessions->IsPlayerInSession(NAME_GameSession, id));
+    ASSERT_EQ(m_gameMode->InactivePlayerArray.Num(), 1);
+    APlayerState* kept = m_gameMode->InactivePlayerArray[0];
+
+    // back as a spectator: the kept copy is not taken and stays until its time is up
+    APlayerController* again = Join("?Name=Eve?SpectatorOnly=1", "eve-id");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->PlayerState, kept);
+    EXPECT_TRUE(sessions->IsPlayerInSession(NAME_GameSession, id));
+    kept->Destroy();
+    EXPECT_TRUE(sessions->IsPlayerInSession(NAME_GameSession, id)) << "the copy stood for a player who had left";
+    sessions->DestroySession(NAME_GameSession);
+    IOnlineSubsystem::ShutdownAll();
 }
 
 TEST_F(LoginFlowTest, AnotherIdDoesNotGetTheKeptState)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 namespace
@@ -126,6 +127,56 @@ TEST_F(OnlineSessionDirectoryTest, AHostedSessionIsCreatedUpdatedWithItsOpenSlot
     EXPECT_EQ(LastEvent(), FString("Destroy Game 1"));
     EXPECT_TRUE(m_peer.Sessions().empty());
     EXPECT_EQ(m_sessions->GetNamedSession(NAME_GameSession), nullptr);
+}
+
+TEST_F(OnlineSessionDirectoryTest, UpdatesMadeWhileOneIsUnderWayFollowItAsOneWithTheLatestRecord)
+{
+    ASSERT_TRUE(Host(NAME_GameSession, DedicatedSettings("Sample")));
+    auto join = [this](const char* player) {
+        m_sessions->RegisterPlayer(NAME_GameSession, FUniqueNetIdString(player), false);
+        return m_sessions->UpdateSession(NAME_GameSession, *m_sessions->GetSessionSettings(NAME_GameSession), true);
+    };
+    m_peer.HoldNextUpdate();
+    EXPECT_TRUE(join("player-1"));
+    ASSERT_TRUE(m_peer.WaitFor([this] { return m_peer.Count("PUT /sessions/") == 1; }));
+    EXPECT_TRUE(join("player-2"));
+    EXPECT_TRUE(join("player-3"));
+    for (int32 i = 0; i < 50; ++i)
+    {
+        FGameThreadTasks::Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(m_peer.Count("PUT /sessions/"), 1) << "the later updates wait for the one under way";
+    m_peer.ReleaseHeldUpdate();
+    ASSERT_TRUE(PumpUntilEvents(4));
+    EXPECT_EQ(m_events, (TArray<FString>{"Create Game 1", "Update Game 1", "Update Game 1", "Update Game 1"}));
+    EXPECT_EQ(m_peer.Count("PUT /sessions/"), 2);
+    EXPECT_EQ(m_peer.Sessions()[0]["openPublicConnections"], 5) << "the last record the host sent is the one the directory keeps";
+
+    // once nothing is under way an update goes at once again
+    EXPECT_TRUE(join("player-4"));
+    ASSERT_TRUE(PumpUntilEvents(5));
+    EXPECT_EQ(m_peer.Count("PUT /sessions/"), 3);
+    EXPECT_EQ(m_peer.Sessions()[0]["openPublicConnections"], 4);
+}
+
+TEST_F(OnlineSessionDirectoryTest, UpdatesWaitingForADestroyedSessionFail)
+{
+    ASSERT_TRUE(Host(NAME_GameSession, DedicatedSettings("Sample")));
+    FOnlineSessionSettings settings = *m_sessions->GetSessionSettings(NAME_GameSession);
+    m_peer.HoldNextUpdate();
+    m_sessions->UpdateSession(NAME_GameSession, settings, true);
+    ASSERT_TRUE(m_peer.WaitFor([this] { return m_peer.Count("PUT /sessions/") == 1; }));
+    m_sessions->UpdateSession(NAME_GameSession, settings, true);
+    m_sessions->DestroySession(NAME_GameSession);
+    ASSERT_TRUE(m_peer.WaitFor([this] { return m_peer.Count("DELETE /sessions/") == 1; }));
+    m_peer.ReleaseHeldUpdate();
+    ASSERT_TRUE(PumpUntilEvents(4));
+    for (int32 i = 0; i < 20; ++i) FGameThreadTasks::Pump();
+    EXPECT_EQ(m_events.Num(), 4);
+    EXPECT_EQ(m_events.FilterByPredicate([](const FString& e) { return e == "Update Game 0"; }).Num(), 2) << "the held one found its session gone too";
+    EXPECT_TRUE(m_events.Contains(FString("Destroy Game 1")));
+    EXPECT_EQ(m_peer.Count("PUT /sessions/"), 1);
 }
 
 TEST_F(OnlineSessionDirectoryTest, ASearchAsksForTheEqualEntriesAndAppliesTheRestOfTheQueryHere)
@@ -263,6 +314,21 @@ TEST_F(OnlineSessionDirectoryTest, ASearchReplyKeepsItsValidRecordsAndRefusesThe
     }
 }
 
+TEST_F(OnlineSessionDirectoryTest, ASessionListedTwiceInASearchReplyIsFoundOnceAtItsFirstRecord)
+{
+    const std::string body = R"({"sessions":[{"id":"s1","address":"10.0.0.5:7777","advertised":true},)"
+                             R"({"id":"s2","address":"10.0.0.6:7777","advertised":true},)"
+                             R"({"id":"s1","address":"10.0.0.9:7777","advertised":true}]})";
+    m_peer.QueueReplies("POST /sessions/search", {{200, body}});
+    TSharedRef<FOnlineSessionSearch> search = Search([](FOnlineSessionSearch&) {});
+    EXPECT_EQ(LastEvent(), FString("Find 1"));
+    ASSERT_EQ(search->SearchResults.Num(), 2);
+    EXPECT_EQ(search->SearchResults[0].GetSessionIdStr(), FString("s1"));
+    EXPECT_EQ(search->SearchResults[0].Session.SessionInfo->HostIp, FString("10.0.0.5"));
+    EXPECT_EQ(search->SearchResults[1].GetSessionIdStr(), FString("s2"));
+    EXPECT_EQ(m_log.Count("the session s1 is listed already", "LogOnline", ELogVerbosity::Warning), 1);
+}
+
 TEST_F(OnlineSessionDirectoryTest, ACancelledSearchDropsItsLateReplyAndADestroyDuringCreationRemovesTheDirectorysCopy)
 {
     TSharedRef<FOnlineSessionSearch> search = MakeShared<FOnlineSessionSearch>();
@@ -287,6 +353,41 @@ TEST_F(OnlineSessionDirectoryTest, ACancelledSearchDropsItsLateReplyAndADestroyD
     EXPECT_TRUE(m_peer.WaitFor([this] { return m_peer.Sessions().empty(); }));
     EXPECT_TRUE(m_events.Contains(FString("Destroy Game 1")));
     EXPECT_TRUE(m_events.Contains(FString("Create Game 0")));
+}
+
+TEST_F(OnlineSessionDirectoryTest, TheAnswerToADestroyedCreationIsNotReportedAsTheResultOfTheNextCreationOfThatName)
+{
+    m_sessions->CreateSession(0, NAME_GameSession, DedicatedSettings("First"));
+    m_sessions->DestroySession(NAME_GameSession);
+    m_sessions->CreateSession(0, NAME_GameSession, DedicatedSettings("Second"));
+    ASSERT_TRUE(PumpUntilEvents(2));
+    for (int32 i = 0; i < 2000 && m_peer.Count("DELETE /sessions/") == 0; ++i)
+    {
+        FGameThreadTasks::Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int32 i = 0; i < 50; ++i) FGameThreadTasks::Pump();
+    EXPECT_EQ(m_events, (TArray<FString>{"Destroy Game 1", "Create Game 1"}));
+    ASSERT_TRUE(m_peer.WaitFor([this] { return m_peer.Sessions().size() == 1; }));
+    EXPECT_EQ(m_peer.Sessions()[0]["settings"]["MAPNAME"]["value"], "Second");
+    ASSERT_NE(m_sessions->GetNamedSession(NAME_GameSession), nullptr);
+    EXPECT_EQ(m_sessions->GetNamedSession(NAME_GameSession)->SessionState, EOnlineSessionState::Pending);
+}
+
+TEST_F(OnlineSessionDirectoryTest, AfterAShutdownANewSessionOfTheOldNameIsNotUpdatedUnderTheOldSessionsDirectoryId)
+{
+    ASSERT_TRUE(Host(NAME_GameSession, DedicatedSettings("First")));
+    m_sessions->Shutdown();
+    m_sessions->CreateSession(0, NAME_GameSession, DedicatedSettings("Second"));
+    FOnlineSessionSettings updated = DedicatedSettings("Second");
+    EXPECT_FALSE(m_sessions->UpdateSession(NAME_GameSession, updated, true));
+    ASSERT_TRUE(PumpUntilEvents(3));
+    EXPECT_EQ(m_events, (TArray<FString>{"Create Game 1", "Update Game 0", "Create Game 1"}));
+    EXPECT_EQ(m_peer.Count("PUT /sessions/"), 0) << "the first session's record is not the second's";
+    ASSERT_TRUE(m_peer.WaitFor([this] { return m_peer.Sessions().size() == 2; }));
+    std::set<std::string> maps;
+    for (const nlohmann::json& held : m_peer.Sessions()) maps.insert(held["settings"]["MAPNAME"]["value"].get<std::string>());
+    EXPECT_EQ(maps, (std::set<std::string>{"First", "Second"}));
 }
 
 TEST(OnlineSubsystemDirectoryTest, TheDefaultPlatformServiceChoosesTheDirectoryService)

@@ -195,6 +195,69 @@ TEST_F(QGameSessionTest, PlayersWhoJoinedBeforeTheSessionExistedTakeTheirSlotsWh
     EXPECT_EQ(m_log.Count("is not part of session", "LogOnline"), 0);
 }
 
+// Calling the registration again stands in for the next map's session after a travel that kept the
+// process's online session (a restart by a developer's call, a map change).
+TEST_F(QGameSessionTest, ARegistrationWhileTheSessionExistsUpdatesItOrWaitsForItsCreationInsteadOfCreatingASecond)
+{
+    m_defaults->m_serverRegistrationDelay = 0.1f;
+    {
+        FScopedCommandLine commandLine("/Game/Maps/NetTest -QServerId=first-map");
+        StartServer(0);
+        ASSERT_NE(Session(), nullptr);
+        // a second registration while the first creation is under way waits for it
+        ASSERT_TRUE(PumpUntil([this] { return Session()->m_sessionSettings.IsValid(); }));
+        Session()->CreateSessionSettings();
+        EXPECT_EQ(Logged("AQGameSession: session Game is still being created; waiting for it"), 1);
+        ASSERT_TRUE(PumpUntil([this] { return Logged("bWasSuccessful=1") > 0; }));
+        ASSERT_EQ(m_directory.Sessions().size(), 1u);
+    }
+    EXPECT_EQ(m_directory.Count("POST /sessions"), 1);
+    EXPECT_EQ(m_directory.Sessions()[0]["settings"]["SERVER_ID"]["value"], "first-map");
+
+    FScopedCommandLine commandLine("/Game/Maps/NetTest -QServerId=next-map");
+    Session()->CreateSessionSettings();
+    ASSERT_TRUE(PumpUntil([this] { return m_directory.Count("PUT /sessions/") >= 1; }));
+    ASSERT_TRUE(PumpUntil([this] { return m_directory.Sessions()[0]["settings"]["SERVER_ID"]["value"] == "next-map"; }))
+        << m_directory.Sessions()[0].dump();
+    PumpSeconds(1.0f);
+    EXPECT_EQ(m_directory.Count("POST /sessions"), 1);
+    EXPECT_EQ(m_directory.Sessions().size(), 1u);
+    EXPECT_EQ(Logged("Registration failed"), 0);
+    EXPECT_EQ(m_log.Count("already exists", "LogOnline"), 0);
+}
+
+TEST_F(QGameSessionTest, AnotherSessionsCreationResultLeavesTheGameSessionsRegistrationWaitingForItsOwn)
+{
+    m_defaults->m_serverRegistrationDelay = 0.1f;
+    FScopedCommandLine commandLine("/Game/Maps/NetTest");
+    StartServer(0);
+    ASSERT_NE(Session(), nullptr);
+    ASSERT_TRUE(PumpUntil([this] { return Session()->m_sessionSettings.IsValid(); }));
+    IOnlineSessionPtr sessions = IOnlineSubsystem::Get()->GetSessionInterface();
+    ASSERT_TRUE(sessions.IsValid());
+    sessions->TriggerOnCreateSessionCompleteDelegates(FName("Party"), false);
+    EXPECT_EQ(Logged("Registration failed"), 0);
+    ASSERT_TRUE(PumpUntil([this] { return Logged("sessionName=Game, bWasSuccessful=1") > 0; }));
+    EXPECT_EQ(m_directory.Count("POST /sessions"), 1);
+}
+
+// Calling the restart check by hand stands in for its timer finding the server empty.
+TEST_F(QGameSessionTest, AnotherSessionsDestructionDoesNotStartTheRestartBeforeTheGameSessionIsGone)
+{
+    m_defaults->m_serverRegistrationDelay = 0.1f;
+    FScopedCommandLine commandLine("/Game/Maps/NetTest -QRestartEmptyServer");
+    StartServer(0);
+    ASSERT_TRUE(WaitForSessions(1));
+    Session()->OnAutoRestartTimeout();
+    EXPECT_EQ(Logged("Restarting server"), 1);
+    IOnlineSessionPtr sessions = IOnlineSubsystem::Get()->GetSessionInterface();
+    ASSERT_TRUE(sessions.IsValid());
+    sessions->TriggerOnDestroySessionCompleteDelegates(FName("Party"), true);
+    EXPECT_TRUE(ServerWorld()->NextURL.IsEmpty()) << ServerWorld()->NextURL.GetStd();
+    ASSERT_TRUE(PumpUntil([this] { return Logged("OnDestroySessionComplete: SessionName=Game, bWasSuccessful=1") > 0; }));
+    EXPECT_TRUE(ServerWorld()->NextURL.Contains("Restart")) << ServerWorld()->NextURL.GetStd();
+}
+
 TEST_F(QGameSessionTest, TheServerIdIsTheSwitchsValueOrTheComputersName)
 {
     struct FCase
