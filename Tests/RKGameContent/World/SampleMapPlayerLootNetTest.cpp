@@ -3,7 +3,8 @@
 // yard shelf's three slots) and keeps what the server made for him alone; the shelf spreads a
 // spawner's run over its slots per player, answers requests that wait for the run in order and tells
 // who emptied it; the crossing crate hands what it holds to the looter's inventory on the server, or
-// leaves it as his pickup; the server's answers to the players' loot calls.
+// leaves it as his pickup; the server's answers to the players' loot calls; and, standalone, the
+// machine's own player served by the crate as content expects.
 //
 // Stand-ins, where a test says so: the server triggers the crate's interaction for a pawn (the
 // player's hold of X); positions handed to EvaluateLootPosition by hand and entries marked received
@@ -13,6 +14,7 @@
 #include "CoreGame/QGameReplicationInfo.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/Level.h"
+#include "GameFramework/LocalPlayer.h"
 #include "Interaction/QInterface_Interact.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
@@ -26,6 +28,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "RKGameModule.h"
 #include "TestUtilities/SampleMapNetFixture.h"
+#include "TestUtilities/SampleMapWorld.h"
 #include "Weapons/BP_SampleAxe.h"
 #include "World/BP_SampleLoot.h"
 
@@ -745,4 +748,50 @@ TEST_F(SampleMapPlayerLootNetTest, AClientMayNeitherAddLootNorClearAnotherPlayer
     OwnLoot(0)->ServerClearLootDefinition(LevelOf(ClientWorld(0)), 99);
     TickFrames(4);
     EXPECT_EQ(Rejected("ServerClearLootDefinition", "beyond the 2 of its level"), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the machine's own player (standalone)
+// ---------------------------------------------------------------------------------------------
+TEST(SampleMapStandaloneLootTest, TheMachinesOwnPlayerIsServedByTheCrateAsContentExpects)
+{
+    FSampleMapWorld map(true, NM_Standalone);
+    UWorld* world = map.GetWorld();
+    ASSERT_NE(world, nullptr) << *map.GetError();
+    ULocalPlayer* local = NewObject<ULocalPlayer>(GetTransientPackage());
+    FString error;
+    AQPlayerController* player =
+        Cast<AQPlayerController>(world->SpawnPlayActor(local, ROLE_None, FURL(nullptr, "/Game/Maps/Sample", TRAVEL_Absolute), nullptr, error));
+    ASSERT_NE(player, nullptr) << *error;
+    for (int32 i = 0; i < 30; ++i) world->Tick(LEVELTICK_All, 1.0f / 30.0f);
+    AQPawn* pawn = Cast<AQPawn>(player->GetPawn());
+    ASSERT_NE(pawn, nullptr);
+    ABP_SampleLootCrate* crate = map.FindActor<ABP_SampleLootCrate>("LootCrate_Crossing");
+    ASSERT_NE(crate, nullptr);
+    // the player came near: his loot manager started the crate's evaluation for him
+    UQSimpleLootContainerComponent* container = crate->m_lootContainer;
+    EXPECT_EQ(container->m_evaluationState, EQLootEvaluationState::EvaluationSuceeded);
+    ASSERT_EQ(container->m_lootDefinitions.Num(), 1);
+    EXPECT_TRUE(container->GetStateString().EndsWith(" : 1 definitions")) << *container->GetStateString();
+    // and his own loot position's definition reached his component
+    const QManagedLootEntry* crossing = player->m_playerLootManagerComp->FindManagedEntry(world->PersistentLevel, 0);
+    ASSERT_NE(crossing, nullptr);
+    EXPECT_TRUE(crossing->m_received);
+
+    AQInventory* inventory = pawn->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    int32 before = 0;
+    for (const UQInventoryItem* item : inventory->GetInventoryItems()) before += item->m_itemCount;
+    container->BeginLootingProcess(inventory);
+    int32 after = 0;
+    for (const UQInventoryItem* item : inventory->GetInventoryItems()) after += item->m_itemCount;
+    EXPECT_GT(after, before);
+    EXPECT_EQ(container->m_lootDefinitions.Num(), 0);
+    EXPECT_EQ(container->m_evaluationState, EQLootEvaluationState::EvaluationSuceeded) << "looting again gives nothing until a reset";
+    container->BeginLootingProcess(inventory);
+    int32 again = 0;
+    for (const UQInventoryItem* item : inventory->GetInventoryItems()) again += item->m_itemCount;
+    EXPECT_EQ(again, after);
+    container->ResetContainer();
+    EXPECT_EQ(container->m_evaluationState, EQLootEvaluationState::None);
 }
