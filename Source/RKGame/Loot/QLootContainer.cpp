@@ -137,8 +137,21 @@ void AQLootContainer::RequestPlayerDefinitions(AQPlayerController* player, FDefi
         callback(nullptr);
         return;
     }
+    const UWorld* world = GetWorld();
+    const float now = world ? world->GetTimeSeconds() : 0.0f;
     if (FPlayerLoot* record = m_playerLoot.Find(player))
     {
+        if (!record->m_generated && now - record->m_startTime > m_spawnerRunTimeout)
+        {
+            // the manager drops a run whose table does not load: its waiting requests would grow forever
+            UE_LOG(LogQLoot, Warning, "AQLootContainer::RequestPlayerDefinitions: %s: the loot spawner %s never answered for %s; asking again", *GetName(),
+                   *GetLootSpawner().ToString(), *player->GetName());
+            const TArray<FDefinitionsCallback> abandoned = std::move(record->m_pendingCallbacks);
+            m_playerLoot.Remove(player);
+            for (const FDefinitionsCallback& waiting : abandoned) waiting(nullptr);
+            RequestPlayerDefinitions(player, std::move(callback));
+            return;
+        }
         if (record->m_generated)
         {
             const TArray<FQLootDefinition> definitions = record->m_definitions;
@@ -167,6 +180,7 @@ void AQLootContainer::RequestPlayerDefinitions(AQPlayerController* player, FDefi
     m_lootSpawnerDataTable = TAssetPtr<UQDataTable>(spawner);
     FPlayerLoot& record = m_playerLoot.Add(player, FPlayerLoot());
     record.m_pendingCallbacks.Add(std::move(callback));
+    record.m_startTime = now;
     if (UQResetGameplayComponent* reset = FindComponentByClass<UQResetGameplayComponent>()) reset->OnNeedsResetting();
 
     const AQPawnPlayer* pawn = player->GetQPawnPlayer();

@@ -66,6 +66,10 @@ public:
     int32 GetMaxLootDefinitions() const { return m_maxLootDefinitions; }
     void AddReferencedObjects(FReferenceCollector& collector) override;
 
+    // A spawner's run that has not answered after this long (its table never loaded) is given up:
+    // its requests get no definitions and the next one starts a new run (s).
+    float m_spawnerRunTimeout = 30.0f;
+
     EQLootRarity m_lootRarity = QLR_Common;
     FQOnLootContainerEmptied OnLootContainerEmptied;
     FQOnLootContainerAvailable OnLootAvailable;
@@ -77,6 +81,7 @@ public:
         TArray<FQLootDefinition> m_definitions;  // one per slot once generated
         TArray<FDefinitionsCallback> m_pendingCallbacks;
         bool m_generated = false;
+        float m_startTime = 0.0f;  // world seconds the spawner's run began
     };
     const FPlayerLoot* FindPlayerLoot(AQPlayerController* player) const { return m_playerLoot.Find(player); }
 

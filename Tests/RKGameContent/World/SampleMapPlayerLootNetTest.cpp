@@ -498,6 +498,31 @@ TEST_F(SampleMapPlayerLootNetTest, AResetDuringTheShelfsRunReportsNothingMadeAnd
     EXPECT_EQ(shelf->FindPlayerLoot(ServerPlayer(0)), nullptr);
 }
 
+TEST_F(SampleMapPlayerLootNetTest, AShelfWhoseSpawnerNeverAnswersGivesUpAndAsksAgain)
+{
+    StartPlayers(1);
+    UQDataTable* spawner = Table("RowStruct=QLootSpawnerDataTableRow\n", "LS_Gone");
+    AQTestLootShelf* shelf = SpawnShelf(spawner);
+    // content gone wrong: a spawner table that is nowhere to be found
+    shelf->m_spawner = FStringAssetReference("/Game/Generic/DataTables/Loot/LS_Missing.LS_Missing");
+    shelf->m_spawnerRunTimeout = 0.5f;
+    TArray<bool> answers;
+    const auto ask = [&]() {
+        shelf->RequestPlayerDefinitions(ServerPlayer(0), [&answers](const TArray<FQLootDefinition>* definitions) { answers.Add(definitions != nullptr); });
+    };
+    ask();
+    ask();
+    TickFrames(5);
+    EXPECT_TRUE(answers.IsEmpty()) << "the run was dropped by the manager";
+    TickFrames(20);
+    ask();
+    // the two waiting requests are answered with nothing; the new one waits for a new run
+    EXPECT_EQ(answers, TArray<bool>({false, false}));
+    EXPECT_EQ(m_log.Count("never answered for", "LogQLoot"), 1);
+    ASSERT_NE(shelf->FindPlayerLoot(ServerPlayer(0)), nullptr);
+    EXPECT_EQ(shelf->FindPlayerLoot(ServerPlayer(0))->m_pendingCallbacks.Num(), 1);
+}
+
 TEST_F(SampleMapPlayerLootNetTest, TakingTheLastLootOfAShelfEmptiesItOnceForThatPlayerOnly)
 {
     StartPlayers(2);
