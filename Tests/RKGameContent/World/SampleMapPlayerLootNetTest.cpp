@@ -207,6 +207,16 @@ TEST_F(SampleMapPlayerLootNetTest, EachPlayerAsksInOneCallAndKeepsOnlyWhatWasMad
         EXPECT_NE(Describe(*ServerDefinition(LevelOf(ServerWorld()), 0, client)), "-") << client;
         EXPECT_FALSE(ServerLootOf(client).Contains("?")) << *ServerLootOf(client);
     }
+    // the position that lost its actor is answered empty: received, nothing to show
+    const QManagedLootEntry* stray = OwnLoot(0)->FindManagedEntry(LevelOf(ClientWorld(0)), 1);
+    ASSERT_NE(stray, nullptr);
+    EXPECT_TRUE(stray->m_received);
+    EXPECT_EQ(stray->m_definition.m_lootActor.Get(), nullptr);
+    EXPECT_FALSE(stray->m_readyToSpawn);
+    EXPECT_GE(m_log.Count("LootPosition with no loot", "LogQLoot"), 2);
+    TArray<AActor*> actors{nullptr};
+    OwnLoot(0)->GetAllLootActors(actors);
+    EXPECT_TRUE(actors.IsEmpty()) << "no loot actors until the player's loot display shows them";
     // the server's copies of the components manage nothing: a dedicated server has no loot display
     EXPECT_EQ(ServerLoot(0)->GetNumManagedLootPositions(), 0);
     EXPECT_FALSE(ServerLoot(0)->IsComponentTickEnabled());
