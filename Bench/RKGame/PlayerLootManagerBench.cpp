@@ -109,8 +109,11 @@ void BM_PlayerLootServerAnswersEightPlayers(benchmark::State& state)
     int64 answered = 0;
     for (auto _ : state)
     {
+        // every tick's requests are new to the server: the last tick's answers are forgotten, untimed
         state.PauseTiming();
-        for (AQPlayerController* player : players) bench.manager->Logout(player);
+        for (int32 p = 0; p < PlayerLootPlayers; ++p)
+            for (const FQLootRequestInfo& request : requests[p])
+                bench.manager->GetLootInfo(request.m_level.Get(), request.m_positionID)->m_lootDefinitionsPerPlayer.Remove(players[p]);
         state.ResumeTiming();
         for (int32 p = 0; p < PlayerLootPlayers; ++p)
         {
