@@ -1,22 +1,381 @@
 #include "Loot/QPlayerLootManagerComponent.h"
+#include "Loot/QLootStats.h"
 
+#include "CoreGame/QGameReplicationInfo.h"
+#include "CoreUObject/GarbageCollection.h"
+#include "CoreUObject/ObjectIterator.h"
+#include "DataTable/QDataTable.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "GameFramework/Pawn.h"
+#include "Interaction/QInterface_Interact.h"
+#include "Loot/DynamicLootRepArray.h"
+#include "Loot/QLootManager.h"
+#include "Loot/QSimpleLootContainerComponent.h"
+#include "Net/RemoteCallRefusal.h"
+#include "Net/RemoteFunction.h"
 #include "PlayerController/QPlayerController.h"
 #include "PlayerController/QPlayerControllerCallChecks.h"
-#include "Engine/Level.h"
-#include "Net/RemoteFunction.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQPlayerLootManagerComponent, "/Script/RKGame", CLASS_None)
+
+DECLARE_CYCLE_STAT("PlayerLootManager_ProcessStaticLoot", QSTAT_PlayerLootManagerStatic, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("PlayerLootManager_ProcessDynamicLoot", QSTAT_PlayerLootManagerDynamic, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("PlayerLootManager_ProcessSimpleContainers", QSTAT_PlayerLootManagerSimpleContainers, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("PlayerLootManager_EvaluateLootPosition", QSTAT_PlayerLootManagerEvaluate, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("PlayerLootManager_ReceieveUpdate", QSTAT_PlayerLootManagerUpdate, STATGROUP_QLoot);
+
+namespace QPlayerLootManagerPrivate
+{
+bool HasLootActorClass(const FQLootDefinition& definition)
+{
+    UClass* cls = definition.m_lootActor.Get();
+    return cls && cls->IsChildOf(AActor::StaticClass());
+}
+
+bool IsFiniteTransform(const FTransform& transform)
+{
+    const FVector location = transform.GetLocation();
+    const FQuat rotation = transform.GetRotation();
+    return FMath::IsFinite(location.X) && FMath::IsFinite(location.Y) && FMath::IsFinite(location.Z) && FMath::IsFinite(rotation.X) &&
+           FMath::IsFinite(rotation.Y) && FMath::IsFinite(rotation.Z) && FMath::IsFinite(rotation.W);
+}
+}  // namespace QPlayerLootManagerPrivate
 
 UQPlayerLootManagerComponent::UQPlayerLootManagerComponent(const FObjectInitializer& init) : Super(init)
 {
     // its client and server calls travel over the owning player's connection
     bReplicates = true;
+    bWantsInitializeComponent = true;
+    PrimaryComponentTick.bCanEverTick = true;
+    PrimaryComponentTick.TickGroup = TG_DuringPhysics;
+    m_staticTimer = {m_processDelay, m_processDelay};
+    m_dynamicTimer = {m_dynamicProcessDelay, m_dynamicProcessDelay};
+    m_simpleContainerTimer = {m_simpleContainerProcessDelay, m_simpleContainerProcessDelay};
 }
 
 void UQPlayerLootManagerComponent::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_lootLogging", &UQPlayerLootManagerComponent::m_lootLogging, CPF_Transient);
+    using T = UQPlayerLootManagerComponent;
+    c.Property("m_lootManager", &T::m_lootManager, CPF_Transient);
+    c.Property("m_distanceToRequestLootDefinition", &T::m_distanceToRequestLootDefinition, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_distanceToSpawnLoot", &T::m_distanceToSpawnLoot, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_processDelay", &T::m_processDelay, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_dynamicProcessDelay", &T::m_dynamicProcessDelay, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_simpleContainerProcessDelay", &T::m_simpleContainerProcessDelay, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_lootLogging", &T::m_lootLogging, CPF_Transient);
+    c.Function("InitForOwningPlayer", &T::InitForOwningPlayer);
+    c.Function("GetAllLootActors", &T::GetAllLootActors, FUNC_BlueprintCallable);
+}
+
+bool QLootPassTimer::Advance(float deltaTime)
+{
+    m_accumulated += FMath::IsFinite(deltaTime) ? FMath::Max(0.0f, deltaTime) : 0.0f;
+    // a period that is no positive number runs the pass every tick
+    if (!(m_period > 0.0f))
+    {
+        m_accumulated = 0.0f;
+        return true;
+    }
+    if (m_accumulated < m_period) return false;
+    m_accumulated = FMath::Fmod(m_accumulated, m_period);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// start
+// ---------------------------------------------------------------------------------------------
+void UQPlayerLootManagerComponent::InitializeComponent()
+{
+    Super::InitializeComponent();
+    UWorld* world = GetWorld();
+    if (!world) return;
+    m_simpleContainers.Empty();
+    for (TObjectIterator<UQSimpleLootContainerComponent> it; it; ++it)
+    {
+        UQSimpleLootContainerComponent* container = *it;
+        if (container->HasAnyFlags(RF_ClassDefaultObject) || container->IsPendingKill() || container->GetWorld() != world) continue;
+        m_simpleContainers.Add(container);
+    }
+    UQSimpleLootContainerComponent::OnSimpleLootContainerRegistered.Remove(m_containerRegisteredHandle);
+    UQSimpleLootContainerComponent::OnSimpleLootContainerUnregistered.Remove(m_containerUnregisteredHandle);
+    m_containerRegisteredHandle = UQSimpleLootContainerComponent::OnSimpleLootContainerRegistered.AddUObject(this, &UQPlayerLootManagerComponent::HandleSimpleContainerRegistered);
+    m_containerUnregisteredHandle =
+        UQSimpleLootContainerComponent::OnSimpleLootContainerUnregistered.AddUObject(this, &UQPlayerLootManagerComponent::HandleSimpleContainerUnregistered);
+    m_distanceToRequestLootDefinitionSq = FMath::Square(m_distanceToRequestLootDefinition);
+    m_distanceToSpawnLootSq = FMath::Square(m_distanceToSpawnLoot);
+
+    AQPlayerController* controller = GetOwningController();
+    if (!controller) return;
+    if (controller->Player)
+        InitForOwningPlayer(controller);
+    else
+        controller->NotifyReceivedPlayer.AddUObject(this, &UQPlayerLootManagerComponent::InitForOwningPlayer);
+}
+
+void UQPlayerLootManagerComponent::InitForOwningPlayer(AQPlayerController* playerController)
+{
+    if (!playerController) return;
+    if (playerController->NotifyReceivedPlayer.IsBoundToObject(this)) playerController->NotifyReceivedPlayer.RemoveAll(this);
+    m_startedForPlayer = true;
+    UWorld* world = GetWorld();
+    if (!playerController->IsLocalController() || !world || world->IsNetMode(NM_DedicatedServer))
+    {
+        Deactivate();
+        SetComponentTickEnabled(false);
+        return;
+    }
+    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::InitForOwningPlayer: managing the loot around %s", *playerController->GetName());
+    m_staticTimer = {m_processDelay, m_processDelay};
+    m_dynamicTimer = {m_dynamicProcessDelay, m_dynamicProcessDelay};
+    m_simpleContainerTimer = {m_simpleContainerProcessDelay, m_simpleContainerProcessDelay};
+    Activate(false);
+    SetComponentTickEnabled(true);
+    if (!m_lootManager) m_lootManager = UQLootManager::GetInstance(this);
+    if (m_lootManager) ProcessStaticLoot();
+    if (UWorld* previous = m_levelsChangedWorld.Get()) previous->OnLevelsChanged.Remove(m_levelsChangedHandle);
+    m_levelsChangedHandle = world->OnLevelsChanged.AddUObject(this, &UQPlayerLootManagerComponent::HandleLevelsChanged);
+    m_levelsChangedWorld = world;
+}
+
+void UQPlayerLootManagerComponent::OnUnregister()
+{
+    UQSimpleLootContainerComponent::OnSimpleLootContainerRegistered.Remove(m_containerRegisteredHandle);
+    UQSimpleLootContainerComponent::OnSimpleLootContainerUnregistered.Remove(m_containerUnregisteredHandle);
+    if (UWorld* world = m_levelsChangedWorld.Get()) world->OnLevelsChanged.Remove(m_levelsChangedHandle);
+    m_levelsChangedWorld.Reset();
+    Super::OnUnregister();
+}
+
+void UQPlayerLootManagerComponent::AddReferencedObjects(FReferenceCollector& collector)
+{
+    Super::AddReferencedObjects(collector);
+    for (TPair<ULevel*, QManagedLootList>& list : m_managedPositions)
+    {
+        for (TPair<int32, QManagedLootEntry>& entry : list.Value.m_lootPositions)
+        {
+            entry.Value.m_definition.AddReferencedObjects(collector, this);
+            if (entry.Value.m_spawnedActor) collector.AddReferencedObject(entry.Value.m_spawnedActor, this);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// passes
+// ---------------------------------------------------------------------------------------------
+void UQPlayerLootManagerComponent::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
+{
+    Super::TickComponent(deltaTime, tickType, thisTickFunction);
+    // a client's controller arrives over the network before (or without) its player object: it
+    // starts once it is known to be this machine's
+    if (!m_startedForPlayer)
+    {
+        AQPlayerController* controller = GetOwningController();
+        if (!controller || !controller->IsLocalController()) return;
+        InitForOwningPlayer(controller);
+        if (!IsComponentTickEnabled()) return;
+    }
+    if (!m_lootManager) m_lootManager = UQLootManager::GetInstance(this);
+    if (!m_lootManager || !GetControlledPawn()) return;
+    if (m_staticTimer.Advance(deltaTime)) ProcessStaticLoot();
+    if (m_dynamicTimer.Advance(deltaTime)) ProcessDynamicLoot();
+    if (m_simpleContainerTimer.Advance(deltaTime)) ProcessSimpleContainers();
+}
+
+void UQPlayerLootManagerComponent::ProcessStaticLoot()
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_PlayerLootManagerStatic);
+    const APawn* pawn = GetControlledPawn();
+    if (!ensure(m_lootManager) || !pawn) return;
+    const FVector pawnLocation = pawn->GetActorLocation();
+    TArray<FQLootRequestInfo> requests;
+    EvaluateLootVicinity(pawnLocation, requests);
+    if (requests.Num() > 0) ServerRequestLootDefinitions(requests);
+}
+
+void UQPlayerLootManagerComponent::EvaluateLootVicinity(const FVector& pawnLocation, TArray<FQLootRequestInfo>& r_requests)
+{
+    if (m_vicinityDirty || FVector::DistSquared(m_lastVicinityLocation, pawnLocation) > m_distanceToRequestLootDefinitionSq)
+        RefreshLootVicinity(pawnLocation, r_requests);
+    for (const QLootVicinityEntry& entry : m_lootVicinity) EvaluateLootPosition(entry.m_level, entry.m_positionIndex, entry.m_position, pawnLocation, r_requests);
+}
+
+void UQPlayerLootManagerComponent::RefreshLootVicinity(const FVector& pawnLocation, TArray<FQLootRequestInfo>& r_requests)
+{
+    m_lastVicinityLocation = pawnLocation;
+    m_vicinityDirty = false;
+    const UWorld* world = GetWorld();
+    if (!world) return;
+    const TArray<ULevel*>& levels = world->GetLevels();
+    for (const QLootVicinityEntry& entry : m_lootVicinity)
+    {
+        if (!levels.Contains(entry.m_level)) continue;
+        if (FVector::DistSquared(entry.m_location, pawnLocation) > m_distanceToRequestLootDefinitionSq)
+            EvaluateLootPosition(entry.m_level, entry.m_positionIndex, entry.m_position, pawnLocation, r_requests);
+    }
+    m_lootVicinity.Reset();
+    const float vicinitySq = 4.0f * m_distanceToRequestLootDefinitionSq;
+    for (ULevel* level : levels)
+    {
+        if (!level) continue;
+        const TArray<FQManagedLootPosition>& positions = level->m_staticLootPositions;
+        for (int32 j = 0; j < positions.Num(); ++j)
+        {
+            const FVector location = GetPositionLocation(positions[j]);
+            if (FVector::DistSquared(location, pawnLocation) <= vicinitySq) m_lootVicinity.Add({&positions[j], level, location, j});
+        }
+    }
+}
+
+void UQPlayerLootManagerComponent::EvaluateLootPosition(ULevel* level, int32 positionIndex, const FQManagedLootPosition* position, const FVector& pawnLocation,
+                                                        TArray<FQLootRequestInfo>& r_requests)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_PlayerLootManagerEvaluate);
+    if (!position) return;
+    const float distanceSq = FVector::DistSquared(pawnLocation, GetPositionLocation(*position));
+    QManagedLootEntry* entry = FindManagedEntry(level, positionIndex);
+    if (distanceSq > m_distanceToRequestLootDefinitionSq)
+    {
+        if (!entry) return;
+        DestroyLoot(*entry);
+        RemoveManagedEntry(level, positionIndex);
+        return;
+    }
+    if (!entry)
+    {
+        entry = AddManagedEntry(level, positionIndex);
+        entry->m_transform = position->m_lootTransform;
+    }
+    const float now = GetWorldTime();
+    // an answer lost on the way is asked for again rather than waiting for the player to walk away
+    const bool timedOut = entry->m_requested && !entry->m_received && now - entry->m_requestTime >= m_definitionRequestTimeout;
+    if ((!entry->m_requested || timedOut) && r_requests.Num() < MaxRequestedPositionsPerCall)
+    {
+        FQLootRequestInfo& request = r_requests.Emplace_GetRef();
+        request.m_level = level;
+        request.m_positionID = positionIndex;
+        entry->m_requested = 1;
+        entry->m_requestTime = now;
+    }
+    if (distanceSq <= m_distanceToSpawnLootSq && !entry->m_spawnedActor && !entry->m_readyToSpawn && entry->m_received &&
+        QPlayerLootManagerPrivate::HasLootActorClass(entry->m_definition))
+        SpawnLoot(*entry);
+}
+
+void UQPlayerLootManagerComponent::ProcessDynamicLoot()
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_PlayerLootManagerDynamic);
+    const APawn* pawn = GetControlledPawn();
+    if (!ensure(m_lootManager) || !pawn) return;
+    const FVector pawnLocation = pawn->GetActorLocation();
+    TArray<FQLootRequestInfo> requests;
+    const UWorld* world = GetWorld();
+    const AQGameReplicationInfo* gameState = world ? world->GetGameState<AQGameReplicationInfo>() : nullptr;
+    if (gameState)
+    {
+        for (const FQDynamicLootPositionItem& item : gameState->m_dynamicLoot.m_items)
+            EvaluateLootPosition(nullptr, item.m_dynamicLootID, &item.m_positionData, pawnLocation, requests);
+    }
+    if (requests.Num() > 0) ServerRequestLootDefinitions(requests);
+}
+
+void UQPlayerLootManagerComponent::ProcessSimpleContainers()
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_PlayerLootManagerSimpleContainers);
+    const APawn* pawn = GetControlledPawn();
+    if (!pawn) return;
+    const FVector pawnLocation = pawn->GetActorLocation();
+    for (UQSimpleLootContainerComponent* container : TArray<UQSimpleLootContainerComponent*>(m_simpleContainers.Array()))
+    {
+        const AActor* owner = container ? container->GetOwner() : nullptr;
+        if (!owner) continue;
+        if (FVector::DistSquared(owner->GetActorLocation(), pawnLocation) > m_distanceToRequestLootDefinitionSq) continue;
+        if (container->m_evaluationState == EQLootEvaluationState::None) container->BeginEvaluationProcess();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// entries
+// ---------------------------------------------------------------------------------------------
+FVector UQPlayerLootManagerComponent::GetPositionLocation(const FQManagedLootPosition& position)
+{
+    const USceneComponent* root = position.m_owningActor ? position.m_owningActor->GetRootComponent() : nullptr;
+    return root ? root->GetComponentLocation() : position.m_lootTransform.GetTranslation();
+}
+
+QManagedLootEntry* UQPlayerLootManagerComponent::FindManagedEntry(const ULevel* level, int32 positionIndex)
+{
+    QManagedLootList* list = m_managedPositions.Find(const_cast<ULevel*>(level));
+    return list ? list->m_lootPositions.Find(positionIndex) : nullptr;
+}
+
+QManagedLootEntry* UQPlayerLootManagerComponent::AddManagedEntry(ULevel* level, int32 positionIndex)
+{
+    QManagedLootEntry entry;
+    entry.m_level = level;
+    entry.m_positionIndex = positionIndex;
+    return &m_managedPositions.FindOrAdd(level).m_lootPositions.Add(positionIndex, entry);
+}
+
+void UQPlayerLootManagerComponent::RemoveManagedEntry(const ULevel* level, int32 positionIndex)
+{
+    QManagedLootList* list = m_managedPositions.Find(const_cast<ULevel*>(level));
+    if (!ensure(list)) return;
+    list->m_lootPositions.Remove(positionIndex);
+}
+
+int32 UQPlayerLootManagerComponent::GetNumManagedLootPositions() const
+{
+    int32 count = 0;
+    for (const TPair<ULevel*, QManagedLootList>& list : m_managedPositions) count += list.Value.m_lootPositions.Num();
+    return count;
+}
+
+void UQPlayerLootManagerComponent::GetAllLootActors(TArray<AActor*>& actors) const
+{
+    actors.Empty();
+    for (const TPair<ULevel*, QManagedLootList>& list : m_managedPositions)
+        for (const TPair<int32, QManagedLootEntry>& entry : list.Value.m_lootPositions)
+            if (entry.Value.m_spawnedActor) actors.Add(entry.Value.m_spawnedActor);
+}
+
+void UQPlayerLootManagerComponent::SpawnLoot(QManagedLootEntry& entry)
+{
+    entry.m_readyToSpawn = true;
+}
+
+void UQPlayerLootManagerComponent::DestroyLoot(QManagedLootEntry& entry)
+{
+    entry.m_readyToSpawn = false;
+    entry.m_spawnedActor = nullptr;
+}
+
+void UQPlayerLootManagerComponent::HandleLevelsChanged()
+{
+    const UWorld* world = GetWorld();
+    if (world)
+    {
+        TArray<ULevel*> gone;
+        for (TPair<ULevel*, QManagedLootList>& list : m_managedPositions)
+        {
+            if (!list.Key || world->GetLevels().Contains(list.Key)) continue;
+            for (TPair<int32, QManagedLootEntry>& entry : list.Value.m_lootPositions) DestroyLoot(entry.Value);
+            gone.Add(list.Key);
+        }
+        for (ULevel* level : gone) m_managedPositions.Remove(level);
+    }
+    m_vicinityDirty = true;
+}
+
+void UQPlayerLootManagerComponent::HandleSimpleContainerRegistered(UQSimpleLootContainerComponent* container)
+{
+    if (container && container->GetWorld() == GetWorld()) m_simpleContainers.Add(container);
+}
+
+void UQPlayerLootManagerComponent::HandleSimpleContainerUnregistered(UQSimpleLootContainerComponent* container)
+{
+    m_simpleContainers.Remove(container);
 }
 
 void UQPlayerLootManagerComponent::DisplayDebugLoot(int32 displayMode)
@@ -27,6 +386,77 @@ void UQPlayerLootManagerComponent::DisplayDebugLoot(int32 displayMode)
            owner ? *owner->GetName() : "nobody", displayMode == DebugLootDisplayDetailed ? "detailed" : "normal");
 }
 
+AQPlayerController* UQPlayerLootManagerComponent::GetOwningController() const
+{
+    return Cast<AQPlayerController>(GetOwner());
+}
+
+const APawn* UQPlayerLootManagerComponent::GetControlledPawn() const
+{
+    const AQPlayerController* controller = GetOwningController();
+    return controller ? controller->GetPawn() : nullptr;
+}
+
+float UQPlayerLootManagerComponent::GetWorldTime() const
+{
+    const UWorld* world = GetWorld();
+    return world ? world->GetTimeSeconds() : 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// client calls
+// ---------------------------------------------------------------------------------------------
+void UQPlayerLootManagerComponent::ClientReceiveLootDefinitions_Implementation(TArray<FQLootResponseInfo> inDefinitions)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_PlayerLootManagerUpdate);
+    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::ClientReceiveLootDefinitions: %d definitions", inDefinitions.Num());
+    for (const FQLootResponseInfo& response : inDefinitions)
+    {
+        // the player left the range while it travelled (its entry is gone), or the level is not here
+        if (response.NamesMissingLevel()) continue;
+        QManagedLootEntry* entry = FindManagedEntry(response.m_level.Get(), response.m_positionID);
+        if (!entry) continue;
+        entry->m_definition = response.m_lootDefinition;
+        entry->m_received = 1;
+        if (!QPlayerLootManagerPrivate::HasLootActorClass(entry->m_definition)) UE_LOG(LogQLoot, Log, "LootPosition with no loot");
+    }
+}
+
+void UQPlayerLootManagerComponent::ClientResetLootPositions_Implementation(TArray<FQLootRequestInfo> positions)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_PlayerLootManagerUpdate);
+    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::ClientResetLootPositions: %d positions", positions.Num());
+    for (const FQLootRequestInfo& position : positions)
+    {
+        if (position.NamesMissingLevel()) continue;
+        ULevel* level = position.m_level.Get();
+        QManagedLootEntry* entry = FindManagedEntry(level, position.m_positionID);
+        if (!entry) continue;
+        DestroyLoot(*entry);
+        RemoveManagedEntry(level, position.m_positionID);
+    }
+}
+
+void UQPlayerLootManagerComponent::ClientSetLootAvailability_Implementation(ULevel* forLevel, int32 positionIndex, bool available)
+{
+    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::ClientSetLootAvailability: %s %d %s", forLevel ? *forLevel->GetOutermost()->GetName() : "dynamic",
+           positionIndex, available ? "available" : "unavailable");
+    QManagedLootEntry* entry = FindManagedEntry(forLevel, positionIndex);
+    if (!entry) return;
+    entry->m_definition.m_isLootAvailable = available;
+    AActor* actor = entry->m_spawnedActor;
+    if (!actor) return;
+    if (UQInterface_Interact::Implements(actor))
+        UQInterface_Interact::Execute_SetIsInteractionEnabled(actor, available);
+    else
+        UE_LOG(LogQLoot, Error, "QPlayerLootManagerComponent::ClientSetLootAvailability: Unable to set interaction enabled for actor %s (needs interface QInterface_Interact)",
+               *actor->GetName());
+    if (UQSimpleLootContainerComponent* container = actor->FindComponentByClass<UQSimpleLootContainerComponent>()) container->m_lootAvailable = available;
+}
+
+// ---------------------------------------------------------------------------------------------
+// server calls
+// ---------------------------------------------------------------------------------------------
 bool UQPlayerLootManagerComponent::ServerToggleLootLogging_Validate(bool lootLogging)
 {
     return true;
@@ -34,7 +464,7 @@ bool UQPlayerLootManagerComponent::ServerToggleLootLogging_Validate(bool lootLog
 
 void UQPlayerLootManagerComponent::ServerToggleLootLogging_Implementation(bool lootLogging)
 {
-    const AQPlayerController* controller = Cast<AQPlayerController>(GetOwner());
+    AQPlayerController* controller = GetOwningController();
     if (!controller)
     {
         UE::Net::RefuseRemoteCall(this, "ServerToggleLootLogging", "UQPlayerLootManagerComponent::ServerToggleLootLogging: no player controller owns it; ignored",
@@ -47,22 +477,243 @@ void UQPlayerLootManagerComponent::ServerToggleLootLogging_Implementation(bool l
         return;
     }
     m_lootLogging = lootLogging;
+    if (!m_lootManager) m_lootManager = UQLootManager::GetInstance(this);
+    if (m_lootManager) m_lootManager->SetLootLogging(controller, lootLogging);
     UE_LOG(LogQLoot, Log, "Loot logging %s for %s", lootLogging ? "enabled" : "disabled", *controller->GetPlayerNameForLog());
 }
 
-// The player's machine keeps no loot of its own yet: it notes what arrived.
-void UQPlayerLootManagerComponent::ClientReceiveLootDefinitions_Implementation(TArray<FQLootResponseInfo> inDefinitions)
+bool UQPlayerLootManagerComponent::ServerRequestLootDefinitions_Validate(TArray<FQLootRequestInfo> infos)
 {
-    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::ClientReceiveLootDefinitions: %d definitions", inDefinitions.Num());
+    return infos.Num() > 0;
 }
 
-void UQPlayerLootManagerComponent::ClientResetLootPositions_Implementation(TArray<FQLootRequestInfo> positions)
+bool UQPlayerLootManagerComponent::CheckRequestedPosition(const FQLootRequestInfo& info, const FVector& pawnLocation, float reach, int32& r_farEntries,
+                                                          FString& r_fault) const
 {
-    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::ClientResetLootPositions: %d positions", positions.Num());
+    const UWorld* world = GetWorld();
+    ULevel* level = info.m_level.Get();
+    if (info.NamesMissingLevel() || (level && level->OwningWorld == world && !world->GetLevels().Contains(level)))
+        return false;  // streamed out while the call travelled: no fault of the client's
+    const FQManagedLootPosition* position = nullptr;
+    if (level)
+    {
+        if (!world->GetLevels().Contains(level))
+        {
+            r_fault = FString::Printf("named loot position %d of a level that is not in this world", info.m_positionID);
+            return false;
+        }
+        if (!level->m_staticLootPositions.IsValidIndex(info.m_positionID))
+        {
+            r_fault = FString::Printf("named loot position %d, beyond the %d of its level", info.m_positionID, level->m_staticLootPositions.Num());
+            return false;
+        }
+        position = &level->m_staticLootPositions[info.m_positionID];
+    }
+    else
+    {
+        const FQDynamicLootPositionItem* item = m_lootManager->FindDynamicLoot(info.m_positionID);
+        if (!item) return false;  // expired or taken while the call travelled
+        position = &item->m_positionData;
+    }
+    if (!(FVector::DistSquared(GetPositionLocation(*position), pawnLocation) <= FMath::Square(reach)))
+    {
+        ++r_farEntries;
+        return false;
+    }
+    return true;
 }
 
-void UQPlayerLootManagerComponent::ClientSetLootAvailability_Implementation(ULevel* forLevel, int32 positionIndex, bool available)
+void UQPlayerLootManagerComponent::ServerRequestLootDefinitions_Implementation(TArray<FQLootRequestInfo> infos)
 {
-    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::ClientSetLootAvailability: %s %d %s", forLevel ? *forLevel->GetOutermost()->GetName() : "dynamic",
-           positionIndex, available ? "available" : "unavailable");
+    if (!m_lootManager) m_lootManager = UQLootManager::GetInstance(this);
+    if (!m_lootManager)
+    {
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerRequestLootDefinitions", "UQPlayerLootManagerComponent::ServerRequestLootDefinition: No loot manager!", &LogQLoot);
+        return;
+    }
+    AQPlayerController* controller = GetOwningController();
+    if (!controller)
+    {
+        UE::Net::RefuseRemoteCall(this, "ServerRequestLootDefinitions", "no player controller owns it", &LogQLoot);
+        return;
+    }
+    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::ServerRequestLootDefinitions: %d positions from %s", infos.Num(), *controller->GetPlayerNameForLog());
+    // the server's own player asks for what the server already holds
+    if (controller->IsLocalController())
+    {
+        m_lootManager->GetOrCreateLootDefinitions(controller, infos);
+        return;
+    }
+    if (infos.Num() > MaxRequestedPositionsPerCall)
+    {
+        UE::Net::RefuseRemoteCall(this, "ServerRequestLootDefinitions",
+                                  FString::Printf("%s asked for %d loot positions at once, more than %d", *controller->GetPlayerNameForLog(), infos.Num(),
+                                                  MaxRequestedPositionsPerCall),
+                                  &LogQLoot);
+        return;
+    }
+    const APawn* pawn = controller->GetPawn();
+    if (!pawn)
+    {
+        // the pawn died or went away while the call travelled
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerRequestLootDefinitions", FString::Printf("%s asked for loot without a pawn", *controller->GetPlayerNameForLog()),
+                                           &LogQLoot);
+        return;
+    }
+    const float rate = FMath::IsFinite(m_maxRequestedPositionsPerSecond) ? FMath::Max(0.0f, m_maxRequestedPositionsPerSecond) : 0.0f;
+    // a burst of one full call always fits; the answer that is refused is asked for again later
+    if (!m_requestBudget.Take(GetWorldTime(), static_cast<float>(infos.Num()), FMath::Max(rate * 2.0f, static_cast<float>(MaxRequestedPositionsPerCall)), rate))
+    {
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerRequestLootDefinitions",
+                                           FString::Printf("%s asked for %d loot positions, beyond %.0f a second", *controller->GetPlayerNameForLog(), infos.Num(), rate),
+                                           &LogQLoot);
+        return;
+    }
+    const float reach = m_distanceToRequestLootDefinition + FMath::Max(0.0f, m_requestDistanceTolerance);
+    const FVector pawnLocation = pawn->GetActorLocation();
+    TArray<FQLootRequestInfo> accepted;
+    int32 farEntries = 0;
+    for (const FQLootRequestInfo& info : infos)
+    {
+        FString fault;
+        if (CheckRequestedPosition(info, pawnLocation, reach, farEntries, fault))
+        {
+            accepted.Add(info);
+            continue;
+        }
+        if (fault.IsEmpty()) continue;
+        // no honest client names such a position: the whole call is refused
+        UE::Net::RefuseRemoteCall(this, "ServerRequestLootDefinitions", FString::Printf("%s %s", *controller->GetPlayerNameForLog(), *fault), &LogQLoot);
+        return;
+    }
+    if (farEntries > 0)
+        UE::Net::RefuseRemoteCall(this, "ServerRequestLootDefinitions",
+                                  FString::Printf("%s asked for %d loot positions farther than %.0f from its pawn; left out", *controller->GetPlayerNameForLog(),
+                                                  farEntries, reach),
+                                  &LogQLoot);
+    if (accepted.Num() > 0) m_lootManager->GetOrCreateLootDefinitions(controller, accepted);
+}
+
+bool UQPlayerLootManagerComponent::ServerClearLootDefinition_Validate(ULevel* forLevel, int32 positionIndex)
+{
+    return true;
+}
+
+void UQPlayerLootManagerComponent::ServerClearLootDefinition_Implementation(ULevel* forLevel, int32 positionIndex)
+{
+    if (!m_lootManager) m_lootManager = UQLootManager::GetInstance(this);
+    if (!m_lootManager)
+    {
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerClearLootDefinition", "UQPlayerLootManagerComponent::ServerClearLootDefinition: No loot manager!", &LogQLoot);
+        return;
+    }
+    AQPlayerController* controller = GetOwningController();
+    if (!controller)
+    {
+        UE::Net::RefuseRemoteCall(this, "ServerClearLootDefinition", "no player controller owns it", &LogQLoot);
+        return;
+    }
+    if (!controller->IsLocalController())
+    {
+        if (!controller->TakeCallBudget(m_clearBudget, m_maxDefinitionClearsPerSecond))
+        {
+            QPlayerControllerCalls::Refuse(controller, "ServerClearLootDefinition",
+                                           FString::Printf("took loot beyond %.0f positions a second", m_maxDefinitionClearsPerSecond), &LogQLoot);
+            return;
+        }
+        FQLootRequestInfo position;
+        position.m_level = forLevel;
+        position.m_positionID = positionIndex;
+        // the caller's own, available definition, near its living pawn, of a position of this world
+        if (!controller->GetLootForRelay(position, "ServerClearLootDefinition")) return;
+    }
+    m_lootManager->ClearLootDefinition(controller, forLevel, positionIndex);
+}
+
+bool UQPlayerLootManagerComponent::AcceptDynamicLootAdd(const char* call, FQDynamicLootPosition& r_position)
+{
+    AQPlayerController* controller = GetOwningController();
+    if (!controller)
+    {
+        UE::Net::RefuseRemoteCall(this, call, "no player controller owns it", &LogQLoot);
+        return false;
+    }
+    // what the server's own player finds (a listen server's host) is decided here already
+    if (controller->IsLocalController())
+    {
+        if (r_position.m_onlyForPlayers.Num() == 0) r_position.m_onlyForPlayers.Add(controller);
+        return true;
+    }
+    if (!controller->AreCheatsAllowed())
+    {
+        QPlayerControllerCalls::Refuse(controller, call, "asked to add loot of its own; loot is decided on the server", &LogQLoot);
+        return false;
+    }
+    if (!controller->TakeCallBudget(m_dynamicLootBudget, m_maxDynamicLootAddsPerSecond))
+    {
+        QPlayerControllerCalls::Refuse(controller, call, FString::Printf("added loot beyond %.0f a second", m_maxDynamicLootAddsPerSecond), &LogQLoot);
+        return false;
+    }
+    if (!QPlayerLootManagerPrivate::IsFiniteTransform(r_position.m_lootTransform) || r_position.m_initialVelocity.ContainsNaN() ||
+        r_position.m_initialAngularVelocity.ContainsNaN())
+    {
+        QPlayerControllerCalls::Refuse(controller, call, "asked to add loot at no finite place", &LogQLoot);
+        return false;
+    }
+    // a source is a loaded loot table or a loot actor class; nothing a client names is loaded for it
+    if (r_position.m_lootSource.IsValid())
+    {
+        UObject* source = r_position.m_lootSource.ResolveObject();
+        const UClass* cls = Cast<UClass>(source);
+        if (!Cast<UQDataTable>(source) && !(cls && cls->IsChildOf(AActor::StaticClass())))
+        {
+            QPlayerControllerCalls::Refuse(controller, call,
+                                           FString::Printf("asked to add loot from %s, which is no loaded loot table or loot class",
+                                                           *UE::Net::CutClientTextForLog(r_position.m_lootSource.ToString())),
+                                           &LogQLoot);
+            return false;
+        }
+    }
+    // attached to nothing the client names, and for the caller alone
+    r_position.m_owningActor = nullptr;
+    r_position.m_lootAttachBone = NAME_None;
+    r_position.m_onlyForPlayers.Empty();
+    r_position.m_onlyForPlayers.Add(controller);
+    return true;
+}
+
+bool UQPlayerLootManagerComponent::ServerAddDynamicLoot_Validate(FQDynamicLootPosition lootPosition)
+{
+    return true;
+}
+
+void UQPlayerLootManagerComponent::ServerAddDynamicLoot_Implementation(FQDynamicLootPosition lootPosition)
+{
+    if (!m_lootManager) m_lootManager = UQLootManager::GetInstance(this);
+    if (!m_lootManager)
+    {
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerAddDynamicLoot", "UQPlayerLootManagerComponent::ServerAddDynamicLoot: no loot manager!", &LogQLoot);
+        return;
+    }
+    FQDynamicLootPosition position = lootPosition;
+    if (!AcceptDynamicLootAdd("ServerAddDynamicLoot", position)) return;
+    m_lootManager->AddDynamicLoot(position);
+}
+
+bool UQPlayerLootManagerComponent::ServerAddDynamicLootWithDefinition_Validate(FQDynamicLootPosition lootPosition, FQLootDefinition lootDefinition)
+{
+    return true;
+}
+
+void UQPlayerLootManagerComponent::ServerAddDynamicLootWithDefinition_Implementation(FQDynamicLootPosition lootPosition, FQLootDefinition lootDefinition)
+{
+    if (!m_lootManager) m_lootManager = UQLootManager::GetInstance(this);
+    if (!m_lootManager)
+    {
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerAddDynamicLootWithDefinition", "UQPlayerLootManagerComponent::ServerAddDynamicLoot: no loot manager!", &LogQLoot);
+        return;
+    }
+    FQDynamicLootPosition position = lootPosition;
+    if (!AcceptDynamicLootAdd("ServerAddDynamicLootWithDefinition", position)) return;
+    m_lootManager->AddDynamicLoot(position, lootDefinition);
 }

@@ -1,17 +1,69 @@
 // UQPlayerLootManagerComponent: the per-player half of the loot system, one on every game player
-// controller (m_playerLootManagerComp). So far the two debug hooks the controller's console commands
-// reach: the debug display of the loot positions it manages for its player, and the loot-logging
-// switch with its server call, and the client calls through which the loot manager tells the player
-// what he got, what to forget and what he may take. Watching the pawn, requesting, spawning and
-// clearing loot on the player's machine come with the player's loot display.
+// controller (m_playerLootManagerComp). On the controlling player's machine it watches the pawn, keeps
+// the loot positions near it (placed ones through a vicinity list rebuilt only after the pawn moved far,
+// dynamic loot every pass), asks the server in one batched call per pass for the definitions of the
+// positions that come within the request distance, keeps the answers, drops the positions that leave
+// it and starts the simple loot containers nearby. On the server (and for a remote player's
+// controller on a listen server) it does nothing but serve the player's server calls, each checked:
+// who asks, for what, how far from his pawn by the server's positions, and how often.
 #pragma once
 
+#include "Core/Containers/Map.h"
+#include "Core/Containers/Set.h"
 #include "Engine/ActorComponent.h"
+#include "Loot/QDynamicLootPosition.h"
+#include "Loot/QLootDefinition.h"
 #include "Loot/QLootRequestInfo.h"
 #include "Loot/QLootResponseInfo.h"
 #include "Net/RemoteCall.h"
+#include "Utilities/QRefillingBudget.h"
 
+class AQPlayerController;
 class ULevel;
+class UQLootManager;
+class UQSimpleLootContainerComponent;
+struct FQManagedLootPosition;
+
+// The component's record of one position it manages for its player.
+struct QManagedLootEntry
+{
+    ULevel* m_level = nullptr;  // null for dynamic loot
+    FQLootDefinition m_definition;  // as received from the server
+    FTransform m_transform = FTransform::Identity;  // the position's, copied when the entry is made
+    AActor* m_spawnedActor = nullptr;  // the loot actor shown to this player; null when none
+    int32 m_positionIndex : 30;  // index in the level's list, or the dynamic loot id
+    uint32 m_requested : 1;
+    uint32 m_received : 1;
+    // Ready to show: received, with a loot actor class, within the spawn distance. Loot actors come
+    // with the player's loot display; until then this bit stands for the spawn.
+    bool m_readyToSpawn = false;
+    float m_requestTime = 0.0f;  // world seconds of the last request
+
+    QManagedLootEntry() : m_positionIndex(0), m_requested(0), m_received(0) {}
+};
+
+struct QManagedLootList
+{
+    TMap<int32, QManagedLootEntry> m_lootPositions;  // by position index
+};
+
+struct QLootVicinityEntry
+{
+    const FQManagedLootPosition* m_position = nullptr;
+    ULevel* m_level = nullptr;
+    FVector m_location = FVector::ZeroVector;  // at the rebuild
+    int32 m_positionIndex = 0;
+};
+
+// The interval of one pass: {period, accumulated seconds}. A pass runs at most once a tick; a long
+// frame keeps only the remainder; a period that is no positive number runs it every tick.
+struct QLootPassTimer
+{
+    float m_period = 0.0f;
+    float m_accumulated = 0.0f;
+    // Adds the time; true when a period is full.
+    bool Advance(float deltaTime);
+};
 
 class UQPlayerLootManagerComponent : public UActorComponent
 {
@@ -21,19 +73,86 @@ public:
     explicit UQPlayerLootManagerComponent(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
+    // ---- engine ----------------------------------------------------------------------------
+    void InitializeComponent() override;
+    // The three passes, each on its own interval while the controller has a pawn.
+    void TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction) override;
+    void OnUnregister() override;
+    void AddReferencedObjects(FReferenceCollector& collector) override;
+
+    // Starts the component for its player: only a local player on a machine that is no dedicated
+    // server manages loot; anywhere else the component stops ticking and only serves its calls. Runs
+    // when the controller has its player object, or at the first tick it is known to be local.
+    void InitForOwningPlayer(AQPlayerController* playerController);
+
+    // ---- passes (the player's machine) -----------------------------------------------------
+    void ProcessStaticLoot();
+    void ProcessDynamicLoot();
+    void ProcessSimpleContainers();
+    // Rebuilds the list of placed positions within twice the request distance; releases the ones
+    // that left the request distance first.
+    void RefreshLootVicinity(const FVector& pawnLocation, TArray<FQLootRequestInfo>& r_requests);
+    // The static pass over the vicinity list, after its rebuild when the pawn moved far.
+    void EvaluateLootVicinity(const FVector& pawnLocation, TArray<FQLootRequestInfo>& r_requests);
+    // One position against the pawn: dropped beyond the request distance, made and asked for within it.
+    void EvaluateLootPosition(ULevel* level, int32 positionIndex, const FQManagedLootPosition* position, const FVector& pawnLocation,
+                              TArray<FQLootRequestInfo>& r_requests);
+    void HandleLevelsChanged();
+    void HandleSimpleContainerRegistered(UQSimpleLootContainerComponent* container);
+    void HandleSimpleContainerUnregistered(UQSimpleLootContainerComponent* container);
+
+    QManagedLootEntry* FindManagedEntry(const ULevel* level, int32 positionIndex);
+    QManagedLootEntry* AddManagedEntry(ULevel* level, int32 positionIndex);
+    int32 GetNumManagedLootPositions() const;
+    const TArray<QLootVicinityEntry>& GetLootVicinity() const { return m_lootVicinity; }
+    const TSet<UQSimpleLootContainerComponent*>& GetSimpleContainers() const { return m_simpleContainers; }
+    // Every loot actor spawned for the player.
+    void GetAllLootActors(TArray<AActor*>& actors) const;
+
+    // Where a position lies: its owning actor's root, else its transform.
+    static FVector GetPositionLocation(const FQManagedLootPosition& position);
+
     // The display modes DisplayDebugLoot draws.
     static constexpr int32 DebugLootDisplayNormal = 5;
     static constexpr int32 DebugLootDisplayDetailed = 6;
-    // Draws the loot positions managed for the player (none are managed until the loot system
-    // tracks them) and says how many in the log; another mode draws nothing.
+    // Says in the log how many loot positions are managed for the player; another mode does nothing.
     void DisplayDebugLoot(int32 displayMode);
-    int32 GetNumManagedLootPositions() const { return 0; }
+
+    // ---- settings ----
+    float m_distanceToRequestLootDefinition = 2048.0f;
+    float m_distanceToSpawnLoot = 1500.0f;
+    float m_processDelay = 0.25f;         // s between static passes
+    float m_dynamicProcessDelay = 0.05f;  // s between dynamic passes
+    float m_simpleContainerProcessDelay = 0.5f;
+    // An answer that has not come after this long is asked for again (s).
+    float m_definitionRequestTimeout = 10.0f;
+    // Server: what a client may ask per call and per second, and how far beyond the request distance
+    // from its pawn (by the server's position) a position may lie.
+    static constexpr int32 MaxRequestedPositionsPerCall = 256;
+    float m_maxRequestedPositionsPerSecond = 512.0f;
+    float m_requestDistanceTolerance = 512.0f;
+    float m_maxDefinitionClearsPerSecond = 10.0f;
+    float m_maxDynamicLootAddsPerSecond = 4.0f;
 
     // The loot-logging switch of this machine's copy; the controller inverts it and sends the new
-    // state to the server's copy with ServerToggleLootLogging. Nothing reads it yet.
+    // state to the server's copy with ServerToggleLootLogging.
     bool m_lootLogging = false;
+
+    UQLootManager* m_lootManager = nullptr;
+
+    // ---- server calls ----------------------------------------------------------------------
+    // For a remote client only a player the server allows cheats may add loot: a source named by a
+    // loaded loot table or a loot actor class, never a path to load; the loot is his alone.
+    DECLARE_SERVER_RPC(ServerAddDynamicLoot, Reliable, WithValidation, FQDynamicLootPosition, lootPosition)
+    DECLARE_SERVER_RPC(ServerAddDynamicLootWithDefinition, Reliable, WithValidation, FQDynamicLootPosition, lootPosition, FQLootDefinition, lootDefinition)
     // Server: only for a player the server allows cheats; any other is refused and changes nothing.
     DECLARE_SERVER_RPC(ServerToggleLootLogging, Reliable, WithValidation, bool, lootLogging)
+    // The player took his loot at the position: his own definition there, within reach of his pawn.
+    DECLARE_SERVER_RPC(ServerClearLootDefinition, Reliable, WithValidation, ULevel*, forLevel, int32, positionIndex)
+    // The definitions of the positions, answered with ClientReceiveLootDefinitions. An empty list
+    // fails validation; each entry must be a placed position of a level of the world or living dynamic
+    // loot near the caller's pawn, at most MaxRequestedPositionsPerCall a call.
+    DECLARE_SERVER_RPC(ServerRequestLootDefinitions, Reliable, WithValidation, TArray<FQLootRequestInfo>, infos)
 
     // ---- from the loot manager (owning client) ---------------------------------------------
     // The player's definitions of the positions he asked for, all queued in one server tick.
@@ -42,4 +161,40 @@ public:
     DECLARE_CLIENT_RPC(ClientResetLootPositions, Reliable, TArray<FQLootRequestInfo>, positions)
     // The availability of the player's definition at a position (no level: dynamic loot) changed.
     DECLARE_CLIENT_RPC(ClientSetLootAvailability, Reliable, ULevel*, forLevel, int32, positionIndex, bool, available)
+
+protected:
+    // Seams of the player's loot display: the loot actor of an entry comes and goes.
+    virtual void SpawnLoot(QManagedLootEntry& entry);
+    virtual void DestroyLoot(QManagedLootEntry& entry);
+
+private:
+    AQPlayerController* GetOwningController() const;
+    const APawn* GetControlledPawn() const;
+    float GetWorldTime() const;
+    // Removes the entry's index from its level's list, after its loot is gone.
+    void RemoveManagedEntry(const ULevel* level, int32 positionIndex);
+    // Server: whether a remote client's request names a position it may ask for; refuses otherwise.
+    bool CheckRequestedPosition(const FQLootRequestInfo& info, const FVector& pawnLocation, float reach, int32& r_farEntries, FString& r_fault) const;
+    // Server: a remote client's add of dynamic loot, refused unless it may cheat.
+    bool AcceptDynamicLootAdd(const char* call, FQDynamicLootPosition& r_position);
+
+    TMap<ULevel*, QManagedLootList> m_managedPositions;  // the null key: dynamic loot
+    TSet<UQSimpleLootContainerComponent*> m_simpleContainers;
+    float m_distanceToRequestLootDefinitionSq = 0.0f;
+    float m_distanceToSpawnLootSq = 0.0f;
+    QLootPassTimer m_staticTimer;
+    QLootPassTimer m_dynamicTimer;
+    QLootPassTimer m_simpleContainerTimer;
+    TArray<QLootVicinityEntry> m_lootVicinity;
+    bool m_startedForPlayer = false;  // InitForOwningPlayer ran
+    bool m_vicinityDirty = true;
+    FVector m_lastVicinityLocation = FVector::ZeroVector;
+    FDelegateHandle m_containerRegisteredHandle;
+    FDelegateHandle m_containerUnregisteredHandle;
+    FDelegateHandle m_levelsChangedHandle;
+    TWeakObjectPtr<UWorld> m_levelsChangedWorld;
+    // server: what the player's calls may still spend
+    FQRefillingBudget m_requestBudget;
+    FQRefillingBudget m_clearBudget;
+    FQRefillingBudget m_dynamicLootBudget;
 };

@@ -5,9 +5,10 @@
 // expires by server tick time, clearing, resetting and availability told to each player once, and the
 // players' own loot calls refused where the server's view does not back them.
 //
-// The players' requests for loot and the evaluation that answers them come with the players' loot
-// display; where a test needs a player to hold a definition it writes one into the manager's record
-// by hand (GiveDefinition), standing in for that evaluation.
+// The players' own requests for the loot around them are held here (their machines' loot passes are
+// switched off once they joined, and what those made at the start is forgotten on the server): where
+// a test needs a player to hold a definition it writes one into the manager's record by hand
+// (GiveDefinition), standing in for that request and its evaluation.
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreTypes/QThemeTag.h"
 #include "CoreUObject/Enum.h"
@@ -52,6 +53,14 @@ protected:
         FSampleMapNetTest::TearDown();
     }
 
+    // Joined, with the players' loot passes held and the server's records of them empty.
+    void StartPlayers(int32 numClients)
+    {
+        FSampleMapNetTest::StartPlayers(numClients);
+        for (int32 client = 0; client < numClients; ++client) OwnPlayer(client)->m_playerLootManagerComp->SetComponentTickEnabled(false);
+        TickFrames(3);
+        for (int32 client = 0; client < numClients; ++client) Manager()->Logout(ServerPlayer(client));
+    }
     AQGameReplicationInfo* GameState(UWorld* world) const { return world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr; }
     UQLootManager* Manager() const { return GameState(ServerWorld())->m_lootManager; }
     UQLootManager* ClientManager(int32 client) const { return GameState(ClientWorld(client))->m_lootManager; }

@@ -1,0 +1,832 @@
+// The players' loot on the sample map, a dedicated server with two players' machines over the loopback
+// network: each player's machine asks for the loot around his pawn (the crossing's loot position, the
+// yard shelf's three slots) and keeps what the server made for him alone; the shelf spreads a
+// spawner's run over its slots per player, answers requests that wait for the run in order and tells
+// who emptied it; the crossing crate hands what it holds to the looter's inventory on the server, or
+// leaves it as his pickup; the server's answers to the players' loot calls; and, standalone, the
+// machine's own player served by the crate as content expects.
+//
+// Stand-ins, where a test says so: the server triggers the crate's interaction for a pawn (the
+// player's hold of X); positions handed to EvaluateLootPosition by hand and entries marked received
+// stand in for placed loot and the server's answer; loot actors are the player's loot display's
+// (the entries' ready-to-spawn mark stands for them).
+#include "Core/Math/UnrealMathUtility.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "DataTable/QDataTable.h"
+#include "Engine/Level.h"
+#include "GameFramework/LocalPlayer.h"
+#include "Interaction/QInterface_Interact.h"
+#include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItem.h"
+#include "Loot/DynamicLootRepArray.h"
+#include "Loot/QDynamicLootPosition.h"
+#include "Loot/QLootContainer.h"
+#include "Loot/QLootManager.h"
+#include "Loot/QLootPosition.h"
+#include "Loot/QPlayerLootManagerComponent.h"
+#include "Loot/QSimpleLootContainerComponent.h"
+#include "Pawn/QPawnPlayer.h"
+#include "RKGameModule.h"
+#include "TestUtilities/SampleMapNetFixture.h"
+#include "TestUtilities/SampleMapWorld.h"
+#include "Weapons/BP_SampleAxe.h"
+#include "World/BP_SampleLoot.h"
+
+#include <gtest/gtest.h>
+
+// A shelf whose spawner table the test chooses, noting every evaluation it reports.
+class AQTestLootShelf : public AQLootContainer
+{
+    DECLARE_CLASS(AQTestLootShelf, AQLootContainer)
+
+public:
+    using Super::Super;
+    bool ShouldCreateLoot() override { return true; }
+    FStringAssetReference GetLootSpawner() override { return m_spawner; }
+    void OnLootEvaluatedForPlayer(AQPlayerController* forPlayer, int32 numLootsGenerated) override { m_evaluated.Add({forPlayer, numLootsGenerated}); }
+
+    FStringAssetReference m_spawner;
+    TArray<TPair<AQPlayerController*, int32>> m_evaluated;
+};
+IMPLEMENT_CLASS(AQTestLootShelf, "/Script/RKGameContentTests", CLASS_None)
+
+// A loot position that makes loot (the base class's answer is no).
+class AQTestLootPosition : public AQLootPosition
+{
+    DECLARE_CLASS(AQTestLootPosition, AQLootPosition)
+
+public:
+    using Super::Super;
+    bool ShouldCreateLoot() override { return true; }
+};
+IMPLEMENT_CLASS(AQTestLootPosition, "/Script/RKGameContentTests", CLASS_None)
+
+class UQTestEmptiedListener : public UObject
+{
+    DECLARE_CLASS(UQTestEmptiedListener, UObject)
+
+public:
+    using Super::Super;
+    void OnEmptied(AQLootContainer* container, AQPlayerController* byPlayer) { m_players.Add(byPlayer); }
+    TArray<AQPlayerController*> m_players;
+};
+IMPLEMENT_CLASS(UQTestEmptiedListener, "/Script/RKGameContentTests", CLASS_None)
+
+namespace
+{
+constexpr const char* AxePickupPath = "/Game/Blueprints/Items/BP_SampleAxePickup.BP_SampleAxePickup_C";
+
+class SampleMapPlayerLootNetTest : public FSampleMapNetTest
+{
+protected:
+    void SetUp() override
+    {
+        FSampleMapNetTest::SetUp();
+        LogQLoot.SetVerbosity(ELogVerbosity::Verbose);
+    }
+    void TearDown() override
+    {
+        LogQLoot.ResetVerbosity();
+        FSampleMapNetTest::TearDown();
+    }
+    UQLootManager* Manager() const { return Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState())->m_lootManager; }
+    static ULevel* LevelOf(UWorld* world, const char* package = nullptr)
+    {
+        if (!package) return world->PersistentLevel;
+        for (ULevel* level : world->GetLevels())
+            if (level && level->GetPackageName() == FName(package)) return level;
+        return nullptr;
+    }
+    UQPlayerLootManagerComponent* OwnLoot(int32 client) const { return OwnPlayer(client)->m_playerLootManagerComp; }
+    UQPlayerLootManagerComponent* ServerLoot(int32 client) const { return ServerPlayer(client)->m_playerLootManagerComp; }
+    const FQLootDefinition* ServerDefinition(ULevel* level, int32 id, int32 client) const
+    {
+        const FQLootPositionInfo* info = Manager()->GetLootInfo(level, id);
+        return info ? info->m_lootDefinitionsPerPlayer.Find(ServerPlayer(client)) : nullptr;
+    }
+    // "<class>" of the loot actor, or "-" for none.
+    static FString Describe(const FQLootDefinition& definition)
+    {
+        UClass* cls = definition.m_lootActor.Get();
+        return cls ? cls->GetName() : FString("-");
+    }
+    // What the player holds at the crossing's position and the shelf's slots, by the server's records.
+    FString ServerLootOf(int32 client) const
+    {
+        FString out;
+        ULevel* yard = LevelOf(ServerWorld(), "/Game/Maps/Sample_Yard");
+        for (const auto& [level, id] : {std::pair(LevelOf(ServerWorld()), 0), std::pair(yard, 0), std::pair(yard, 1), std::pair(yard, 2)})
+        {
+            const FQLootDefinition* definition = ServerDefinition(level, id, client);
+            out += (definition ? Describe(*definition) : FString("?")) + " ";
+        }
+        return out;
+    }
+    UQDataTable* Table(const FString& text, const char* name)
+    {
+        UQDataTable* table = NewObject<UQDataTable>(GetTransientPackage(), FName(name));
+        EXPECT_TRUE(table->ReadFromText(text, FString(name) + ".tablesrc"));
+        return table;
+    }
+    AQTestLootShelf* SpawnShelf(UQDataTable* spawner)
+    {
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AQTestLootShelf* shelf = ServerWorld()->SpawnActor<AQTestLootShelf>(AQTestLootShelf::StaticClass(), FVector(-6000.0f, 6000.0f, 0.0f), FRotator::ZeroRotator, params);
+        shelf->m_spawner = FStringAssetReference(spawner);
+        shelf->m_lootTransforms = {FTransform(FVector(-6000.0f, 5980.0f, 40.0f)), FTransform(FVector(-6000.0f, 6000.0f, 40.0f)),
+                                   FTransform(FVector(-6000.0f, 6020.0f, 40.0f))};
+        TArray<FQManagedLootPosition> positions;
+        shelf->CollectLootPositions(positions);
+        return shelf;
+    }
+    // The player's definitions of the shelf, answered at once or after the manager's next ticks.
+    TArray<FQLootDefinition> DefinitionsOf(AQTestLootShelf* shelf, int32 client)
+    {
+        TArray<FQLootDefinition> got;
+        bool answered = false;
+        shelf->RequestPlayerDefinitions(ServerPlayer(client), [&](const TArray<FQLootDefinition>* definitions) {
+            answered = true;
+            if (definitions) got = *definitions;
+        });
+        for (int32 i = 0; i < 10 && !answered; ++i) TickFrames(1);
+        EXPECT_TRUE(answered);
+        return got;
+    }
+    static int32 LootIn(const TArray<FQLootDefinition>& definitions)
+    {
+        int32 count = 0;
+        for (const FQLootDefinition& definition : definitions) count += definition.m_lootActor.Get() ? 1 : 0;
+        return count;
+    }
+    int32 Rejected(const char* call, const char* reason) const
+    {
+        int32 count = 0;
+        for (const char* category : {"LogQLoot", "LogQPlayerController"})
+            for (const FString& line : m_log.Texts(category))
+                if (line.Contains(FString("Rejected RPC ") + call + " from") && line.Contains(reason)) ++count;
+        return count;
+    }
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// the players' requests
+// ---------------------------------------------------------------------------------------------
+TEST_F(SampleMapPlayerLootNetTest, EachPlayerAsksInOneCallAndKeepsOnlyWhatWasMadeForHim)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    // both stand near the start: the crossing's position, the stray one and the yard shelf's three
+    // slots lie within the request distance; each machine asked for them once, in one call
+    EXPECT_EQ(m_log.Count("ServerRequestLootDefinitions: 5 positions from", "LogQLoot"), 2);
+    EXPECT_EQ(m_log.Count("ServerRequestLootDefinitions:", "LogQLoot"), 2);
+    for (int32 client = 0; client < 2; ++client)
+        EXPECT_EQ(m_log.Count(FString::Printf("Sending 5 definitions to %s", *ServerPlayer(client)->GetName()), "LogQLoot"), 1) << client;
+    ULevel* yard = LevelOf(ServerWorld(), "/Game/Maps/Sample_Yard");
+    ASSERT_NE(yard, nullptr);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        UQPlayerLootManagerComponent* own = OwnLoot(client);
+        EXPECT_EQ(own->GetNumManagedLootPositions(), 5) << client;
+        ULevel* ownYard = LevelOf(ClientWorld(client), "/Game/Maps/Sample_Yard");
+        for (const auto& [serverLevel, ownLevel, id] : {std::tuple(LevelOf(ServerWorld()), LevelOf(ClientWorld(client)), 0), std::tuple(yard, ownYard, 0),
+                                                        std::tuple(yard, ownYard, 1), std::tuple(yard, ownYard, 2)})
+        {
+            const QManagedLootEntry* entry = own->FindManagedEntry(ownLevel, id);
+            ASSERT_NE(entry, nullptr) << client << " " << id;
+            EXPECT_TRUE(entry->m_requested && entry->m_received) << client << " " << id;
+            const FQLootDefinition* made = ServerDefinition(serverLevel, id, client);
+            ASSERT_NE(made, nullptr) << client << " " << id;
+            EXPECT_EQ(Describe(entry->m_definition), Describe(*made)) << client << " " << id;
+        }
+    }
+    // the crossing's table always gives something; the shelf filled at least one slot for each
+    for (int32 client = 0; client < 2; ++client)
+    {
+        EXPECT_NE(Describe(*ServerDefinition(LevelOf(ServerWorld()), 0, client)), "-") << client;
+        EXPECT_FALSE(ServerLootOf(client).Contains("?")) << *ServerLootOf(client);
+    }
+    // the position that lost its actor is answered empty: received, nothing to show
+    const QManagedLootEntry* stray = OwnLoot(0)->FindManagedEntry(LevelOf(ClientWorld(0)), 1);
+    ASSERT_NE(stray, nullptr);
+    EXPECT_TRUE(stray->m_received);
+    EXPECT_EQ(stray->m_definition.m_lootActor.Get(), nullptr);
+    EXPECT_FALSE(stray->m_readyToSpawn);
+    EXPECT_GE(m_log.Count("LootPosition with no loot", "LogQLoot"), 2);
+    TArray<AActor*> actors{nullptr};
+    OwnLoot(0)->GetAllLootActors(actors);
+    EXPECT_TRUE(actors.IsEmpty()) << "no loot actors until the player's loot display shows them";
+    // the server's copies of the components manage nothing: a dedicated server has no loot display
+    EXPECT_EQ(ServerLoot(0)->GetNumManagedLootPositions(), 0);
+    EXPECT_FALSE(ServerLoot(0)->IsComponentTickEnabled());
+}
+
+TEST_F(SampleMapPlayerLootNetTest, SeededRunsGiveEachPlayerHisOwnLootAndRepeat)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    AQLootPosition* crossing = FindActorNamed<AQLootPosition>(ServerWorld(), "LootPosition_Crossing");
+    AQLootContainer* shelf = FindActorNamed<AQLootContainer>(ServerWorld(), "LootContainer_YardShelf");
+    ASSERT_NE(crossing, nullptr);
+    ASSERT_NE(shelf, nullptr);
+    // each round resets both (the players' machines forget them and ask again) from the same seed
+    TArray<FString> rounds[2];
+    for (int32 round = 0; round < 3; ++round)
+    {
+        FMath::RandInit(4242 + (round == 2 ? 1 : 0));
+        crossing->PerformReset();
+        shelf->PerformReset();
+        TickFrames(30);
+        if (round < 2)
+            for (int32 client = 0; client < 2; ++client) rounds[round].Add(ServerLootOf(client));
+        else
+            rounds[1].Add(ServerLootOf(0) + ServerLootOf(1));
+    }
+    EXPECT_EQ(rounds[0][0], rounds[1][0]);
+    EXPECT_EQ(rounds[0][1], rounds[1][1]);
+    EXPECT_NE(rounds[0][0], rounds[0][1]) << "two players' draws of one seed";
+    for (int32 client = 0; client < 2; ++client)
+        EXPECT_EQ(Describe(OwnLoot(client)->FindManagedEntry(LevelOf(ClientWorld(client)), 0)->m_definition),
+                  Describe(*ServerDefinition(LevelOf(ServerWorld()), 0, client)));
+}
+
+TEST_F(SampleMapPlayerLootNetTest, TheShelfsAvailabilityReachesThePlayersMachines)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    AQLootContainer* shelf = FindActorNamed<AQLootContainer>(ServerWorld(), "LootContainer_YardShelf");
+    ASSERT_NE(shelf, nullptr);
+    shelf->SetLootAvailability(false);
+    TickFrames(5);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        ULevel* ownYard = LevelOf(ClientWorld(client), "/Game/Maps/Sample_Yard");
+        for (int32 id = 0; id < 3; ++id)
+        {
+            const QManagedLootEntry* entry = OwnLoot(client)->FindManagedEntry(ownYard, id);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_FALSE(entry->m_definition.m_isLootAvailable) << client << " " << id;
+        }
+    }
+    // the same value again changes nothing and tells nobody
+    const int32 told = m_log.Count("ClientSetLootAvailability:", "LogQLoot");
+    shelf->SetLootAvailability(false);
+    TickFrames(3);
+    EXPECT_EQ(m_log.Count("ClientSetLootAvailability:", "LogQLoot"), told);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, APositionLeftBehindIsDroppedAndAskedForAgainOnReturn)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    ULevel* ownCrossing = LevelOf(ClientWorld(0), nullptr);
+    ASSERT_NE(OwnLoot(0)->FindManagedEntry(ownCrossing, 0), nullptr);
+    PlacePlayer(0, FVector(-4000.0f, -1000.0f, 0.0f), FRotator::ZeroRotator);
+    TickFrames(20);
+    EXPECT_EQ(OwnLoot(0)->FindManagedEntry(ownCrossing, 0), nullptr);
+    // the vicinity was rebuilt after the walk: the yard shelf lies beyond 4096 now
+    for (const QLootVicinityEntry& entry : OwnLoot(0)->GetLootVicinity()) EXPECT_NE(entry.m_level, LevelOf(ClientWorld(0), "/Game/Maps/Sample_Yard"));
+    const int32 asked = m_log.Count("ServerRequestLootDefinitions:", "LogQLoot");
+    PlacePlayer(0, FVector(300.0f, 300.0f, 0.0f), FRotator::ZeroRotator);
+    TickFrames(20);
+    EXPECT_GT(m_log.Count("ServerRequestLootDefinitions:", "LogQLoot"), asked);
+    const QManagedLootEntry* back = OwnLoot(0)->FindManagedEntry(ownCrossing, 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->m_received);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, ALevelThatLeavesTakesItsEntriesAndComesBackAskedForAgain)
+{
+    StartPlayers(1);
+    TickFrames(20);
+    UQPlayerLootManagerComponent* own = OwnLoot(0);
+    ULevel* ownYard = LevelOf(ClientWorld(0), "/Game/Maps/Sample_Yard");
+    ASSERT_NE(ownYard, nullptr);
+    ASSERT_NE(own->FindManagedEntry(ownYard, 0), nullptr);
+    // dynamic loot near the player stays through it
+    FQDynamicLootPosition dropped;
+    dropped.m_lootTransform.SetLocation(FVector(200.0f, 100.0f, 0.0f));
+    FQLootDefinition axe;
+    axe.SetLootActorAsset(ABP_SampleAxePickup::StaticClass());
+    const int32 dynamicID = Manager()->AddDynamicLoot(dropped, axe);
+    TickFrames(10);
+    ASSERT_NE(own->FindManagedEntry(nullptr, dynamicID), nullptr);
+
+    // the yard streams out on the player's machine, as it would far from it
+    ULevelStreaming* streaming = ClientWorld(0)->GetLevelStreamingForPackageName(FName("/Game/Maps/Sample_Yard"));
+    ASSERT_NE(streaming, nullptr);
+    streaming->bShouldBeVisible = false;
+    TickFrames(10);
+    ASSERT_FALSE(ClientWorld(0)->GetLevels().Contains(ownYard));
+    EXPECT_EQ(own->FindManagedEntry(ownYard, 0), nullptr);
+    EXPECT_NE(own->FindManagedEntry(LevelOf(ClientWorld(0)), 0), nullptr);
+    EXPECT_NE(own->FindManagedEntry(nullptr, dynamicID), nullptr);
+    for (const QLootVicinityEntry& entry : own->GetLootVicinity()) EXPECT_NE(entry.m_level, ownYard);
+
+    streaming->bShouldBeVisible = true;
+    TickFrames(20);
+    ASSERT_TRUE(ClientWorld(0)->GetLevels().Contains(ownYard));
+    const QManagedLootEntry* back = own->FindManagedEntry(ownYard, 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->m_requested && back->m_received);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the player's component on his machine (positions handed over by hand)
+// ---------------------------------------------------------------------------------------------
+TEST_F(SampleMapPlayerLootNetTest, RequestAndSpawnDistancesHoldAtTheirExactValues)
+{
+    StartPlayers(1);
+    UQPlayerLootManagerComponent* own = OwnLoot(0);
+    struct FCase
+    {
+        float m_distance;
+        bool m_managed;
+        bool m_ready;
+    };
+    const FCase cases[] = {
+        {1499.0f, true, true}, {1500.0f, true, true}, {1500.5f, true, false}, {2048.0f, true, false}, {2048.5f, false, false},
+    };
+    int32 id = 7000;
+    for (const FCase& c : cases)
+    {
+        ++id;
+        FQManagedLootPosition position;
+        position.m_lootTransform.SetLocation(FVector(c.m_distance, 0.0f, 0.0f));
+        TArray<FQLootRequestInfo> requests;
+        own->EvaluateLootPosition(nullptr, id, &position, FVector::ZeroVector, requests);
+        QManagedLootEntry* entry = own->FindManagedEntry(nullptr, id);
+        EXPECT_EQ(entry != nullptr, c.m_managed) << c.m_distance;
+        EXPECT_EQ(requests.Num(), c.m_managed ? 1 : 0) << c.m_distance;
+        if (!entry) continue;
+        // stands in for the server's answer: an axe
+        entry->m_received = 1;
+        entry->m_definition.SetLootActorAsset(ABP_SampleAxePickup::StaticClass());
+        requests.Reset();
+        own->EvaluateLootPosition(nullptr, id, &position, FVector::ZeroVector, requests);
+        EXPECT_EQ(requests.Num(), 0) << c.m_distance << ": asked once";
+        EXPECT_EQ(own->FindManagedEntry(nullptr, id)->m_readyToSpawn, c.m_ready) << c.m_distance;
+    }
+    // a ready one between the two distances stays; beyond the request distance it goes
+    FQManagedLootPosition position;
+    position.m_lootTransform.SetLocation(FVector(1800.0f, 0.0f, 0.0f));
+    TArray<FQLootRequestInfo> requests;
+    own->EvaluateLootPosition(nullptr, 7001, &position, FVector::ZeroVector, requests);
+    EXPECT_TRUE(own->FindManagedEntry(nullptr, 7001)->m_readyToSpawn);
+    position.m_lootTransform.SetLocation(FVector(2100.0f, 0.0f, 0.0f));
+    own->EvaluateLootPosition(nullptr, 7001, &position, FVector::ZeroVector, requests);
+    EXPECT_EQ(own->FindManagedEntry(nullptr, 7001), nullptr);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, AnAnswerThatNeverComesIsAskedForAgainAfterTheTimeout)
+{
+    StartPlayers(1);
+    UQPlayerLootManagerComponent* own = OwnLoot(0);
+    own->m_definitionRequestTimeout = 0.5f;
+    FQManagedLootPosition position;
+    position.m_lootTransform.SetLocation(FVector(100.0f, 0.0f, 0.0f));
+    TArray<FQLootRequestInfo> requests;
+    own->EvaluateLootPosition(nullptr, 9001, &position, FVector::ZeroVector, requests);
+    ASSERT_EQ(requests.Num(), 1);
+    requests.Reset();
+    own->EvaluateLootPosition(nullptr, 9001, &position, FVector::ZeroVector, requests);
+    EXPECT_EQ(requests.Num(), 0) << "before the timeout";
+    TickFrames(20);
+    own->EvaluateLootPosition(nullptr, 9001, &position, FVector::ZeroVector, requests);
+    EXPECT_EQ(requests.Num(), 1) << "after the timeout";
+}
+
+TEST(QLootPassTimerTest, APassRunsAtMostOnceATickAndKeepsTheRemainder)
+{
+    struct FCase
+    {
+        float m_period;
+        float m_accumulated;
+        float m_delta;
+        bool m_runs;
+        float m_left;
+    };
+    const FCase cases[] = {
+        {0.25f, 0.25f, 0.0f, true, 0.0f},     // the first tick after the start runs it
+        {0.25f, 0.0f, 0.2f, false, 0.2f},
+        {0.25f, 0.2f, 0.1f, true, 0.05f},
+        {0.25f, 0.0f, 2.5f, true, 0.0f},      // ten periods in one frame: once
+        {0.25f, 0.1f, 2.5f, true, 0.1f},
+        {0.0f, 0.0f, 0.01f, true, 0.0f},      // no positive period: every tick
+        {-1.0f, 0.0f, 0.01f, true, 0.0f},
+        {0.05f, 0.0f, -1.0f, false, 0.0f},    // time never runs backwards
+    };
+    for (const FCase& c : cases)
+    {
+        QLootPassTimer timer{c.m_period, c.m_accumulated};
+        EXPECT_EQ(timer.Advance(c.m_delta), c.m_runs) << c.m_period << " " << c.m_accumulated << " " << c.m_delta;
+        EXPECT_NEAR(timer.m_accumulated, c.m_left, 1e-4f) << c.m_period << " " << c.m_accumulated << " " << c.m_delta;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// containers and positions (on the server)
+// ---------------------------------------------------------------------------------------------
+TEST_F(SampleMapPlayerLootNetTest, AShelfFillsItsSlotsWithTheFirstDefinitionsAndLeavesTheRestEmpty)
+{
+    StartPlayers(1);
+    struct FCase
+    {
+        int32 m_made;
+        int32 m_filled;
+        int32 m_warnings;
+    };
+    const FCase cases[] = {{5, 3, 1}, {3, 3, 0}, {1, 1, 0}};
+    for (const FCase& c : cases)
+    {
+        UQDataTable* spawner = Table(FString::Printf("RowStruct=QLootSpawnerDataTableRow\n[Axes]\nm_loot=%s\nm_min=%d\nm_max=%d\n", AxePickupPath, c.m_made, c.m_made),
+                                     *FString::Printf("LS_Axes%d", c.m_made));
+        AQTestLootShelf* shelf = SpawnShelf(spawner);
+        const int32 warnings = m_log.Count("Too many loot definitions created for container", "LogQLoot");
+        const TArray<FQLootDefinition> slots = DefinitionsOf(shelf, 0);
+        ASSERT_EQ(slots.Num(), 3) << c.m_made;
+        EXPECT_EQ(LootIn(slots), c.m_filled) << c.m_made;
+        EXPECT_EQ(m_log.Count("Too many loot definitions created for container", "LogQLoot") - warnings, c.m_warnings) << c.m_made;
+        ASSERT_EQ(shelf->m_evaluated.Num(), 1);
+        EXPECT_EQ(shelf->m_evaluated[0].Value, c.m_filled);
+    }
+    // the one filled slot is drawn
+    TSet<int32> filledSlots;
+    UQDataTable* one = Table(FString::Printf("RowStruct=QLootSpawnerDataTableRow\n[Axe]\nm_loot=%s\n", AxePickupPath), "LS_OneAxe");
+    for (int32 seed = 1; seed <= 12; ++seed)
+    {
+        FMath::RandInit(seed);
+        const TArray<FQLootDefinition> slots = DefinitionsOf(SpawnShelf(one), 0);
+        for (int32 i = 0; i < slots.Num(); ++i)
+            if (slots[i].m_lootActor.Get()) filledSlots.Add(i);
+    }
+    EXPECT_GT(filledSlots.Num(), 1);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, RequestsDuringTheShelfsRunAreAnsweredInOrderAndLaterOnesAtOnce)
+{
+    StartPlayers(1);
+    AQTestLootShelf* shelf = SpawnShelf(TAssetPtr<UQDataTable>(FStringAssetReference(ABP_SampleLootShelf::SpawnerPath)).LoadSynchronous());
+    TArray<int32> answered;
+    TArray<FQLootDefinition> got;
+    const auto ask = [&](int32 index) {
+        shelf->GenerateLootDefinition(ServerPlayer(0), index, FQLootDefinitionCreatedDelegate::CreateLambda([&answered, &got, index](const FQLootDefinition& definition) {
+                                          answered.Add(index);
+                                          got.Add(definition);
+                                      }));
+    };
+    ask(1);
+    ask(0);
+    EXPECT_TRUE(answered.IsEmpty()) << "the pool rows run as evaluations";
+    TickFrames(5);
+    EXPECT_EQ(answered, TArray<int32>({1, 0}));
+    ask(2);
+    EXPECT_EQ(answered, TArray<int32>({1, 0, 2})) << "answered at once";
+    const AQLootContainer::FPlayerLoot* record = shelf->FindPlayerLoot(ServerPlayer(0));
+    ASSERT_NE(record, nullptr);
+    for (int32 i = 0; i < 3; ++i) EXPECT_EQ(Describe(got[i]), Describe(record->m_definitions[answered[i]]));
+    // an index the shelf does not have gets the empty definition with a warning
+    ask(3);
+    EXPECT_EQ(got.Last().m_lootActor.Get(), nullptr);
+    EXPECT_EQ(m_log.Count("requested local index 3 but only contains 3 loots", "LogQLoot"), 1);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, AResetDuringTheShelfsRunReportsNothingMadeAndDropsTheWaitingRequests)
+{
+    StartPlayers(1);
+    AQTestLootShelf* shelf = SpawnShelf(TAssetPtr<UQDataTable>(FStringAssetReference(ABP_SampleLootShelf::SpawnerPath)).LoadSynchronous());
+    int32 answers = 0;
+    shelf->GenerateLootDefinition(ServerPlayer(0), 0, FQLootDefinitionCreatedDelegate::CreateLambda([&answers](const FQLootDefinition&) { ++answers; }));
+    shelf->PerformReset();
+    TickFrames(5);
+    EXPECT_EQ(answers, 0);
+    ASSERT_EQ(shelf->m_evaluated.Num(), 1);
+    EXPECT_EQ(shelf->m_evaluated[0].Key, ServerPlayer(0));
+    EXPECT_EQ(shelf->m_evaluated[0].Value, 0);
+    EXPECT_EQ(m_log.Count("AQLootContainer::OnLootSpawnerEvaluated: no definitions generated for player", "LogQLoot"), 1);
+    EXPECT_EQ(shelf->FindPlayerLoot(ServerPlayer(0)), nullptr);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, AShelfWhoseSpawnerNeverAnswersGivesUpAndAsksAgain)
+{
+    StartPlayers(1);
+    UQDataTable* spawner = Table("RowStruct=QLootSpawnerDataTableRow\n", "LS_Gone");
+    AQTestLootShelf* shelf = SpawnShelf(spawner);
+    // content gone wrong: a spawner table that is nowhere to be found
+    shelf->m_spawner = FStringAssetReference("/Game/Generic/DataTables/Loot/LS_Missing.LS_Missing");
+    shelf->m_spawnerRunTimeout = 0.5f;
+    TArray<bool> answers;
+    const auto ask = [&]() {
+        shelf->RequestPlayerDefinitions(ServerPlayer(0), [&answers](const TArray<FQLootDefinition>* definitions) { answers.Add(definitions != nullptr); });
+    };
+    ask();
+    ask();
+    TickFrames(5);
+    EXPECT_TRUE(answers.IsEmpty()) << "the run was dropped by the manager";
+    TickFrames(20);
+    ask();
+    // the two waiting requests are answered with nothing; the new one waits for a new run
+    EXPECT_EQ(answers, TArray<bool>({false, false}));
+    EXPECT_EQ(m_log.Count("never answered for", "LogQLoot"), 1);
+    ASSERT_NE(shelf->FindPlayerLoot(ServerPlayer(0)), nullptr);
+    EXPECT_EQ(shelf->FindPlayerLoot(ServerPlayer(0))->m_pendingCallbacks.Num(), 1);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, TakingTheLastLootOfAShelfEmptiesItOnceForThatPlayerOnly)
+{
+    StartPlayers(2);
+    UQDataTable* two = Table(FString::Printf("RowStruct=QLootSpawnerDataTableRow\n[Axes]\nm_loot=%s\nm_min=2\nm_max=2\n", AxePickupPath), "LS_TwoAxes");
+    AQTestLootShelf* shelf = SpawnShelf(two);
+    UQTestEmptiedListener* listener = NewObject<UQTestEmptiedListener>(shelf);
+    shelf->OnLootContainerEmptied.AddDynamic(listener, &UQTestEmptiedListener::OnEmptied);
+    const TArray<FQLootDefinition> mine = DefinitionsOf(shelf, 0);
+    ASSERT_EQ(DefinitionsOf(shelf, 1).Num(), 3);
+    TArray<int32> filled;
+    for (int32 i = 0; i < mine.Num(); ++i)
+        if (mine[i].m_lootActor.Get()) filled.Add(i);
+    ASSERT_EQ(filled.Num(), 2);
+    shelf->OnLootDefinitionCleared(filled[0], ServerPlayer(0));
+    EXPECT_TRUE(listener->m_players.IsEmpty());
+    shelf->OnLootDefinitionCleared(filled[1], ServerPlayer(0));
+    shelf->OnLootDefinitionCleared(filled[1], ServerPlayer(0));
+    shelf->OnLootDefinitionCleared(7, ServerPlayer(0));
+    EXPECT_EQ(listener->m_players, TArray<AQPlayerController*>({ServerPlayer(0)}));
+    EXPECT_EQ(LootIn(shelf->FindPlayerLoot(ServerPlayer(1))->m_definitions), 2);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, APositionAnswersFromItsAssetOrNotAtAll)
+{
+    StartPlayers(1);
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    const FVector at(-6000.0f, -6000.0f, 0.0f);
+    struct FCase
+    {
+        const char* m_what;
+        UClass* m_class;
+        const char* m_override;
+        const char* m_expected;  // loot actor class name, "-" for the empty definition
+    };
+    const FCase cases[] = {
+        {"content that does not answer makes none", AQLootPosition::StaticClass(), AxePickupPath, "-"},
+        {"a pickup class is handed out at once", AQTestLootPosition::StaticClass(), AxePickupPath, "BP_SampleAxePickup_C"},
+        {"no asset at all", AQTestLootPosition::StaticClass(), nullptr, "-"},
+    };
+    for (const FCase& c : cases)
+    {
+        AQLootPosition* position = Cast<AQLootPosition>(ServerWorld()->SpawnActor(c.m_class, &at, nullptr, params));
+        if (c.m_override) position->m_lootAssetOverride = TAssetPtr<UObject>(FStringAssetReference(c.m_override));
+        int32 answers = 0;
+        FQLootDefinition answer;
+        position->GenerateLootDefinition(ServerPlayer(0), 0, FQLootDefinitionCreatedDelegate::CreateLambda([&](const FQLootDefinition& definition) {
+                                             ++answers;
+                                             answer = definition;
+                                         }));
+        EXPECT_EQ(answers, 1) << c.m_what;
+        EXPECT_EQ(Describe(answer), FString(c.m_expected)) << c.m_what;
+        if (answer.m_lootActor.Get())
+        {
+            EXPECT_EQ(answer.m_lootItemSetup.m_itemCount, 0) << c.m_what;
+        }
+    }
+    // the override wins over the table; an instance without a table takes its class's
+    ABP_SampleLootPosition* sample = ServerWorld()->SpawnActor<ABP_SampleLootPosition>(ABP_SampleLootPosition::StaticClass(), at, FRotator::ZeroRotator, params);
+    sample->m_lootDataTable.Reset();
+    EXPECT_EQ(sample->GetLootAsset().ToString(), FString(ABP_SampleLootPosition::TablePath));
+    sample->m_lootAssetOverride = TAssetPtr<UObject>(FStringAssetReference(AxePickupPath));
+    EXPECT_EQ(sample->GetLootAsset().ToString(), FString(AxePickupPath));
+    // an object that is neither a class nor a table
+    sample->m_lootAssetOverride = TAssetPtr<UObject>(FStringAssetReference(ServerPlayer(0)));
+    int32 answers = 0;
+    sample->GenerateLootDefinition(ServerPlayer(0), 0, FQLootDefinitionCreatedDelegate::CreateLambda([&answers](const FQLootDefinition&) { ++answers; }));
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(m_log.Count("AQLootPosition::GenerateLootDefinitionFromAsset: Unknown loot asset:", "LogQLoot"), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the crossing crate
+// ---------------------------------------------------------------------------------------------
+TEST_F(SampleMapPlayerLootNetTest, TheCrateHandsTheLootOverOnTheServerOnceItIsEvaluated)
+{
+    StartPlayers(2);
+    ABP_SampleLootCrate* crate = FindActorNamed<ABP_SampleLootCrate>(ServerWorld(), "LootCrate_Crossing");
+    ASSERT_NE(crate, nullptr);
+    PlacePlayer(0, crate->GetActorLocation() + FVector(-100.0f, 0.0f, 0.0f), FRotator::ZeroRotator);
+    TickFrames(20);
+    // the player's machine came near but never evaluates: the server decides what he finds
+    ABP_SampleLootCrate* ownCrate = SeenBy(0, crate);
+    ASSERT_NE(ownCrate, nullptr);
+    EXPECT_TRUE(OwnLoot(0)->GetSimpleContainers().Contains(ownCrate->m_lootContainer));
+    EXPECT_EQ(ownCrate->m_lootContainer->m_evaluationState, EQLootEvaluationState::None);
+    EXPECT_EQ(m_log.Count("UQSimpleLootContainerComponent::EvaluateLoot: no player pawn!", "LogQInventory"), 0);
+
+    AQInventory* inventory = ServerPawn(0)->GetInventory();
+    const int32 itemsBefore = inventory->GetInventoryItems().Num();
+    int32 countBefore = 0;
+    for (const UQInventoryItem* item : inventory->GetInventoryItems()) countBefore += item->m_itemCount;
+    // stands in for the player's hold of X at the crate
+    UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(crate, QICT_CustomInteraction_A, crate, ServerPawn(0), nullptr);
+    UQSimpleLootContainerComponent* container = crate->m_lootContainer;
+    EXPECT_EQ(container->GetPlayerEvaluationState(ServerPlayer(0)), EQLootEvaluationState::Evaluating);
+    EXPECT_EQ(container->GetPlayerEvaluationState(ServerPlayer(1)), EQLootEvaluationState::None);
+    TickFrames(5);
+    EXPECT_EQ(container->GetPlayerEvaluationState(ServerPlayer(0)), EQLootEvaluationState::EvaluationSuceeded);
+    int32 countAfter = 0;
+    for (const UQInventoryItem* item : inventory->GetInventoryItems()) countAfter += item->m_itemCount;
+    EXPECT_TRUE(inventory->GetInventoryItems().Num() > itemsBefore || countAfter > countBefore) << "the loot reached the inventory";
+    // a second looting gives nothing
+    const int32 dynamicBefore = Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState())->m_dynamicLoot.m_items.Num();
+    UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(crate, QICT_CustomInteraction_A, crate, ServerPawn(0), nullptr);
+    TickFrames(5);
+    int32 countAgain = 0;
+    for (const UQInventoryItem* item : inventory->GetInventoryItems()) countAgain += item->m_itemCount;
+    EXPECT_EQ(countAgain, countAfter);
+    EXPECT_EQ(Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState())->m_dynamicLoot.m_items.Num(), dynamicBefore);
+    // the other player's first looting is his own evaluation
+    UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(crate, QICT_CustomInteraction_A, crate, ServerPawn(1), nullptr);
+    EXPECT_EQ(container->GetPlayerEvaluationState(ServerPlayer(1)), EQLootEvaluationState::Evaluating);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, WhatTheInventoryCannotHoldBecomesThatPlayersPickupAboveTheCrate)
+{
+    StartPlayers(2);
+    ABP_SampleLootCrate* crate = FindActorNamed<ABP_SampleLootCrate>(ServerWorld(), "LootCrate_Crossing");
+    ASSERT_NE(crate, nullptr);
+    PlacePlayer(0, crate->GetActorLocation() + FVector(-100.0f, 0.0f, 0.0f), FRotator::ZeroRotator);
+    UQDataTable* axes = Table(FString::Printf("RowStruct=QItemPoolTableRow\n[Axe]\nm_item=%s\n", AxePickupPath), "LP_OnlyAxes");
+    crate->m_lootContainer->m_lootDatatable = TAssetPtr<UQDataTable>(axes);
+    // a full weapon belt: the rifle and the shotgun are all it may hold
+    AQInventory* inventory = ServerPawn(0)->GetInventory();
+    inventory->m_maximumWeaponCount = 2;
+    ASSERT_FALSE(inventory->CanHoldMoreItemsOfType(UBP_SampleAxeItem::StaticClass()));
+    AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState());
+    const int32 dynamicBefore = gameState->m_dynamicLoot.m_items.Num();
+    UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(crate, QICT_CustomInteraction_A, crate, ServerPawn(0), nullptr);
+    TickFrames(5);
+    ASSERT_EQ(gameState->m_dynamicLoot.m_items.Num(), dynamicBefore + 1);
+    const FQDynamicLootPositionItem& pickup = gameState->m_dynamicLoot.m_items.Last();
+    const FQDynamicLootPosition& placed = pickup.m_positionData;
+    EXPECT_EQ(placed.m_lootTransform.GetLocation(), crate->GetActorLocation() + FVector(0.0f, 0.0f, 64.0f));
+    EXPECT_TRUE(placed.m_physicaliseActor);
+    EXPECT_EQ(placed.m_initialVelocity, FVector(0.0f, 0.0f, 512.0f));
+    EXPECT_NEAR(placed.m_initialAngularVelocity.Size(), 512.0f, 0.5f);
+    EXPECT_TRUE(placed.m_onlyOneItem);
+    ASSERT_EQ(placed.m_onlyForPlayers.Num(), 1);
+    EXPECT_EQ(placed.m_onlyForPlayers[0].Get(), ServerPlayer(0));
+    const FQLootDefinition* preset = Manager()->FindPresetLootDefinition(pickup.m_dynamicLootID);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(Describe(*preset), "BP_SampleAxePickup_C");
+    // only that player's machine comes to hold it
+    TickFrames(10);
+    const QManagedLootEntry* mine = OwnLoot(0)->FindManagedEntry(nullptr, pickup.m_dynamicLootID);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_TRUE(mine->m_received);
+    EXPECT_EQ(Describe(mine->m_definition), "BP_SampleAxePickup_C");
+    const QManagedLootEntry* theirs = OwnLoot(1)->FindManagedEntry(nullptr, pickup.m_dynamicLootID);
+    if (theirs)
+    {
+        EXPECT_EQ(theirs->m_definition.m_lootActor.Get(), nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// the players' loot calls on the server
+// ---------------------------------------------------------------------------------------------
+TEST_F(SampleMapPlayerLootNetTest, RequestsNamingNoPositionNearThePawnAreRefused)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    UQPlayerLootManagerComponent* own = OwnLoot(0);
+    ULevel* ownCrossing = LevelOf(ClientWorld(0));
+    const auto request = [](ULevel* level, int32 id) {
+        FQLootRequestInfo info;
+        info.m_level = level;
+        info.m_positionID = id;
+        return info;
+    };
+    struct FCase
+    {
+        const char* m_what;
+        TArray<FQLootRequestInfo> m_infos;
+        const char* m_reason;
+    };
+    TArray<FQLootRequestInfo> tooMany;
+    for (int32 i = 0; i <= UQPlayerLootManagerComponent::MaxRequestedPositionsPerCall; ++i) tooMany.Add(request(ownCrossing, 0));
+    const FCase cases[] = {
+        {"an index beyond the level's list", {request(ownCrossing, 2)}, "beyond the 2 of its level"},
+        {"a negative index", {request(ownCrossing, -5)}, "beyond the 2 of its level"},
+        {"a longer list than a call may carry", tooMany, "at once, more than"},
+    };
+    for (const FCase& c : cases)
+    {
+        const int32 before = Rejected("ServerRequestLootDefinitions", c.m_reason);
+        own->ServerRequestLootDefinitions(c.m_infos);
+        TickFrames(4);
+        EXPECT_EQ(Rejected("ServerRequestLootDefinitions", c.m_reason) - before, 1) << c.m_what;
+    }
+    // the shelf, seen from far away: left out; the player holds no definition there afterwards
+    PlacePlayer(1, FVector(-6000.0f, -6000.0f, 0.0f), FRotator::ZeroRotator);
+    ULevel* yard = LevelOf(ServerWorld(), "/Game/Maps/Sample_Yard");
+    AQLootContainer* shelf = FindActorNamed<AQLootContainer>(ServerWorld(), "LootContainer_YardShelf");
+    shelf->PerformReset();
+    TickFrames(4);
+    ASSERT_EQ(ServerDefinition(yard, 0, 1), nullptr);
+    OwnLoot(1)->ServerRequestLootDefinitions({request(LevelOf(ClientWorld(1), "/Game/Maps/Sample_Yard"), 0)});
+    TickFrames(4);
+    EXPECT_EQ(Rejected("ServerRequestLootDefinitions", "farther than"), 1);
+    EXPECT_EQ(ServerDefinition(yard, 0, 1), nullptr);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, RequestsBeyondTheirRateWaitForTheBudget)
+{
+    StartPlayers(1);
+    TickFrames(20);
+    ServerLoot(0)->m_maxRequestedPositionsPerSecond = 10.0f;
+    FQLootRequestInfo crossing;
+    crossing.m_level = LevelOf(ClientWorld(0));
+    crossing.m_positionID = 0;
+    TArray<FQLootRequestInfo> full;
+    for (int32 i = 0; i < UQPlayerLootManagerComponent::MaxRequestedPositionsPerCall; ++i) full.Add(crossing);
+    OwnLoot(0)->ServerRequestLootDefinitions(full);
+    OwnLoot(0)->ServerRequestLootDefinitions({crossing});
+    TickFrames(3);
+    EXPECT_EQ(Rejected("ServerRequestLootDefinitions", "beyond 10 a second"), 1);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, AClientMayNeitherAddLootNorClearAnotherPlayersDefinition)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    FQDynamicLootPosition position;
+    position.m_lootTransform.SetLocation(FVector(100.0f, 0.0f, 0.0f));
+    position.m_lootSource = FStringAssetReference(AxePickupPath);
+    AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState());
+    const int32 dynamicBefore = gameState->m_dynamicLoot.m_items.Num();
+    FQLootDefinition axe;
+    axe.SetLootActorAsset(ABP_SampleAxePickup::StaticClass());
+    OwnLoot(0)->ServerAddDynamicLoot(position);
+    OwnLoot(0)->ServerAddDynamicLootWithDefinition(position, axe);
+    TickFrames(4);
+    EXPECT_EQ(gameState->m_dynamicLoot.m_items.Num(), dynamicBefore);
+    EXPECT_EQ(Rejected("ServerAddDynamicLoot", "loot is decided on the server"), 1);
+    EXPECT_EQ(Rejected("ServerAddDynamicLootWithDefinition", "loot is decided on the server"), 1);
+
+    // player 1 far away holds nothing at the crossing; player 0 clearing there only ever clears his own
+    ULevel* crossing = LevelOf(ServerWorld());
+    ASSERT_NE(ServerDefinition(crossing, 0, 1), nullptr);
+    const FString theirs = Describe(*ServerDefinition(crossing, 0, 1));
+    OwnLoot(0)->ServerClearLootDefinition(LevelOf(ClientWorld(0)), 0);
+    TickFrames(4);
+    EXPECT_EQ(Describe(*ServerDefinition(crossing, 0, 1)), theirs);
+    EXPECT_EQ(Describe(*ServerDefinition(crossing, 0, 0)), "-") << "his own is taken";
+    OwnLoot(0)->ServerClearLootDefinition(LevelOf(ClientWorld(0)), 99);
+    TickFrames(4);
+    EXPECT_EQ(Rejected("ServerClearLootDefinition", "beyond the 2 of its level"), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the machine's own player (standalone)
+// ---------------------------------------------------------------------------------------------
+TEST(SampleMapStandaloneLootTest, TheMachinesOwnPlayerIsServedByTheCrateAsContentExpects)
+{
+    FSampleMapWorld map(true, NM_Standalone);
+    UWorld* world = map.GetWorld();
+    ASSERT_NE(world, nullptr) << *map.GetError();
+    ULocalPlayer* local = NewObject<ULocalPlayer>(GetTransientPackage());
+    FString error;
+    AQPlayerController* player =
+        Cast<AQPlayerController>(world->SpawnPlayActor(local, ROLE_None, FURL(nullptr, "/Game/Maps/Sample", TRAVEL_Absolute), nullptr, error));
+    ASSERT_NE(player, nullptr) << *error;
+    for (int32 i = 0; i < 30; ++i) world->Tick(LEVELTICK_All, 1.0f / 30.0f);
+    AQPawn* pawn = Cast<AQPawn>(player->GetPawn());
+    ASSERT_NE(pawn, nullptr);
+    ABP_SampleLootCrate* crate = map.FindActor<ABP_SampleLootCrate>("LootCrate_Crossing");
+    ASSERT_NE(crate, nullptr);
+    // the player came near: his loot manager started the crate's evaluation for him
+    UQSimpleLootContainerComponent* container = crate->m_lootContainer;
+    EXPECT_EQ(container->m_evaluationState, EQLootEvaluationState::EvaluationSuceeded);
+    ASSERT_EQ(container->m_lootDefinitions.Num(), 1);
+    EXPECT_TRUE(container->GetStateString().EndsWith(" : 1 definitions")) << *container->GetStateString();
+    // and his own loot position's definition reached his component
+    const QManagedLootEntry* crossing = player->m_playerLootManagerComp->FindManagedEntry(world->PersistentLevel, 0);
+    ASSERT_NE(crossing, nullptr);
+    EXPECT_TRUE(crossing->m_received);
+
+    AQInventory* inventory = pawn->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    int32 before = 0;
+    for (const UQInventoryItem* item : inventory->GetInventoryItems()) before += item->m_itemCount;
+    container->BeginLootingProcess(inventory);
+    int32 after = 0;
+    for (const UQInventoryItem* item : inventory->GetInventoryItems()) after += item->m_itemCount;
+    EXPECT_GT(after, before);
+    EXPECT_EQ(container->m_lootDefinitions.Num(), 0);
+    EXPECT_EQ(container->m_evaluationState, EQLootEvaluationState::EvaluationSuceeded) << "looting again gives nothing until a reset";
+    container->BeginLootingProcess(inventory);
+    int32 again = 0;
+    for (const UQInventoryItem* item : inventory->GetInventoryItems()) again += item->m_itemCount;
+    EXPECT_EQ(again, after);
+    container->ResetContainer();
+    EXPECT_EQ(container->m_evaluationState, EQLootEvaluationState::None);
+}
