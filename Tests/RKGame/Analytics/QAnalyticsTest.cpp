@@ -14,6 +14,7 @@
 #include "RPG/QSkillsComponent.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QPawnPlayer.h"
+#include "RKGame/RPG/SkillTestSupport.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
 #include "Statistics/QStatistics.h"
 
@@ -42,7 +43,26 @@ public:
     explicit AQAnalyticsTestPawn(const FObjectInitializer& init) : Super(init)
     {
         m_inventoryBlueprint = AQAnalyticsTestInventory::StaticClass();
-        if (m_skillsComponent) m_skillsComponent->m_skills = {FName("Skill_Heal"), NAME_None, FName("Skill_Dash")};
+    }
+    void PostInitializeComponents() override
+    {
+        Super::PostInitializeComponents();
+        static UQDataTable* table = MakeTestSkillTable({{"Skill_Heal"}, {"Skill_Dash"}});
+        if (m_skillsComponent) m_skillsComponent->SetDataTable(table);
+    }
+    // Stands in for the skills the class gives once the player has the pawn; the server's list
+    // brings them to the player's machine.
+    void PossessedBy(AController* newController) override
+    {
+        Super::PossessedBy(newController);
+        SetLearnedSkills({FName("Skill_Heal"), FName("Skill_Dash")});
+    }
+    // Server: exactly these skills.
+    void SetLearnedSkills(const TArray<FName>& skills)
+    {
+        if (!m_skillsComponent) return;
+        for (const FString& learned : m_skillsComponent->GetAllLearnedSkills()) m_skillsComponent->RemoveSkill(FName(learned));
+        for (const FName& skill : skills) m_skillsComponent->AddSkill(skill);
     }
     int32 GetAspAmount() const override { return 4; }
     AQAnalyticsTestInventory* TestInventory() const { return Cast<AQAnalyticsTestInventory>(GetInventory()); }
@@ -213,7 +233,7 @@ TEST_F(QAnalyticsTest, APlayerRecordIsRefusedWhileAnyOfItsPartsIsMissing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        pawn->m_skillsComponent->m_skills = c.skills ? TArray<FName>{FName("Skill_Heal")} : TArray<FName>{};
+        pawn->SetLearnedSkills(c.skills ? TArray<FName>{FName("Skill_Heal")} : TArray<FName>{});
         ServerTestState(0)->SetSelectedClass(c.className ? FName("Assault") : NAME_None);
         pawn->TestInventory()->m_hasItems = c.items;
         FQAnalyticsPlayerInfo info;
