@@ -11,6 +11,7 @@
 #include "GUI/HUD/QHUD.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
 #include "RPG/QSkillsComponent.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QPawnPlayer.h"
@@ -214,6 +215,33 @@ TEST_F(QAnalyticsTest, TheServerReportsASkillUnlockedWithTheRecordsCrcs)
     EXPECT_EQ(event.m_player.m_position.m_mapCrc, QAnalytics::Crc32FromObject(ServerWorld()));
     EXPECT_EQ(event.m_player.m_position.m_location, pawn->GetActorLocation());
     EXPECT_EQ(event.m_player.m_vehicleCrc, 0u);
+}
+
+TEST_F(QAnalyticsTest, AClassSkillUnlockedForAPointIsReportedAndAFreeOneIsNot)
+{
+    StartServer(1);
+    AQAnalyticsTestPawn* pawn = ServerPawn(0);
+    ASSERT_NE(pawn, nullptr);
+    // content gives player pawns their class component
+    static UQDataTable* classes = MakeTestClassTable({{"Assault", "", "Skill_Sprint;Skill_Roll"}});
+    UQPlayerCharacterClassComponent* component =
+        NewObject<UQPlayerCharacterClassComponent>(pawn, UQPlayerCharacterClassComponent::StaticClass(), FName("CharacterClass"));
+    component->m_classesDataTableToLookUp = classes;
+    component->RegisterComponent();
+    pawn->m_characterClassComponent = component;
+    component->SetCurrentClass(FName("Assault"));
+    ASSERT_EQ(ServerState(0)->GetSelectedClassName(), FName("Assault"));
+
+    EXPECT_FALSE(component->UnlockClassSkill(FName("Skill_Sprint"), true)) << "no point";
+    EXPECT_TRUE(component->UnlockClassSkill(FName("Skill_Roll"), false));
+    EXPECT_TRUE(Events().IsEmpty()) << "a free unlock reports nothing";
+    ServerState(0)->GiveSkillPoints(1);
+    ASSERT_TRUE(component->UnlockClassSkill(FName("Skill_Sprint"), true));
+    EXPECT_EQ(ServerState(0)->GetAvailableSkillPoints(), 0);
+    ASSERT_EQ(Events().Num(), 1);
+    EXPECT_EQ(Events()[0].m_kind, FQAnalyticsRecordedEvent::EKind::SkillUnlocked);
+    EXPECT_EQ(Events()[0].m_skillCrc, QAnalytics::Crc32FromLowerCaseString("Skill_Sprint"));
+    pawn->m_characterClassComponent = nullptr;
 }
 
 TEST_F(QAnalyticsTest, APlayerRecordIsRefusedWhileAnyOfItsPartsIsMissing)
