@@ -178,7 +178,7 @@ bool FillPlayerInfo(const AActor* actor, FQAnalyticsPlayerInfo& r_out)
     const AQPlayerReplicationInfo* playerState = pawn->GetQPRI();
     if (!playerState) return false;
     const UQSkillsComponent* skillsComponent = pawn->m_skillsComponent;
-    if (!pawn->m_pawnHealth || !skillsComponent || skillsComponent->m_skills.IsEmpty() || playerState->GetSelectedClassName().IsNone()) return false;
+    if (!pawn->m_pawnHealth || !skillsComponent || skillsComponent->GetAllLearnedSkills().IsEmpty() || playerState->GetSelectedClassName().IsNone()) return false;
     TArray<UQInventoryItem*> items;
     GetInventoryItems(*pawn, items);
     if (items.IsEmpty()) return false;
@@ -191,10 +191,7 @@ bool FillPlayerInfo(const AActor* actor, FQAnalyticsPlayerInfo& r_out)
     r_out.m_health = static_cast<int32>(pawn->GetHealth());
     r_out.m_maxHealth = static_cast<int32>(pawn->GetMaxHealth());
     r_out.m_classCrc = Crc32FromLowerCaseString(playerState->GetSelectedClassName().ToString());
-    for (FName skill : skillsComponent->m_skills)
-    {
-        if (!skill.IsNone()) r_out.m_learnedSkillCrcs.Add(Crc32FromLowerCaseString(skill.ToString()));
-    }
+    for (const FString& skill : skillsComponent->GetAllLearnedSkills()) r_out.m_learnedSkillCrcs.Add(Crc32FromLowerCaseString(skill));
     r_out.m_level = playerState->GetLevel();
     r_out.m_xp = playerState->GetXP();
     r_out.m_aspAmount = pawn->GetAspAmount();

@@ -450,6 +450,28 @@ void AQPlayerReplicationInfo::RunLevelAchievements(AQPlayerController* controlle
 }
 
 // ---------------------------------------------------------------------------------------------
+// class and class skills
+
+void AQPlayerReplicationInfo::SetSelectedClassName(FName className)
+{
+    if (!HasAuthority() || className == m_selectedClassName) return;
+    m_selectedClassName = className;
+    ForceNetUpdate();
+}
+
+void AQPlayerReplicationInfo::AddClassSkillName(FName skill)
+{
+    if (!HasAuthority() || m_classSkillsAdded.Contains(skill)) return;
+    m_classSkillsAdded.Add(skill);
+}
+
+void AQPlayerReplicationInfo::RemoveClassSkillName(FName skill)
+{
+    if (!HasAuthority()) return;
+    m_classSkillsAdded.Remove(skill);
+}
+
+// ---------------------------------------------------------------------------------------------
 // skill points
 
 int32 AQPlayerReplicationInfo::GiveSkillPoints(int32 n)

@@ -134,6 +134,11 @@ public:
     virtual FString GetPlayerName() const { return PlayerName; }
     FName GetSelectedClassName() const { return m_selectedClassName; }
     const FQFastNameArray& GetClassSkillsAdded() const { return m_classSkillsAdded; }
+    // Server: the character class component mirrors the applied class and its class skills here
+    // (a skill is listed once).
+    void SetSelectedClassName(FName className);
+    void AddClassSkillName(FName skill);
+    void RemoveClassSkillName(FName skill);
 
     // ---- server calls ----------------------------------------------------------------------
     DECLARE_SERVER_RPC(UseSkillPointsServer, Reliable, WithValidation, int32, skillPoints)

@@ -3,6 +3,7 @@
 // death to every machine.
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
 
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -164,6 +165,8 @@ void AQPawn::MulticastOnPlayDying_Implementation(float Damage, float stability, 
     // a machine that saw the death played it; the torn-off copy need not replay it
     m_hasPlayedDeath = true;
     OnPlayDying(Damage, stability, InstigatedBy, HitLocation, Momentum, DamageType, HitInfo, DamageCauser);
+    // a dead player wears the third-person mesh, also on his own machine
+    if (UQPlayerCharacterClassComponent* classComponent = Cast<UQPlayerCharacterClassComponent>(m_characterClassComponent)) classComponent->SetupMesh();
 }
 
 void AQPawn::OnDied_Rep_Implementation(AQPlayerController* killerController, AQPlayerController* victimController, UDamageType* DamageType,

@@ -440,7 +440,7 @@ void AQPlayerController::UnlockAllClassSkills()
 
 void AQPlayerController::UnlockClassSkill(FName classSkillName)
 {
-    if (UQPlayerCharacterClassComponent* classes = FindPawnClassComponent(GetPawn())) classes->UnlockClassSkill(classSkillName);
+    if (UQPlayerCharacterClassComponent* classes = FindPawnClassComponent(GetPawn())) classes->UnlockClassSkill(classSkillName, false);
 }
 
 void AQPlayerController::WipeCommentatorMemory()

@@ -15,6 +15,7 @@
 #include "RPG/QFeat.h"
 #include "RPG/QFeatEffect.h"
 #include "RPG/QFeatsDataTableRow.h"
+#include "RPG/QProgressionServerCalls.h"
 
 IMPLEMENT_CLASS(UQFeatsComponent, "/Script/RKGame", CLASS_None)
 IMPLEMENT_STRUCT(FQReplicatedFeatData, "/Script/RKGame")
@@ -272,11 +273,7 @@ bool UQFeatsComponent::ShouldAskServer() const
     // the server adds its own feats (its AddFeat finds its item present); a client's change is a
     // prediction the server's own rules confirm (mods, items, durability run there too) or the next
     // update takes back. Only a cheat player asks: the server refuses everyone else.
-    if (HasOwnerAuthority()) return false;
-    const AActor* owner = GetOwner();
-    const AQPawn* pawn = owner ? owner->GetQPawn() : nullptr;
-    const APlayerController* controller = pawn ? Cast<APlayerController>(pawn->GetController()) : nullptr;
-    return controller && controller->IsLocalController() && controller->CheatManager;
+    return QProgressionServerCalls::ShouldClientAskServer(this);
 }
 
 bool UQFeatsComponent::AddFeat(FName featName)
@@ -402,14 +399,7 @@ void UQFeatsComponent::RemoveAllFeats()
 // ---------------------------------------------------------------------------------------------
 bool UQFeatsComponent::IsRemoteCallWithoutCheats() const
 {
-    const AActor* owner = GetOwner();
-    const AQPawn* pawn = owner ? owner->GetQPawn() : nullptr;
-    APlayerController* controller = pawn ? Cast<APlayerController>(pawn->GetController()) : nullptr;
-    // only the owning connection's calls arrive: a pawn without a remote player hears only the server
-    if (!controller || controller->IsLocalController()) return false;
-    UWorld* world = GetWorld();
-    AGameMode* gameMode = world ? world->GetAuthGameMode() : nullptr;
-    return !gameMode || !gameMode->AllowCheats(controller);
+    return QProgressionServerCalls::IsRemoteCallWithoutCheats(this);
 }
 
 bool UQFeatsComponent::ServerRemoveFeat_Validate(FName featName) { return true; }

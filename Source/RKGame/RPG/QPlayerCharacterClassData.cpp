@@ -17,6 +17,4 @@ void FQPlayerCharacterClassData::DeclareReflection(FClassBuilder& c)
     c.Property("m_furyModePPFXName", &T::m_furyModePPFXName, CPF_Edit);
     c.Property("m_furyModeWeaponMainHand", &T::m_furyModeWeaponMainHand, CPF_Edit);
     c.Property("m_furyModeWeaponOffHand", &T::m_furyModeWeaponOffHand, CPF_Edit);
-    c.Property("m_classSkills", &T::m_classSkills, CPF_Edit);
-    c.Property("m_startSkills", &T::m_startSkills, CPF_Edit);
 }

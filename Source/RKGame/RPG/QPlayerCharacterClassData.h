@@ -1,4 +1,5 @@
-// FQPlayerCharacterClassData: what one player character class brings beside its skills: the meshes
+// FQPlayerCharacterClassData: what one player character class brings beside its skills (those are
+// rows of the classes table): the meshes
 // and animation classes of both perspectives, the voice-over name, and its fury mode (the skills
 // that allow rage and fury attacks, the camera post-process and the fury weapons). The player class
 // component keeps one per class; the rage component reads the applied one.
@@ -27,6 +28,4 @@ public:
     FName m_furyModePPFXName;        // the camera's post-process in fury mode; none: no post-process
     TAssetSubclassOf<UQInventoryItem_Equippable> m_furyModeWeaponMainHand;
     TAssetSubclassOf<UQInventoryItem_Equippable> m_furyModeWeaponOffHand;
-    TArray<FName> m_classSkills;  // the skills of the class
-    TArray<FName> m_startSkills;  // those a character of the class starts with
 };

@@ -11,9 +11,11 @@
 #include "GUI/HUD/QHUD.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
 #include "RPG/QSkillsComponent.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QPawnPlayer.h"
+#include "RKGame/RPG/SkillTestSupport.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
 #include "Statistics/QStatistics.h"
 
@@ -42,7 +44,26 @@ public:
     explicit AQAnalyticsTestPawn(const FObjectInitializer& init) : Super(init)
     {
         m_inventoryBlueprint = AQAnalyticsTestInventory::StaticClass();
-        if (m_skillsComponent) m_skillsComponent->m_skills = {FName("Skill_Heal"), NAME_None, FName("Skill_Dash")};
+    }
+    void PostInitializeComponents() override
+    {
+        Super::PostInitializeComponents();
+        static UQDataTable* table = MakeTestSkillTable({{"Skill_Heal"}, {"Skill_Dash"}});
+        if (m_skillsComponent) m_skillsComponent->SetDataTable(table);
+    }
+    // Stands in for the skills the class gives once the player has the pawn; the server's list
+    // brings them to the player's machine.
+    void PossessedBy(AController* newController) override
+    {
+        Super::PossessedBy(newController);
+        SetLearnedSkills({FName("Skill_Heal"), FName("Skill_Dash")});
+    }
+    // Server: exactly these skills.
+    void SetLearnedSkills(const TArray<FName>& skills)
+    {
+        if (!m_skillsComponent) return;
+        for (const FString& learned : m_skillsComponent->GetAllLearnedSkills()) m_skillsComponent->RemoveSkill(FName(learned));
+        for (const FName& skill : skills) m_skillsComponent->AddSkill(skill);
     }
     int32 GetAspAmount() const override { return 4; }
     AQAnalyticsTestInventory* TestInventory() const { return Cast<AQAnalyticsTestInventory>(GetInventory()); }
@@ -196,6 +217,33 @@ TEST_F(QAnalyticsTest, TheServerReportsASkillUnlockedWithTheRecordsCrcs)
     EXPECT_EQ(event.m_player.m_vehicleCrc, 0u);
 }
 
+TEST_F(QAnalyticsTest, AClassSkillUnlockedForAPointIsReportedAndAFreeOneIsNot)
+{
+    StartServer(1);
+    AQAnalyticsTestPawn* pawn = ServerPawn(0);
+    ASSERT_NE(pawn, nullptr);
+    // content gives player pawns their class component
+    static UQDataTable* classes = MakeTestClassTable({{"Assault", "", "Skill_Sprint;Skill_Roll"}});
+    UQPlayerCharacterClassComponent* component =
+        NewObject<UQPlayerCharacterClassComponent>(pawn, UQPlayerCharacterClassComponent::StaticClass(), FName("CharacterClass"));
+    component->m_classesDataTableToLookUp = classes;
+    component->RegisterComponent();
+    pawn->m_characterClassComponent = component;
+    component->SetCurrentClass(FName("Assault"));
+    ASSERT_EQ(ServerState(0)->GetSelectedClassName(), FName("Assault"));
+
+    EXPECT_FALSE(component->UnlockClassSkill(FName("Skill_Sprint"), true)) << "no point";
+    EXPECT_TRUE(component->UnlockClassSkill(FName("Skill_Roll"), false));
+    EXPECT_TRUE(Events().IsEmpty()) << "a free unlock reports nothing";
+    ServerState(0)->GiveSkillPoints(1);
+    ASSERT_TRUE(component->UnlockClassSkill(FName("Skill_Sprint"), true));
+    EXPECT_EQ(ServerState(0)->GetAvailableSkillPoints(), 0);
+    ASSERT_EQ(Events().Num(), 1);
+    EXPECT_EQ(Events()[0].m_kind, FQAnalyticsRecordedEvent::EKind::SkillUnlocked);
+    EXPECT_EQ(Events()[0].m_skillCrc, QAnalytics::Crc32FromLowerCaseString("Skill_Sprint"));
+    pawn->m_characterClassComponent = nullptr;
+}
+
 TEST_F(QAnalyticsTest, APlayerRecordIsRefusedWhileAnyOfItsPartsIsMissing)
 {
     StartServer(1);
@@ -213,7 +261,7 @@ TEST_F(QAnalyticsTest, APlayerRecordIsRefusedWhileAnyOfItsPartsIsMissing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        pawn->m_skillsComponent->m_skills = c.skills ? TArray<FName>{FName("Skill_Heal")} : TArray<FName>{};
+        pawn->SetLearnedSkills(c.skills ? TArray<FName>{FName("Skill_Heal")} : TArray<FName>{});
         ServerTestState(0)->SetSelectedClass(c.className ? FName("Assault") : NAME_None);
         pawn->TestInventory()->m_hasItems = c.items;
         FQAnalyticsPlayerInfo info;

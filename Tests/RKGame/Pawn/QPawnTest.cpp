@@ -23,6 +23,8 @@
 #include "RPG/QFeatsComponent.h"
 #include "RPG/QSkillsComponent.h"
 
+#include "RKGame/RPG/SkillTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -524,10 +526,12 @@ TEST_F(QPawnTest, SkillsFeatsAndClassGoThroughThePawnsComponents)
 {
     StartServer(0);
     AQTestPawn* pawn = SpawnPawn();
+    GiveTestSkillRows(pawn->m_skillsComponent, {"Sprinter"});
     EXPECT_TRUE(pawn->AddPawnSkill(FName("Sprinter")));
     EXPECT_TRUE(pawn->AddPawnSkill(FName("Sprinter")));  // already held
     EXPECT_FALSE(pawn->AddPawnSkill(NAME_None));
-    EXPECT_EQ(pawn->m_skillsComponent->m_skills.Num(), 1);
+    EXPECT_FALSE(pawn->AddPawnSkill(FName("Unknown")));  // no row
+    EXPECT_EQ(pawn->m_skillsComponent->GetAllLearnedSkills(), TArray<FString>{"Sprinter"});
 
     GiveTestFeatRows(pawn->m_featsComponent, {"Tough"});
     ASSERT_TRUE(pawn->m_featsComponent->AddFeat(FName("Tough")));

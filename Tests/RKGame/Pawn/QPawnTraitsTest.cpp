@@ -1016,6 +1016,7 @@ TEST_F(QPawnTraitsTest, NotifiesReachOnlyARunningTraitAndSkillsGoThroughTheCompo
     pawn->OnNotifyTrait(FName("Missing"), FName("KickZombie"));
     EXPECT_EQ(log.Count("Tried to notify trait"), 1);
 
+    GiveTestSkillRows(pawn->m_skillsComponent, {"Toughness"});
     ASSERT_TRUE(pawn->AddPawnSkill(FName("Toughness")));
     EXPECT_TRUE(pawn->m_skillsComponent->HasSkill(FName("Toughness")));
     pawn->RemovePawnSkill(FName("Toughness"));

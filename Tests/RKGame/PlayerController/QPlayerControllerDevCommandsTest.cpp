@@ -23,6 +23,8 @@
 #include "TestUtilities/TestGeometry.h"
 #include "Vehicle/QVehicle.h"
 
+#include "RKGame/RPG/SkillTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -393,38 +395,35 @@ TEST_F(QPlayerControllerDevCommandsTest, TheGameStatesFlagsAreListedOnceAndAudio
     EXPECT_EQ(m_log.Count("Unknown category. Categories are 'master', 'effects', 'music', 'radio', 'speech', 'ui', 'voicechat' and 'zombies'."), 1);
 }
 
-TEST_F(QPlayerControllerDevCommandsTest, ClassSkillCommandsChangeOnlyACheatPlayersClassAndOnlyItsClassSkills)
+TEST_F(QPlayerControllerDevCommandsTest, ClassSkillCommandsChangeOnlyACheatPlayersClassSkills)
 {
     Join();
+    static UQDataTable* classes = MakeTestClassTable({{"Berserker", "Dash", "Dash;Slam;Roar"}, {"Speeder", "", "Kick"}});
     auto giveClass = [](APawn* pawn) {
-        UQPlayerCharacterClassComponent* classes = pawn->FindComponentByClass<UQPlayerCharacterClassComponent>();
-        if (!classes)
+        UQPlayerCharacterClassComponent* component = pawn->FindComponentByClass<UQPlayerCharacterClassComponent>();
+        if (!component)
         {
-            classes = NewObject<UQPlayerCharacterClassComponent>(pawn, UQPlayerCharacterClassComponent::StaticClass(), FName("CharacterClass"));
-            classes->RegisterComponent();
+            component = NewObject<UQPlayerCharacterClassComponent>(pawn, UQPlayerCharacterClassComponent::StaticClass(), FName("CharacterClass"));
+            component->RegisterComponent();
         }
-        FQPlayerCharacterClassData data;
-        data.m_className = FName("Berserker");
-        data.m_classSkills = {FName("Dash"), FName("Slam"), FName("Roar")};
-        data.m_startSkills = {FName("Dash")};
-        classes->m_classMeshes = {data};
-        classes->m_appliedClass = FName("Berserker");
-        classes->m_skillsAdded = {FName("Sprint")};  // not a skill of the class: the commands leave it
-        return classes;
+        component->m_classesDataTableToLookUp = classes;
+        component->SetCurrentClass(FName("Berserker"));
+        return component;
     };
     UQPlayerCharacterClassComponent* cheat = giveClass(ServerPawn(CheatClient));
     UQPlayerCharacterClassComponent* plain = giveClass(ServerPawn(PlainClient));
+    ASSERT_EQ(cheat->m_skillsAdded, TArray<FName>{FName("Dash")}) << "the class's default";
     struct FStep
     {
         const char* line;
         TArray<FName> skills;
     };
     const FStep steps[] = {
-        {"UnlockClassSkill Slam", {FName("Sprint"), FName("Slam")}},
-        {"UnlockClassSkill Fireball", {FName("Sprint"), FName("Slam")}},  // not of the class
-        {"UnlockAllClassSkills", {FName("Sprint"), FName("Slam"), FName("Dash"), FName("Roar")}},
-        {"UnlockAllClassSkills", {FName("Sprint"), FName("Slam"), FName("Dash"), FName("Roar")}},
-        {"ResetAllClassSkills", {FName("Sprint"), FName("Dash")}},
+        {"UnlockClassSkill Slam", {FName("Dash"), FName("Slam")}},
+        {"UnlockClassSkill Fireball", {FName("Dash"), FName("Slam")}},  // not of the class
+        {"UnlockAllClassSkills", {FName("Dash"), FName("Slam"), FName("Roar")}},
+        {"UnlockAllClassSkills", {FName("Dash"), FName("Slam"), FName("Roar")}},
+        {"ResetAllClassSkills", {FName("Dash")}},
     };
     for (const FStep& step : steps)
     {
@@ -432,16 +431,18 @@ TEST_F(QPlayerControllerDevCommandsTest, ClassSkillCommandsChangeOnlyACheatPlaye
         Remote(PlainClient)->ServerCommand(step.line);
         TickFrames(5);
         EXPECT_EQ(cheat->m_skillsAdded, step.skills) << step.line;
-        EXPECT_EQ(plain->m_skillsAdded, TArray<FName>{FName("Sprint")}) << step.line << ": refused without cheats";
+        EXPECT_EQ(plain->m_skillsAdded, TArray<FName>{FName("Dash")}) << step.line << ": refused without cheats";
     }
-    EXPECT_FALSE(cheat->UnlockClassSkill(FName("Fireball")));
-    EXPECT_TRUE(cheat->UnlockClassSkill(FName("Roar")));
+    EXPECT_FALSE(cheat->UnlockClassSkill(FName("Fireball"), false));
+    EXPECT_TRUE(cheat->UnlockClassSkill(FName("Roar"), false));
 
-    // another class applied: its skills are not these
-    cheat->m_appliedClass = FName("Speeder");
+    // another class applied: its unlockable skills are not these
+    cheat->SetCurrentClass(FName("Speeder"));
+    EXPECT_TRUE(cheat->m_skillsAdded.IsEmpty()) << "the old class's skills went with it";
     Server(CheatClient)->UnlockAllClassSkills();
+    EXPECT_EQ(cheat->m_skillsAdded, TArray<FName>{FName("Kick")});
     Server(CheatClient)->ResetAllClassSkills();
-    EXPECT_EQ(cheat->m_skillsAdded, (TArray<FName>{FName("Sprint"), FName("Dash"), FName("Roar")}));
+    EXPECT_TRUE(cheat->m_skillsAdded.IsEmpty());
 }
 
 TEST_F(QPlayerControllerDevCommandsTest, WipeCommentatorMemoryForgetsTheHeardStoryLinesAndTheQueueOfACheatPlayerOnly)

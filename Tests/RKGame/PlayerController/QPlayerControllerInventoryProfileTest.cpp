@@ -374,11 +374,13 @@ TEST_F(QPlayerControllerInventoryProfileTest, TheRebuildWaitsForTheClassMeshWher
     pawn->SpawnInventory();
     EXPECT_TRUE(pawn->GetInventory()->GetInventoryItems().IsEmpty()) << "the class mesh is not on yet";
     m_server->RefreshPawnCharacterClass();
+    TickFrames(5);  // the load answers (this mesh is not in the content: the pawn goes on with its own)
     ASSERT_EQ(pawn->GetInventory()->GetInventoryItems().Num(), 1);
     EXPECT_EQ(pawn->GetInventory()->GetInventoryItems()[0]->m_itemCount, 2);
     // once: a later mesh change does not rebuild it again
     pawn->GetInventory()->AddInventoryItemFromClass(UQTestProfileToolItem::StaticClass(), 1, false, false, 0, false);
     m_server->RefreshPawnCharacterClass();
+    TickFrames(5);
     EXPECT_EQ(pawn->GetInventory()->GetInventoryItems().Num(), 2);
 }
 

@@ -95,7 +95,11 @@ public:
             if (setup.m_offHand) data.m_furyModeWeaponOffHand = TAssetSubclassOf<UQInventoryItem_Equippable>(setup.m_offHand);
         }
         m_classComponent->m_appliedClass = FName("Berserker");
-        m_classComponent->m_skillsAdded = setup.m_skills;
+        // the class skills as the server grants them: its list brings them to the clients
+        if (HasAuthority())
+        {
+            for (const FName& skill : setup.m_skills) m_classComponent->AddClassSkill(skill);
+        }
         UQTrait* trait = NewObject<UQTestFuryAttackTrait>(this, UQTestFuryAttackTrait::StaticClass(), FuryTraitName);
         trait->m_name = FuryTraitName;
         m_traits.Add(trait);
@@ -403,11 +407,18 @@ TEST_F(QRageComponentTest, AChangeOfCharacterClassEndsFuryMode)
     AQTestRagePawn* pawn = SpawnRagePawn();
     UQRageComponent* rage = pawn->m_rageComponent;
     ASSERT_TRUE(rage->TryActivateFuryMode());
-    pawn->SetPawnClass(FName("Berserker"));  // the class it has: nothing changes
-    EXPECT_TRUE(rage->IsFuryModeActive());
-    pawn->SetPawnClass(FName("Speeder"));
+    // the class it has, applied again: the class is cleared first, so fury ends and the rage drops
+    pawn->SetPawnClass(FName("Berserker"));
     EXPECT_FALSE(rage->IsFuryModeActive());
     EXPECT_EQ(CountTrigger(pawn->m_featsComponent, "DeactivateFuryMode"), 1);
+    EXPECT_FLOAT_EQ(rage->GetCurrentRage(), 0.0f);
+    // the class skills again, as the stand-in gave them, and the rage for fury mode
+    for (const FName& skill : g_rageTestClass.m_skills) pawn->m_classComponent->AddClassSkill(skill);
+    rage->m_currentRage = rage->GetMaxRage();
+    ASSERT_TRUE(rage->TryActivateFuryMode());
+    pawn->SetPawnClass(FName("Speeder"));
+    EXPECT_FALSE(rage->IsFuryModeActive());
+    EXPECT_EQ(CountTrigger(pawn->m_featsComponent, "DeactivateFuryMode"), 2);
     // a class without data allows no rage
     EXPECT_FALSE(rage->ModifyRage(10.0f, false, true));
 }
