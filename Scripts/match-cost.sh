@@ -22,7 +22,7 @@
 #
 # DAV_BIN picks the executable (default build/bin/DAVadiDevezo), DAV_MATCH_PORT the first port (17887;
 # match k of a round listens on port + k), DAV_MATCH_WARMUP the seconds between the last join and the
-# start of the measure (15), DAV_MATCH_CPUS a CPU list every process of the run is pinned to (taskset
+# start of the measure (30: the nests have their horde out by then), DAV_MATCH_CPUS a CPU list every process of the run is pinned to (taskset
 # -c; unset: not pinned).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,7 +30,7 @@ BIN="${DAV_BIN:-$ROOT/build/bin/DAVadiDevezo}"
 SECONDS_TO_RUN="${1:-60}"
 ROUNDS="${2:-1 4 8}"
 PORT="${DAV_MATCH_PORT:-17887}"
-WARMUP="${DAV_MATCH_WARMUP:-15}"
+WARMUP="${DAV_MATCH_WARMUP:-30}"
 CPUS="${DAV_MATCH_CPUS:-}"
 MAP=/Game/Maps/Sample_Horde
 RECORD=/Game/PlayerInputRecords/PIR_SampleHordeStand

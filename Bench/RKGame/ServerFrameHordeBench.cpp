@@ -138,6 +138,7 @@ private:
         {
             nest->CancelForcedSpawning();
             nest->DisableGenericSpawning();
+            nest->m_waveDelay = 0.0f;  // no later wave either
         }
         UQContentStreamer::FlushAllAsyncLoading();
         for (int32 frame = 0; frame < 10; ++frame) Tick();

@@ -150,7 +150,9 @@ ECollisionResponse FPhysScene::FImpl::Evaluate(const btCollisionObject* object, 
     }
     }
     if (response == ECR_Block && params.bIgnoreBlocks) return ECR_Ignore;
-    if (response == ECR_Overlap && params.bIgnoreTouches) return ECR_Ignore;
+    // A single or test query answers with its nearest block only: an overlap it would meet on the
+    // way (a trigger volume it stands in) is never reported, so it is never put to the narrow phase.
+    if (response == ECR_Overlap && (params.bIgnoreTouches || !filter.bMulti)) return ECR_Ignore;
     return response;
 }
 

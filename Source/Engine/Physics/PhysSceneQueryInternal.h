@@ -62,7 +62,8 @@ struct FContactCallback : public btCollisionWorld::ContactResultCallback
     {
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         // Only a penetration counts, and shapes whose bounds are apart do not penetrate.
-        return object != &m_query && BodyBoundsMeet(*object, m_queryMin, m_queryMax) && m_impl.Evaluate(object, m_filter) != ECR_Ignore;
+        // the filter first: most candidates in a crowd are other characters' bones the query ignores
+        return object != &m_query && m_impl.Evaluate(object, m_filter) != ECR_Ignore && BodyBoundsMeet(*object, m_queryMin, m_queryMax);
     }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int, const btCollisionObjectWrapper* wrap1,

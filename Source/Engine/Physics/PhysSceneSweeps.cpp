@@ -34,8 +34,9 @@ struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (m_bHasSweptBounds && !BodyBoundsMeet(*object, m_sweptMin, m_sweptMax)) return false;
-        return !m_skip.Contains(object->getUserIndex()) && m_impl.Evaluate(object, m_filter) != ECR_Ignore;
+        // the filter first: most candidates in a crowd are other characters' bones the query ignores
+        if (m_skip.Contains(object->getUserIndex()) || m_impl.Evaluate(object, m_filter) == ECR_Ignore) return false;
+        return !m_bHasSweptBounds || BodyBoundsMeet(*object, m_sweptMin, m_sweptMax);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool bNormalInWorldSpace) override

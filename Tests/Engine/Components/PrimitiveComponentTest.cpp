@@ -185,6 +185,35 @@ TEST(PrimitiveComponentTest, OverlapEventsWhenASphereMovesThroughATrigger)
     EXPECT_TRUE(ball->Sphere->GetOverlapInfos().IsEmpty());
 }
 
+// A capsule without overlap events that stands in a trigger (a crowd's pawn in a level's zone) moves
+// and stops at the wall behind it as one with overlap events does, and begins no overlap.
+TEST(PrimitiveComponentTest, AMoveWithoutOverlapEventsStopsAtTheWallBehindATrigger)
+{
+    FCollisionTestWorld world("MoveInTrigger");
+    ABoxTestActor* trigger = SpawnBox(world, FVector(0, 0, 100), FVector(400, 400, 400), FName("Trigger"));
+    ABoxTestActor* wall = SpawnBox(world, FVector(300, 0, 100), FVector(10, 200, 200));
+    TArray<FVector> stops;
+    for (const bool bEvents : {true, false})
+    {
+        ACapsuleTestActor* pawn = world.Spawn<ACapsuleTestActor>(FVector(0, 0, 100));
+        pawn->Capsule->SetCapsuleSize(20.f, 50.f);
+        pawn->Capsule->SetGenerateOverlapEvents(bEvents);
+        UComponentEventListener* listener = NewObject<UComponentEventListener>();
+        listener->Listen(pawn->Capsule);
+        FHitResult hit;
+        pawn->Capsule->SetWorldLocation(FVector(500, pawn->GetActorLocation().Y, 100), true, &hit);
+        EXPECT_TRUE(hit.bBlockingHit) << bEvents;
+        EXPECT_EQ(hit.GetActor(), wall) << bEvents;
+        EXPECT_NEAR(pawn->GetActorLocation().X, 268.5f, 0.05f) << bEvents;
+        stops.Add(pawn->GetActorLocation());
+        EXPECT_EQ(pawn->IsOverlappingActor(trigger), bEvents);
+        EXPECT_TRUE(listener->Events.Contains("Hit:" + wall->GetName())) << bEvents;
+        if (!bEvents) EXPECT_FALSE(listener->Events.ContainsByPredicate([](const FString& event) { return event.StartsWith("Begin:"); }));
+        pawn->Destroy();
+    }
+    EXPECT_EQ(stops[0].X, stops[1].X);
+}
+
 TEST(PrimitiveComponentTest, InitialOverlapsAreFoundWhenPlayBegins)
 {
     FCollisionTestWorld world("InitialOverlaps");

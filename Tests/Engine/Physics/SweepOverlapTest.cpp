@@ -254,6 +254,58 @@ TEST_F(SweepOverlapTest, MultiSweepListsOverlapsBeforeTheBlock)
     EXPECT_NEAR(hits[1].Location.X, 270.f, 0.6f);
 }
 
+// A capsule standing inside a trigger volume (a box placed off its body's origin, as a level's zone
+// brushes are), a wall ahead: the single, test and component queries that want blocks meet the wall
+// alone, and the multi sweep still lists the trigger it starts in.
+TEST_F(SweepOverlapTest, QueriesThatWantBlocksPassThroughTheTriggerTheyStartIn)
+{
+    FKAggregateGeom zoneGeom;
+    FKBoxElem zoneBox(400.f, 400.f, 400.f);
+    zoneBox.Center = FVector(100, 0, 0);
+    zoneGeom.BoxElems.Add(zoneBox);
+    const FPhysicsBodyHandle zone = Scene.CreateBody(MakeBody(FName("Trigger"), 3), zoneGeom, FTransform(FVector(-100, 0, 0)));
+    const FPhysicsBodyHandle wall = AddStaticBox(Scene, FVector(300, 0, 0), FVector(20, 200, 200), 5);
+    const FCollisionShape capsule = FCollisionShape::MakeCapsule(30.f, 80.f);
+    const FVector start = FVector::ZeroVector;
+    const FVector end(500, 0, 0);
+
+    FHitResult hit;
+    ASSERT_TRUE(Scene.SweepSingleByChannel(hit, start, end, FQuat::Identity, ECC_Pawn, capsule));
+    EXPECT_EQ(hit.Body, wall);
+    EXPECT_FALSE(hit.bStartPenetrating);
+    EXPECT_NEAR(hit.Location.X, 250.f, 0.6f);
+    EXPECT_TRUE(Scene.SweepTestByChannel(start, end, FQuat::Identity, ECC_Pawn, capsule));
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(hit, start, end, ECC_Pawn));
+    EXPECT_EQ(hit.Body, wall);
+    EXPECT_NEAR(hit.Distance, 280.f, 0.05f);
+    // a move that stays inside the trigger meets nothing
+    EXPECT_FALSE(Scene.SweepSingleByChannel(hit, start, FVector(100, 0, 0), FQuat::Identity, ECC_Pawn, capsule));
+    EXPECT_FALSE(hit.bBlockingHit);
+    EXPECT_FALSE(Scene.SweepTestByChannel(start, FVector(100, 0, 0), FQuat::Identity, ECC_Pawn, capsule));
+    EXPECT_FALSE(Scene.LineTraceTestByChannel(start, FVector(100, 0, 0), ECC_Pawn));
+
+    TArray<FHitResult> hits;
+    ASSERT_TRUE(Scene.SweepMultiByChannel(hits, start, end, FQuat::Identity, ECC_Pawn, capsule));
+    ASSERT_EQ(hits.Num(), 2);
+    EXPECT_EQ(hits[0].Body, zone);
+    EXPECT_TRUE(hits[0].bStartPenetrating);
+    EXPECT_FALSE(hits[0].bBlockingHit);
+    EXPECT_EQ(hits[1].Body, wall);
+
+    // a body's own sweep: with touches, the trigger and the wall; without, the wall alone at the same place
+    const FPhysicsBodyHandle pawnBody = Scene.CreateBody(MakeBody(FName("Pawn"), 1), CapsuleGeom(30.f, 80.f), FTransform::Identity);
+    ASSERT_TRUE(Scene.ComponentSweepMulti(hits, pawnBody, start, end, FQuat::Identity));
+    ASSERT_EQ(hits.Num(), 2);
+    EXPECT_EQ(hits[0].Body, zone);
+    const float wallX = hits[1].Location.X;
+    FCollisionQueryParams blocksOnly;
+    blocksOnly.bIgnoreTouches = true;
+    ASSERT_TRUE(Scene.ComponentSweepMulti(hits, pawnBody, start, end, FQuat::Identity, blocksOnly));
+    ASSERT_EQ(hits.Num(), 1);
+    EXPECT_EQ(hits[0].Body, wall);
+    EXPECT_EQ(hits[0].Location.X, wallX);
+}
+
 TEST_F(SweepOverlapTest, OverlapReportsExactlyTheBodiesInside)
 {
     // A row of small boxes 100 apart; a sphere of radius 120 at the origin reaches those at -100, 0, 100.

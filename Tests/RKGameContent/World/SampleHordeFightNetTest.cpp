@@ -52,7 +52,7 @@ protected:
         StartPlayers(1);
         TArray<ABP_SampleHordeNest*> nests;
         ServerWorld()->GetActorsOfClass(nests);
-        EXPECT_EQ(nests.Num(), 2) << "the map's walker and fighter nests";
+        EXPECT_EQ(nests.Num(), 4) << "the map's two walker and two fighter nests";
         for (ABP_SampleHordeNest* nest : nests)
         {
             nest->CancelForcedSpawning();
@@ -202,7 +202,9 @@ TEST_F(SampleHordeFightNetTest, TheNestsSendTheirAgentsFromBehindTheWallAndTheyH
     ASSERT_NE(player, nullptr);
     PlacePlayer(0, FVector(-6200.0f, -4900.0f, 0.0f), FRotator(0.0f, -90.0f, 0.0f));
     float seconds = 0.0f;
-    for (; seconds < 60.0f && (!Totals() || Totals()->m_damageByWalkers <= 0.0 || Totals()->m_damageByFighters <= 0.0); seconds += 0.5f)
+    // walkers and fighters are foes and may hurt each other first: the player's own damage is waited for too
+    for (; seconds < 60.0f && (!Totals() || Totals()->m_damageByWalkers <= 0.0 || Totals()->m_damageByFighters <= 0.0 || Totals()->m_damageToPlayers <= 0.0);
+         seconds += 0.5f)
     {
         UQContentStreamer::FlushAllAsyncLoading();
         AdvanceSeconds(0.5f);
@@ -288,7 +290,7 @@ TEST_F(SampleHordeFightNetTest, TheNestsSpawnSpotsAreOutOfSightOfBothPlayerStart
     StartPlayerAlone();
     TArray<ABP_SampleHordeNest*> nests;
     ServerWorld()->GetActorsOfClass(nests);
-    ASSERT_EQ(nests.Num(), 2);
+    ASSERT_EQ(nests.Num(), 4);
     AQAISpawnDirector* director = nests[0]->GetSpawnDirector();
     ASSERT_NE(director, nullptr);
     TArray<FVector> spots;
