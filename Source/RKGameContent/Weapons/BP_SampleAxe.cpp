@@ -20,6 +20,8 @@ ABP_SampleAxePickup::ABP_SampleAxePickup(const FObjectInitializer& init) : Super
 {
     m_collision = CreateDefaultSubobject<USphereComponent>("Collision");
     RootComponent = m_collision;
+    // loot tables name the pickup class alone: its defaults carry the axe it gives
+    m_inventoryItemRepData.m_itemBlueprintAsset = UBP_SampleAxeItem::StaticClass();
 }
 
 void ABP_SampleAxePickup::DeclareReflection(FClassBuilder& c)

@@ -181,8 +181,15 @@ TEST_F(SampleMapPlayerLootNetTest, EachPlayerAsksInOneCallAndKeepsOnlyWhatWasMad
     // slots lie within the request distance; each machine asked for them once, in one call
     EXPECT_EQ(m_log.Count("ServerRequestLootDefinitions: 5 positions from", "LogQLoot"), 2);
     EXPECT_EQ(m_log.Count("ServerRequestLootDefinitions:", "LogQLoot"), 2);
+    // a position's class comes at once, a pool evaluated for him a tick later: five answers in all
     for (int32 client = 0; client < 2; ++client)
-        EXPECT_EQ(m_log.Count(FString::Printf("Sending 5 definitions to %s", *ServerPlayer(client)->GetName()), "LogQLoot"), 1) << client;
+    {
+        int32 sent = 0;
+        const FString to = FString::Printf(" definitions to %s", *ServerPlayer(client)->GetName());
+        for (const FString& line : m_log.Texts("LogQLoot"))
+            if (const int32 at = line.Find("Sending "); at != INDEX_NONE && line.EndsWith(to)) sent += FCString::Atoi(*line.Mid(at + 8));
+        EXPECT_EQ(sent, 5) << client;
+    }
     ULevel* yard = LevelOf(ServerWorld(), "/Game/Maps/Sample_Yard");
     ASSERT_NE(yard, nullptr);
     for (int32 client = 0; client < 2; ++client)
