@@ -76,6 +76,9 @@ public:
             if (bucket.hash == hash && bucket.key == key) return &bucket.chain;
         }
     }
+    // Where the key's probe starts: removals leave it where it is, only growth moves it.
+    uint32 HomeOf(const TKey& key) const { return static_cast<uint32>(HashOf(key)) & Mask(); }
+    int32 NumBuckets() const { return m_buckets.Num(); }
     FChain& FindOrAdd(const TKey& key)
     {
         if ((m_count + 1) * 10 > m_buckets.Num() * 7) Grow();
@@ -201,6 +204,46 @@ void Unlink(FObjectHash& hash, FChainTable<TKey>& table, const TKey& key, int32 
     own = FLinks();
 }
 
+// Unlinks the objects at indices (in the order of the object array) from the table's chains. An
+// object alone under its key (most names are unique) only takes the key out of the table: those keys
+// go in the order of where they sit in the table (a counting sort on the home bucket's high bits), so
+// that the table is walked once, front to back, and the slots once, in their order.
+template <typename TKey, typename TKeyOf>
+void UnlinkInTableOrder(FObjectHash& hash, FChainTable<TKey>& table, const TArray<int32>& indices, TKeyOf keyOf, FLinks FSlot::*links)
+{
+    struct FAlone
+    {
+        TKey key;
+        uint32 bin;
+    };
+    constexpr int32 NumBins = 1 << 14;
+    int32 shift = 0;
+    while ((table.NumBuckets() >> shift) > NumBins) ++shift;
+    TArray<FAlone> alone;
+    alone.Reserve(indices.Num());
+    TArray<int32> starts;
+    starts.Init(0, NumBins + 1);
+    for (int32 index : indices)
+    {
+        FSlot& slot = hash.slots[index];
+        FLinks& own = slot.*links;
+        if (own.prev != INDEX_NONE || own.next != INDEX_NONE)
+        {
+            Unlink(hash, table, keyOf(slot), index, links);
+            continue;
+        }
+        const TKey key = keyOf(slot);
+        const uint32 bin = table.HomeOf(key) >> shift;
+        alone.Add(FAlone{key, bin});
+        ++starts[static_cast<int32>(bin) + 1];
+    }
+    for (int32 bin = 0; bin < NumBins; ++bin) starts[bin + 1] += starts[bin];
+    TArray<const TKey*> ordered;
+    ordered.SetNumUninitialized(alone.Num());
+    for (const FAlone& entry : alone) ordered[starts[static_cast<int32>(entry.bin)]++] = &entry.key;
+    for (const TKey* key : ordered) table.Remove(*key);
+}
+
 void UnhashSlot(FObjectHash& hash, int32 index)
 {
     FSlot& slot = hash.slots[index];
@@ -239,6 +282,34 @@ void UnhashObject(UObject* object)
     const int32 index = object->GetUniqueID();
     if (!hash.slots.IsValidIndex(index) || hash.slots[index].object != object) return;
     ObjectHashTables::UnhashSlot(hash, index);
+}
+
+void UnhashObjects(const TArray<UObject*>& objects)
+{
+    namespace Tables = ObjectHashTables;
+    // a few go one by one: the sort pays off only for a batch that outgrows the caches
+    constexpr int32 MinBatch = 4096;
+    if (objects.Num() < MinBatch)
+    {
+        for (UObject* object : objects) UnhashObject(object);
+        return;
+    }
+    Tables::FObjectHash& hash = Tables::Hash();
+    std::lock_guard lock(hash.mutex);
+    TArray<int32> indices;
+    indices.Reserve(objects.Num());
+    for (UObject* object : objects)
+    {
+        const int32 index = object ? object->GetUniqueID() : INDEX_NONE;
+        if (hash.slots.IsValidIndex(index) && hash.slots[index].object == object) indices.Add(index);
+    }
+    // the outers are few, their chains follow creation: the objects' own order suits them
+    for (int32 index : indices) Tables::Unlink(hash, hash.byOuter, hash.slots[index].outer, index, &Tables::FSlot::byOuter);
+    Tables::UnlinkInTableOrder(hash, hash.byName, indices, [](const Tables::FSlot& slot) { return slot.name; }, &Tables::FSlot::byName);
+    Tables::UnlinkInTableOrder(
+        hash, hash.byOuterAndName, indices, [](const Tables::FSlot& slot) { return Tables::FOuterAndName{slot.outer, slot.name}; },
+        &Tables::FSlot::byOuterAndName);
+    for (int32 index : indices) hash.slots[index] = Tables::FSlot();
 }
 
 void FindObjectsByName(FName name, TArray<UObject*>& out)
