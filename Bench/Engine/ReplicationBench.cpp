@@ -206,3 +206,48 @@ static void BM_FastArrayDeltaBytesPerChangedItem(benchmark::State& state)
     state.counters["bytes_per_changed_item"] = runs && changed ? static_cast<double>(bytes) / (runs * changed) : 0.0;
 }
 BENCHMARK(BM_FastArrayDeltaBytesPerChangedItem)->Arg(1)->Arg(10)->Arg(100);
+
+// One item of range(0) changes each frame and goes to range(1) connections: the replication layer's
+// pass over the array, then each connection's delta against what it was sent last.
+static void BM_FastArrayChangeToConnections(benchmark::State& state)
+{
+    const int32 numItems = static_cast<int32>(state.range(0));
+    const int32 numConnections = static_cast<int32>(state.range(1));
+    FBenchArray array;
+    for (int32 i = 0; i < numItems; ++i)
+    {
+        FBenchItem& item = array.m_items.Emplace_GetRef();
+        item.m_id = i;
+        array.MarkItemDirty(item);
+    }
+    TArray<FFastArrayDeltaState> sent;
+    sent.SetNum(numConnections);
+    FNetBitWriter writer(nullptr, 0, true);
+    const auto writeAll = [&](bool bFirst) {
+        FNetDeltaSerializeInfo identities;
+        array.NetDeltaSerialize(identities);
+        for (FFastArrayDeltaState& connection : sent)
+        {
+            writer.Reset();
+            FFastArrayDeltaState next;
+            FNetDeltaSerializeInfo parms;
+            parms.Writer = &writer;
+            parms.OldState = bFirst ? nullptr : &connection;
+            parms.NewState = &next;
+            array.NetDeltaSerialize(parms);
+            connection = std::move(next);
+        }
+    };
+    writeAll(true);
+    int32 next = 0;
+    for (auto _ : state)
+    {
+        FBenchItem& item = array.m_items[next];
+        next = (next + 7) % numItems;
+        item.m_count++;
+        array.MarkItemDirty(item);
+        writeAll(false);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FastArrayChangeToConnections)->ArgNames({"items", "connections"})->ArgsProduct({{1000, 10000}, {1, 4, 16}})->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "CoreUObject/GarbageCollection.h"
 
 #include "CoreUObject/Class.h"
+#include "CoreUObject/ObjectHash.h"
 #include "CoreUObject/ObjectArray.h"
 #include "CoreUObject/UObjectGlobals.h"
 
@@ -152,6 +153,7 @@ void CollectGarbage(EObjectFlags keepFlags, bool bPerformFullPurge)
     }
     for (UObject* object : doomed) object->ConditionalBeginDestroy();
     for (UObject* object : doomed) object->ConditionalFinishDestroy();
+    UE::Private::UnhashObjects(doomed);
     for (UObject* object : doomed) delete object;
     state.lastDestroyed = doomed.Num();
 

@@ -4,51 +4,164 @@
 #include "CoreUObject/Object.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
-#include <unordered_map>
 
-namespace
+// Every key (a name, an outer, an outer and a name) leads to a chain of the objects that have it, in
+// the order they were hashed. The chains run through one slot per object, found by the object's index
+// in the object array, and the keys sit in flat tables: hashing and unhashing touch a few slots and
+// buckets and allocate nothing once the tables have grown, so that collecting many objects costs in
+// proportion to them.
+namespace UE::Private::ObjectHashTables
 {
-// Objects in the order they were hashed. Leaving only clears the object's slot, so that removal
-// costs the same whatever the list's size; the holes are squeezed out once they are the majority.
-struct FSlotList
+struct FLinks
 {
-    TArray<UObject*> items;
-    int32 holes = 0;
-    int32 Live() const { return items.Num() - holes; }
+    int32 prev = INDEX_NONE;
+    int32 next = INDEX_NONE;
 };
 
-// Where an object sits in its outer's list and in its name's list.
-struct FHashSlots
+// What an object was hashed under (kept, so that unhashing finds its chains whatever it became since).
+struct FSlot
 {
-    int32 outerSlot = INDEX_NONE;
-    int32 nameSlot = INDEX_NONE;
+    UObject* object = nullptr;
+    const UObject* outer = nullptr;
+    FName name;
+    FLinks byName;
+    FLinks byOuter;
+    FLinks byOuterAndName;
+};
+
+// The objects of one key, the oldest first.
+struct FChain
+{
+    int32 head = INDEX_NONE;
+    int32 tail = INDEX_NONE;
 };
 
 struct FOuterAndName
 {
-    const UObject* outer;
+    const UObject* outer = nullptr;
     FName name;
     bool operator==(const FOuterAndName& other) const { return outer == other.outer && name == other.name; }
 };
 
-struct FOuterAndNameHash
+// Spreads a key's hash over all bits: pointers end in zero bits, and the table takes the low ones.
+uint64 MixHash(uint64 value)
 {
-    size_t operator()(const FOuterAndName& key) const
+    value ^= value >> 30;
+    value *= 0xbf58476d1ce4e5b9ull;
+    value ^= value >> 27;
+    value *= 0x94d049bb133111ebull;
+    return value ^ (value >> 31);
+}
+
+uint64 HashOf(FName name) { return MixHash(GetTypeHash(name)); }
+uint64 HashOf(const UObject* outer) { return MixHash(reinterpret_cast<uintptr_t>(outer)); }
+uint64 HashOf(const FOuterAndName& key) { return MixHash(reinterpret_cast<uintptr_t>(key.outer) * 31u + GetTypeHash(key.name)); }
+
+// Key to chain, open addressing with linear probing; a removal shifts the following run back, so no
+// tombstones build up over many collections.
+template <typename TKey>
+class FChainTable
+{
+public:
+    FChain* Find(const TKey& key)
     {
-        const size_t a = std::hash<const UObject*>()(key.outer);
-        const size_t b = std::hash<FName>()(key.name);
-        return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
+        if (m_count == 0) return nullptr;
+        const uint32 hash = static_cast<uint32>(HashOf(key));
+        for (uint32 i = hash & Mask();; i = (i + 1) & Mask())
+        {
+            FBucket& bucket = m_buckets[static_cast<int32>(i)];
+            if (!bucket.bUsed) return nullptr;
+            if (bucket.hash == hash && bucket.key == key) return &bucket.chain;
+        }
     }
+    // Where the key's probe starts: removals leave it where it is, only growth moves it.
+    uint32 HomeOf(const TKey& key) const { return static_cast<uint32>(HashOf(key)) & Mask(); }
+    int32 NumBuckets() const { return m_buckets.Num(); }
+    FChain& FindOrAdd(const TKey& key)
+    {
+        if ((m_count + 1) * 10 > m_buckets.Num() * 7) Grow();
+        const uint32 hash = static_cast<uint32>(HashOf(key));
+        for (uint32 i = hash & Mask();; i = (i + 1) & Mask())
+        {
+            FBucket& bucket = m_buckets[static_cast<int32>(i)];
+            if (bucket.bUsed && bucket.hash == hash && bucket.key == key) return bucket.chain;
+            if (bucket.bUsed) continue;
+            bucket.bUsed = true;
+            bucket.hash = hash;
+            bucket.key = key;
+            bucket.chain = FChain();
+            ++m_count;
+            return bucket.chain;
+        }
+    }
+    void Remove(const TKey& key)
+    {
+        if (m_count == 0) return;
+        const uint32 hash = static_cast<uint32>(HashOf(key));
+        for (uint32 i = hash & Mask();; i = (i + 1) & Mask())
+        {
+            FBucket& bucket = m_buckets[static_cast<int32>(i)];
+            if (!bucket.bUsed) return;
+            if (bucket.hash == hash && bucket.key == key)
+            {
+                EraseAt(i);
+                return;
+            }
+        }
+    }
+
+private:
+    struct FBucket
+    {
+        TKey key{};
+        FChain chain;
+        uint32 hash = 0;
+        bool bUsed = false;
+    };
+    uint32 Mask() const { return static_cast<uint32>(m_buckets.Num()) - 1u; }
+    void Grow()
+    {
+        TArray<FBucket> old = std::move(m_buckets);
+        m_buckets.Reset();
+        m_buckets.SetNum(std::max(64, old.Num() * 2));
+        for (const FBucket& moving : old)
+        {
+            if (!moving.bUsed) continue;
+            uint32 i = moving.hash & Mask();
+            while (m_buckets[static_cast<int32>(i)].bUsed) i = (i + 1) & Mask();
+            m_buckets[static_cast<int32>(i)] = moving;
+        }
+    }
+    void EraseAt(uint32 hole)
+    {
+        for (uint32 j = (hole + 1) & Mask();; j = (j + 1) & Mask())
+        {
+            FBucket& next = m_buckets[static_cast<int32>(j)];
+            if (!next.bUsed) break;
+            // the entry may fill the hole unless its home lies cyclically after the hole, up to it
+            const uint32 home = next.hash & Mask();
+            const bool bStays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+            if (bStays) continue;
+            m_buckets[static_cast<int32>(hole)] = next;
+            hole = j;
+        }
+        m_buckets[static_cast<int32>(hole)] = FBucket();
+        --m_count;
+    }
+
+    TArray<FBucket> m_buckets;
+    int32 m_count = 0;
 };
 
 struct FObjectHash
 {
     std::recursive_mutex mutex;
-    std::unordered_map<FName, FSlotList> byName;
-    std::unordered_map<const UObject*, FSlotList> byOuter;
-    std::unordered_multimap<FOuterAndName, UObject*, FOuterAndNameHash> byOuterAndName;
-    TArray<FHashSlots> slots;  // by the object's index in the object array
+    FChainTable<FName> byName;
+    FChainTable<const UObject*> byOuter;
+    FChainTable<FOuterAndName> byOuterAndName;
+    TArray<FSlot> slots;  // by the object's index in the object array
 };
 
 FObjectHash& Hash()
@@ -57,51 +170,89 @@ FObjectHash& Hash()
     return *hash;
 }
 
-FHashSlots& SlotsOf(FObjectHash& hash, const UObject* object)
+FSlot& SlotAt(FObjectHash& hash, int32 index)
 {
-    const int32 index = object->GetUniqueID();
-    check(index >= 0);
     if (index >= hash.slots.Num()) hash.slots.SetNum(std::max(index + 1, hash.slots.Num() * 2));
     return hash.slots[index];
 }
 
-void AddToList(FObjectHash& hash, FSlotList& list, UObject* object, int32 FHashSlots::*slot)
+template <typename TKey>
+void Link(FObjectHash& hash, FChainTable<TKey>& table, const TKey& key, int32 index, FLinks FSlot::*links)
 {
-    SlotsOf(hash, object).*slot = list.items.Add(object);
+    FChain& chain = table.FindOrAdd(key);
+    FLinks& own = hash.slots[index].*links;
+    own.prev = chain.tail;
+    own.next = INDEX_NONE;
+    if (chain.tail != INDEX_NONE) (hash.slots[chain.tail].*links).next = index;
+    else chain.head = index;
+    chain.tail = index;
 }
 
-// True when the list is empty afterwards.
-bool RemoveFromList(FObjectHash& hash, FSlotList& list, UObject* object, int32 FHashSlots::*slot)
+template <typename TKey>
+void Unlink(FObjectHash& hash, FChainTable<TKey>& table, const TKey& key, int32 index, FLinks FSlot::*links)
 {
-    FHashSlots& slots = SlotsOf(hash, object);
-    const int32 at = slots.*slot;
-    slots.*slot = INDEX_NONE;
-    if (!list.items.IsValidIndex(at) || list.items[at] != object)
+    FLinks& own = hash.slots[index].*links;
+    FChain* chain = table.Find(key);
+    if (chain)
     {
-        // not where it was put: find it the slow way rather than lose it
-        const int32 found = list.items.Find(object);
-        if (found == INDEX_NONE) return list.Live() == 0;
-        list.items[found] = nullptr;
+        if (own.prev != INDEX_NONE) (hash.slots[own.prev].*links).next = own.next;
+        else chain->head = own.next;
+        if (own.next != INDEX_NONE) (hash.slots[own.next].*links).prev = own.prev;
+        else chain->tail = own.prev;
+        if (chain->head == INDEX_NONE) table.Remove(key);
     }
-    else
+    own = FLinks();
+}
+
+// Unlinks the objects at indices (in the order of the object array) from the table's chains. An
+// object alone under its key (most names are unique) only takes the key out of the table: those keys
+// go in the order of where they sit in the table (a counting sort on the home bucket's high bits), so
+// that the table is walked once, front to back, and the slots once, in their order.
+template <typename TKey, typename TKeyOf>
+void UnlinkInTableOrder(FObjectHash& hash, FChainTable<TKey>& table, const TArray<int32>& indices, TKeyOf keyOf, FLinks FSlot::*links)
+{
+    struct FAlone
     {
-        list.items[at] = nullptr;
-    }
-    ++list.holes;
-    if (list.Live() == 0) return true;
-    if (list.holes > 8 && list.holes * 2 > list.items.Num())
+        TKey key;
+        uint32 bin;
+    };
+    constexpr int32 NumBins = 1 << 14;
+    int32 shift = 0;
+    while ((table.NumBuckets() >> shift) > NumBins) ++shift;
+    TArray<FAlone> alone;
+    alone.Reserve(indices.Num());
+    TArray<int32> starts;
+    starts.Init(0, NumBins + 1);
+    for (int32 index : indices)
     {
-        int32 kept = 0;
-        for (UObject* item : list.items)
+        FSlot& slot = hash.slots[index];
+        FLinks& own = slot.*links;
+        if (own.prev != INDEX_NONE || own.next != INDEX_NONE)
         {
-            if (!item) continue;
-            SlotsOf(hash, item).*slot = kept;
-            list.items[kept++] = item;
+            Unlink(hash, table, keyOf(slot), index, links);
+            continue;
         }
-        list.items.SetNum(kept);
-        list.holes = 0;
+        const TKey key = keyOf(slot);
+        const uint32 bin = table.HomeOf(key) >> shift;
+        alone.Add(FAlone{key, bin});
+        ++starts[static_cast<int32>(bin) + 1];
     }
-    return false;
+    for (int32 bin = 0; bin < NumBins; ++bin) starts[bin + 1] += starts[bin];
+    TArray<const TKey*> ordered;
+    ordered.SetNumUninitialized(alone.Num());
+    for (const FAlone& entry : alone) ordered[starts[static_cast<int32>(entry.bin)]++] = &entry.key;
+    for (const TKey* key : ordered) table.Remove(*key);
+}
+
+void UnhashSlot(FObjectHash& hash, int32 index)
+{
+    FSlot& slot = hash.slots[index];
+    const FName name = slot.name;
+    const UObject* outer = slot.outer;
+    Unlink(hash, hash.byName, name, index, &FSlot::byName);
+    Unlink(hash, hash.byOuter, outer, index, &FSlot::byOuter);
+    Unlink(hash, hash.byOuterAndName, FOuterAndName{outer, name}, index, &FSlot::byOuterAndName);
+    hash.slots[index] = FSlot();
 }
 }
 
@@ -109,58 +260,77 @@ namespace UE::Private
 {
 void HashObject(UObject* object)
 {
-    FObjectHash& hash = Hash();
+    ObjectHashTables::FObjectHash& hash = ObjectHashTables::Hash();
     std::lock_guard lock(hash.mutex);
-    AddToList(hash, hash.byName[object->GetFName()], object, &FHashSlots::nameSlot);
-    AddToList(hash, hash.byOuter[object->GetOuter()], object, &FHashSlots::outerSlot);
-    hash.byOuterAndName.emplace(FOuterAndName{object->GetOuter(), object->GetFName()}, object);
+    const int32 index = object->GetUniqueID();
+    check(index >= 0);
+    ObjectHashTables::FSlot& slot = ObjectHashTables::SlotAt(hash, index);
+    // hashed twice without leaving: it moves to the end of its chains
+    if (slot.object) ObjectHashTables::UnhashSlot(hash, index);
+    hash.slots[index].object = object;
+    hash.slots[index].outer = object->GetOuter();
+    hash.slots[index].name = object->GetFName();
+    ObjectHashTables::Link(hash, hash.byName, object->GetFName(), index, &ObjectHashTables::FSlot::byName);
+    ObjectHashTables::Link(hash, hash.byOuter, static_cast<const UObject*>(object->GetOuter()), index, &ObjectHashTables::FSlot::byOuter);
+    ObjectHashTables::Link(hash, hash.byOuterAndName, ObjectHashTables::FOuterAndName{object->GetOuter(), object->GetFName()}, index, &ObjectHashTables::FSlot::byOuterAndName);
 }
 
 void UnhashObject(UObject* object)
 {
-    FObjectHash& hash = Hash();
+    ObjectHashTables::FObjectHash& hash = ObjectHashTables::Hash();
     std::lock_guard lock(hash.mutex);
-    if (auto it = hash.byName.find(object->GetFName()); it != hash.byName.end())
+    const int32 index = object->GetUniqueID();
+    if (!hash.slots.IsValidIndex(index) || hash.slots[index].object != object) return;
+    ObjectHashTables::UnhashSlot(hash, index);
+}
+
+void UnhashObjects(const TArray<UObject*>& objects)
+{
+    namespace Tables = ObjectHashTables;
+    // a few go one by one: the sort pays off only for a batch that outgrows the caches
+    constexpr int32 MinBatch = 4096;
+    if (objects.Num() < MinBatch)
     {
-        if (RemoveFromList(hash, it->second, object, &FHashSlots::nameSlot)) hash.byName.erase(it);
+        for (UObject* object : objects) UnhashObject(object);
+        return;
     }
-    if (auto it = hash.byOuter.find(object->GetOuter()); it != hash.byOuter.end())
+    Tables::FObjectHash& hash = Tables::Hash();
+    std::lock_guard lock(hash.mutex);
+    TArray<int32> indices;
+    indices.Reserve(objects.Num());
+    for (UObject* object : objects)
     {
-        if (RemoveFromList(hash, it->second, object, &FHashSlots::outerSlot)) hash.byOuter.erase(it);
+        const int32 index = object ? object->GetUniqueID() : INDEX_NONE;
+        if (hash.slots.IsValidIndex(index) && hash.slots[index].object == object) indices.Add(index);
     }
-    auto range = hash.byOuterAndName.equal_range(FOuterAndName{object->GetOuter(), object->GetFName()});
-    for (auto it = range.first; it != range.second; ++it)
-    {
-        if (it->second == object)
-        {
-            hash.byOuterAndName.erase(it);
-            break;
-        }
-    }
+    // the outers are few, their chains follow creation: the objects' own order suits them
+    for (int32 index : indices) Tables::Unlink(hash, hash.byOuter, hash.slots[index].outer, index, &Tables::FSlot::byOuter);
+    Tables::UnlinkInTableOrder(hash, hash.byName, indices, [](const Tables::FSlot& slot) { return slot.name; }, &Tables::FSlot::byName);
+    Tables::UnlinkInTableOrder(
+        hash, hash.byOuterAndName, indices, [](const Tables::FSlot& slot) { return Tables::FOuterAndName{slot.outer, slot.name}; },
+        &Tables::FSlot::byOuterAndName);
+    for (int32 index : indices) hash.slots[index] = Tables::FSlot();
 }
 
 void FindObjectsByName(FName name, TArray<UObject*>& out)
 {
-    FObjectHash& hash = Hash();
+    ObjectHashTables::FObjectHash& hash = ObjectHashTables::Hash();
     std::lock_guard lock(hash.mutex);
-    auto it = hash.byName.find(name);
-    if (it == hash.byName.end()) return;
+    const ObjectHashTables::FChain* chain = hash.byName.Find(name);
+    if (!chain) return;
     // the newest first, as lookups by bare name have always answered
-    const TArray<UObject*>& items = it->second.items;
-    for (int32 i = items.Num() - 1; i >= 0; --i)
-    {
-        if (items[i]) out.Add(items[i]);
-    }
+    for (int32 i = chain->tail; i != INDEX_NONE; i = hash.slots[i].byName.prev) out.Add(hash.slots[i].object);
 }
 
 UObject* FindObjectWithOuterAndName(const UObject* outer, FName name, const UClass* cls, bool bExactClass)
 {
-    FObjectHash& hash = Hash();
+    ObjectHashTables::FObjectHash& hash = ObjectHashTables::Hash();
     std::lock_guard lock(hash.mutex);
-    auto range = hash.byOuterAndName.equal_range(FOuterAndName{outer, name});
-    for (auto it = range.first; it != range.second; ++it)
+    const ObjectHashTables::FChain* chain = hash.byOuterAndName.Find(ObjectHashTables::FOuterAndName{outer, name});
+    if (!chain) return nullptr;
+    for (int32 i = chain->tail; i != INDEX_NONE; i = hash.slots[i].byOuterAndName.prev)
     {
-        UObject* candidate = it->second;
+        UObject* candidate = hash.slots[i].object;
         if (candidate->HasAnyFlags(RF_Unreachable)) continue;
         if (cls && (bExactClass ? candidate->GetClass() != cls : !candidate->IsA(cls))) continue;
         return candidate;
@@ -170,15 +340,12 @@ UObject* FindObjectWithOuterAndName(const UObject* outer, FName name, const UCla
 
 void GetObjectsWithOuter(const UObject* outer, TArray<UObject*>& out, bool bIncludeNested)
 {
-    FObjectHash& hash = Hash();
+    ObjectHashTables::FObjectHash& hash = ObjectHashTables::Hash();
     std::lock_guard lock(hash.mutex);
-    auto it = hash.byOuter.find(outer);
-    if (it == hash.byOuter.end()) return;
+    const ObjectHashTables::FChain* chain = hash.byOuter.Find(outer);
+    if (!chain) return;
     const int32 first = out.Num();
-    for (UObject* item : it->second.items)
-    {
-        if (item) out.Add(item);
-    }
+    for (int32 i = chain->head; i != INDEX_NONE; i = hash.slots[i].byOuter.next) out.Add(hash.slots[i].object);
     if (bIncludeNested)
     {
         const int32 last = out.Num();

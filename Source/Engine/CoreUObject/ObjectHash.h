@@ -12,6 +12,9 @@ namespace UE::Private
 {
 void HashObject(UObject* object);
 void UnhashObject(UObject* object);
+// Unhashes many objects at once (a collection's doomed), in the order of the tables rather than of
+// the objects, so that a large batch walks the tables instead of jumping about them.
+void UnhashObjects(const TArray<UObject*>& objects);
 // Every live object of that name, any outer, the newest first.
 void FindObjectsByName(FName name, TArray<UObject*>& out);
 // The newest object of outer with that name (of class cls, when given) that is not being collected.

@@ -3,6 +3,70 @@
 IMPLEMENT_STRUCT(FFastArraySerializerItem, "/Script/Engine")
 IMPLEMENT_STRUCT(FFastArraySerializer, "/Script/Engine")
 
+FFastArrayIdentityCache& FFastArrayIdentityCache::operator=(FFastArrayIdentityCache&& other) noexcept
+{
+    if (this == &other) return *this;
+    m_arrayKey = other.m_arrayKey;
+    m_inOrder = std::move(other.m_inOrder);
+    m_sorted = std::move(other.m_sorted);
+    m_sortedShared = std::move(other.m_sortedShared);
+    m_sortedPositions = std::move(other.m_sortedPositions);
+    other.Reset();
+    return *this;
+}
+
+void FFastArrayIdentityCache::Reset()
+{
+    m_arrayKey = INDEX_NONE;
+    m_inOrder.Reset();
+    m_sorted.Reset();
+    m_sortedShared.Reset();
+    m_sortedPositions.Reset();
+}
+
+bool FFastArrayIdentityCache::Sort(int32 arrayKey)
+{
+    m_arrayKey = arrayKey;
+    const int32 num = m_taking.Num();
+    const FEntry* taking = m_taking.GetData();
+    // Most changes leave every item where it was with its id (a new key) or append items whose ids
+    // are above all others: the last order then holds, with the new items after it.
+    const int32 before = m_sorted && m_sorted->Num() == m_inOrder.Num() ? m_inOrder.Num() : INDEX_NONE;
+    bool bKeepOrder = before != INDEX_NONE && before <= num;
+    for (int32 i = 0; bKeepOrder && i < before; ++i) bKeepOrder = taking[i].Key == m_inOrder[i].Key;
+    for (int32 i = std::max(before, 0); bKeepOrder && i < num; ++i)
+    {
+        const int32 previous = i > 0 ? taking[i - 1].Key : INDEX_NONE;
+        const int32 highest = before > 0 ? (*m_sorted)[before - 1].Key : INDEX_NONE;
+        bKeepOrder = taking[i].Key > std::max(previous, highest);
+    }
+    if (bKeepOrder)
+    {
+        m_sortedPositions.SetNum(num);
+        for (int32 i = before; i < num; ++i) m_sortedPositions[i] = i;
+    }
+    else
+    {
+        m_sortedPositions.SetNumUninitialized(num);
+        for (int32 i = 0; i < num; ++i) m_sortedPositions[i] = i;
+        std::sort(m_sortedPositions.begin(), m_sortedPositions.end(), [taking](int32 a, int32 b) { return taking[a].Key < taking[b].Key; });
+    }
+    // connections may still hold the last block: a new one then
+    m_sortedShared.Reset();
+    if (!m_sorted || !m_sorted.IsUnique()) m_sorted = TSharedPtr<FFastArrayItemKeys::FBlock>(new FFastArrayItemKeys::FBlock());
+    FFastArrayItemKeys::FBlock& sorted = *m_sorted;
+    sorted.SetNumUninitialized(num);
+    bool bWhole = true;
+    for (int32 j = 0; j < num; ++j)
+    {
+        sorted[j] = taking[m_sortedPositions[j]];
+        bWhole &= sorted[j].Key != INDEX_NONE && (j == 0 || sorted[j - 1].Key != sorted[j].Key);
+    }
+    m_sortedShared = m_sorted;
+    std::swap(m_inOrder, m_taking);
+    return bWhole;
+}
+
 void FFastArraySerializer::MarkItemDirty(FFastArraySerializerItem& item)
 {
     if (item.ReplicationID == INDEX_NONE)

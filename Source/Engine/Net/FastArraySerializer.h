@@ -37,28 +37,89 @@
 #pragma once
 
 #include "Net/NetSerialization.h"
+#include "Core/Templates/SharedPointer.h"
 
 #include <algorithm>
 #include <concepts>
 
-// Each item's key by its id, in the order of the ids: made whole by every write, in one block.
+// Each item's key by its id, in the order of the ids. The block is shared, never changed once
+// made: every connection sent the same change holds the same one.
 class FFastArrayItemKeys
 {
 public:
     using FEntry = TPair<int32, int32>;  // id, key
-    int32 Num() const { return m_entries.Num(); }
+    using FBlock = TArray<FEntry>;
+    int32 Num() const { return m_entries ? m_entries->Num() : 0; }
     const int32* Find(int32 id) const
     {
-        const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), id, [](const FEntry& entry, int32 key) { return entry.Key < key; });
-        return found != m_entries.end() && found->Key == id ? &found->Value : nullptr;
+        const auto found = std::lower_bound(begin(), end(), id, [](const FEntry& entry, int32 key) { return entry.Key < key; });
+        return found != end() && found->Key == id ? &found->Value : nullptr;
     }
-    auto begin() const { return m_entries.begin(); }
-    auto end() const { return m_entries.end(); }
-    // the entries, to be left sorted by id with no id twice
-    TArray<FEntry>& Entries() { return m_entries; }
+    const FEntry* begin() const { return m_entries ? m_entries->GetData() : nullptr; }
+    const FEntry* end() const { return m_entries ? m_entries->GetData() + m_entries->Num() : nullptr; }
+    // entries: sorted by id with no id twice, and left as they are from now on
+    void Share(TSharedPtr<const FBlock> entries) { m_entries = std::move(entries); }
 
 private:
-    TArray<FEntry> m_entries;
+    TSharedPtr<const FBlock> m_entries;
+};
+
+// The identities the items had when last looked at, kept until they change: a change is sorted once
+// and every connection's write of it reuses the order. Stamped with the array's key and the item
+// count, and compared item by item with the items, since an item copied over another or appended
+// without MarkItemDirty changes neither. A copied array's items have no identity yet: a copy starts
+// without it.
+class FFastArrayIdentityCache
+{
+public:
+    using FEntry = FFastArrayItemKeys::FEntry;
+    FFastArrayIdentityCache() = default;
+    FFastArrayIdentityCache(const FFastArrayIdentityCache&) noexcept {}
+    FFastArrayIdentityCache(FFastArrayIdentityCache&& other) noexcept { *this = std::move(other); }
+    FFastArrayIdentityCache& operator=(const FFastArrayIdentityCache& other) noexcept
+    {
+        if (this != &other) Reset();
+        return *this;
+    }
+    FFastArrayIdentityCache& operator=(FFastArrayIdentityCache&& other) noexcept;
+
+    void Reset();
+    // whether the identities were taken from these items (ids and keys in this order) at this key
+    template <typename TItem>
+    bool Holds(const TArray<TItem>& items, int32 arrayKey) const
+    {
+        if (m_arrayKey != arrayKey || m_inOrder.Num() != items.Num() || !m_sorted) return false;
+        const FEntry* entry = m_inOrder.GetData();
+        for (const TItem& item : items)
+        {
+            if (entry->Key != item.ReplicationID || entry->Value != item.ReplicationKey) return false;
+            ++entry;
+        }
+        return true;
+    }
+    // Takes the items' ids and keys; false when an id is missing or repeated.
+    template <typename TItem>
+    bool Take(const TArray<TItem>& items, int32 arrayKey)
+    {
+        m_taking.Reset();
+        m_taking.Reserve(items.Num());
+        for (const TItem& item : items) m_taking.Emplace(item.ReplicationID, item.ReplicationKey);
+        return Sort(arrayKey);
+    }
+
+    // sorted by id: each id's key, and the position of its item
+    const TSharedPtr<const FFastArrayItemKeys::FBlock>& Sorted() const { return m_sortedShared; }
+    const TArray<int32>& SortedPositions() const { return m_sortedPositions; }
+
+private:
+    bool Sort(int32 arrayKey);
+
+    int32 m_arrayKey = INDEX_NONE;
+    TArray<FEntry> m_inOrder;  // id, key of each item in the items' order
+    TArray<FEntry> m_taking;   // the same, being taken (the last order kept beside it)
+    TSharedPtr<FFastArrayItemKeys::FBlock> m_sorted;
+    TSharedPtr<const FFastArrayItemKeys::FBlock> m_sortedShared;  // the same block, as connections hold it
+    TArray<int32> m_sortedPositions;
 };
 
 // What the server sent a connection last: each item's key by id, and the array's key.
@@ -153,12 +214,15 @@ public:
     int32 ArrayReplicationKey = 0;
 
 private:
+    // Items without an identity (or with one another item has) get theirs; the identities sorted.
     template <typename TItem, typename TSerializer>
-    static void AssignIdentities(TArray<TItem>& items, TSerializer& arraySerializer, FFastArrayItemKeys& outKeys);
+    static const FFastArrayIdentityCache& AssignIdentities(TArray<TItem>& items, TSerializer& arraySerializer);
     template <typename TItem, typename TSerializer>
     static bool WriteDelta(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer);
     template <typename TItem, typename TSerializer>
     static bool ReadDelta(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer);
+
+    FFastArrayIdentityCache m_identities;  // server: kept across connections until the array changes
 };
 
 namespace UE::Net::FastArray
@@ -183,29 +247,21 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<TItem>& items, FNetDel
     static_assert(std::is_nothrow_move_constructible_v<TItem>, "fast array items must be nothrow-movable");
     if (!parms.Writer && !parms.Reader)
     {
-        FFastArrayItemKeys keys;
-        AssignIdentities(items, arraySerializer, keys);
+        AssignIdentities(items, arraySerializer);
         return false;
     }
     return parms.IsWriting() ? WriteDelta(items, parms, arraySerializer) : ReadDelta(items, parms, arraySerializer);
 }
 
 template <typename TItem, typename TSerializer>
-void FFastArraySerializer::AssignIdentities(TArray<TItem>& items, TSerializer& arraySerializer, FFastArrayItemKeys& outKeys)
+const FFastArrayIdentityCache& FFastArraySerializer::AssignIdentities(TArray<TItem>& items, TSerializer& arraySerializer)
 {
-    // this runs every frame and for every connection's write: the ids sorted show, without a set
-    // built item by item, that none is missing or repeated, as is nearly always the case
-    TArray<FFastArrayItemKeys::FEntry>& entries = outKeys.Entries();
-    const auto collect = [&items, &entries] {
-        entries.Reset();
-        entries.Reserve(items.Num());
-        for (const TItem& item : items) entries.Emplace(item.ReplicationID, item.ReplicationKey);
-        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.Key < b.Key; });
-    };
-    collect();
-    const bool bMissing = outKeys.Find(INDEX_NONE) != nullptr;
-    const bool bRepeated = std::adjacent_find(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.Key == b.Key; }) != entries.end();
-    if (!bMissing && !bRepeated) return;
+    // this runs every frame and for every connection's write: unchanged items are one walk over them
+    FFastArrayIdentityCache& cache = static_cast<FFastArraySerializer&>(arraySerializer).m_identities;
+    if (cache.Holds(items, arraySerializer.ArrayReplicationKey)) return cache;
+    // the ids sorted show, without a set built item by item, that none is missing or repeated, as is
+    // nearly always the case
+    if (cache.Take(items, arraySerializer.ArrayReplicationKey)) return cache;
 
     // items never marked get an identity now; a duplicate id (an item copied in by move) a new one
     TSet<int32> ids;
@@ -218,16 +274,17 @@ void FFastArraySerializer::AssignIdentities(TArray<TItem>& items, TSerializer& a
         }
         ids.Add(item.ReplicationID);
     }
-    collect();
+    cache.Take(items, arraySerializer.ArrayReplicationKey);
+    return cache;
 }
 
 template <typename TItem, typename TSerializer>
 bool FFastArraySerializer::WriteDelta(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer)
 {
     using namespace UE::Net::FastArray;
+    using FEntry = FFastArrayItemKeys::FEntry;
     FArchive& ar = *parms.Writer;
-    FFastArrayItemKeys current;
-    AssignIdentities(items, arraySerializer, current);
+    const FFastArrayIdentityCache& current = AssignIdentities(items, arraySerializer);
 
     const FFastArrayDeltaState* old = parms.OldState;
     const bool bFull = old == nullptr;
@@ -237,28 +294,36 @@ bool FFastArraySerializer::WriteDelta(TArray<TItem>& items, FNetDeltaSerializeIn
         return false;
     }
 
-    // the items to list, with the key the connection was sent last (null: it has none)
+    // the items to list, in the items' order, with the key the connection was sent last (null: it
+    // has none); and the ids sent before and gone now. Both states are in the order of the ids: one
+    // walk over the two finds both.
     TArray<TPair<int32, const int32*>> changed;
-    for (int32 i = 0; i < items.Num(); ++i)
-    {
-        const int32* sentKey = bFull ? nullptr : old->IdToKey.Find(items[i].ReplicationID);
-        if (bFull || !sentKey || *sentKey != items[i].ReplicationKey) changed.Add(TPair<int32, const int32*>(i, sentKey));
-    }
-    // both lists are in the order of the ids: one walk finds the ids sent before and gone now
     TArray<int32> removed;
-    if (!bFull)
+    if (bFull)
     {
-        auto now = current.begin();
-        for (const auto& pair : old->IdToKey)
+        changed.Reserve(items.Num());
+        for (int32 i = 0; i < items.Num(); ++i) changed.Add(TPair<int32, const int32*>(i, nullptr));
+    }
+    else
+    {
+        const FEntry* sent = old->IdToKey.begin();
+        const FEntry* const sentEnd = old->IdToKey.end();
+        const FFastArrayItemKeys::FBlock& now = *current.Sorted();
+        const TArray<int32>& positions = current.SortedPositions();
+        for (int32 j = 0; j < now.Num(); ++j)
         {
-            while (now != current.end() && now->Key < pair.Key) ++now;
-            if (now == current.end() || now->Key != pair.Key) removed.Add(pair.Key);
+            const FEntry& entry = now[j];
+            while (sent != sentEnd && sent->Key < entry.Key) removed.Add((sent++)->Key);
+            const int32* sentKey = sent != sentEnd && sent->Key == entry.Key ? &(sent++)->Value : nullptr;
+            if (!sentKey || *sentKey != entry.Value) changed.Add(TPair<int32, const int32*>(positions[j], sentKey));
         }
+        while (sent != sentEnd) removed.Add((sent++)->Key);
+        std::sort(changed.begin(), changed.end(), [](const TPair<int32, const int32*>& a, const TPair<int32, const int32*>& b) { return a.Key < b.Key; });
     }
     // the connection's state becomes the new one after the keys sent last were read
     const auto keepState = [&] {
         if (!parms.NewState) return;
-        parms.NewState->IdToKey = std::move(current);
+        parms.NewState->IdToKey.Share(current.Sorted());
         parms.NewState->ArrayReplicationKey = arraySerializer.ArrayReplicationKey;
     };
     if (!bFull && changed.IsEmpty() && removed.IsEmpty())

@@ -46,7 +46,7 @@ void UQPlayerReplicatedComponentManager::OnRegister()
 int32 UQPlayerReplicatedComponentManager::AddItem(const FQRepManagerItemEntry& item)
 {
     // a copy has no identity yet: the client sees a new record
-    const int32 index = m_managedData.Items.Add(item);
+    const int32 index = m_managedData.AddCopy(item);
     m_managedData.Items[index].m_removed = false;
     m_managedData.MarkItemDirty(m_managedData.Items[index]);
     if (!m_indexByKey.IsEmpty())

@@ -28,7 +28,10 @@ public:
         return FastArrayDeltaSerialize<FQRepManagerItemEntry>(Items, parms, *this);
     }
 
-    // ---- server side of removals ------------------------------------------------------------
+    // ---- server side of additions and removals --------------------------------------------------
+    // Appends a copy of item (a new record: no identity yet) and returns its position; the value goes
+    // into the storage a record that left gave back, when there is one.
+    int32 AddCopy(const FQRepManagerItemEntry& item);
     // The record at index leaves: it stays where it is, flagged, until RemoveMarked; nothing moves.
     void MarkRemoved(int32 index);
     int32 GetNumMarkedRemoved() const { return m_numMarkedRemoved; }
@@ -51,6 +54,7 @@ public:
         }
         Items.SetNum(kept);
         m_numMarkedRemoved = 0;
+        if (m_spareValues.Num() > kept) m_spareValues.SetNum(kept);
         MarkArrayDirty();
     }
 
@@ -79,4 +83,8 @@ private:
     TArray<FRemovedNote> m_removedNotes;
     TArray<int32> m_receivedPositions;
     int32 m_numMarkedRemoved = 0;  // server: flagged records still in Items
+    // server: the values of records that left, emptied but with their storage, for the next copies
+    // (a level hidden and shown again refills its records without allocating); at most as many as
+    // there are live records once the flagged ones are out
+    TArray<FQReplicatedActorData> m_spareValues;
 };

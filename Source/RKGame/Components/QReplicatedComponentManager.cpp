@@ -242,7 +242,7 @@ void UQReplicatedComponentManager::AddData(const FQRepManagerItemEntry& element,
 {
     check(HasAuthority());
     INC_DWORD_STAT(STAT_QRepManager_ServerElements);
-    const int32 index = m_dataArray.Items.Add(element);
+    const int32 index = m_dataArray.AddCopy(element);
     definition.m_dataIndex = index;
     const AActor* owner = element.m_owner.Get();
     check(owner);

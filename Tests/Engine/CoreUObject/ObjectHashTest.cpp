@@ -77,3 +77,58 @@ TEST(ObjectHashTest, SharedNamesAndOutersStayFindableAsObjectsComeAndGo)
     CollectGarbage();
     EXPECT_EQ(StaticFindObject(UTestComponent::StaticClass(), nullptr, "HashTestRoot"), nullptr);
 }
+
+TEST(ObjectHashTest, ThousandsOfNamesStayFindableWhileTheyLeaveInAnyOrder)
+{
+    // enough keys to grow the tables several times, and enough leaving at once for a collection to
+    // take them out as one batch; leaving in a scattered order moves many entries
+    constexpr int32 NumObjects = 15000;
+    UTestComponent* outer = NewObject<UTestComponent>();
+    outer->AddToRoot();
+    TArray<UTestComponent*> objects;
+    for (int32 i = 0; i < NumObjects; ++i)
+    {
+        objects.Add(NewObject<UTestComponent>(outer, FName(*FString::Printf("Scattered%d", i))));
+        objects.Last()->AddToRoot();
+    }
+    TArray<uint8> alive;
+    alive.Init(1, NumObjects);
+    uint32 state = 12345;
+    for (int32 round = 0; round < 3; ++round)
+    {
+        for (int32 i = 0; i < NumObjects; ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            if (!alive[i] || (state >> 16) % 3 != 0) continue;
+            objects[i]->RemoveFromRoot();
+            alive[i] = 0;
+        }
+        CollectGarbage();
+        int32 inners = 0;
+        for (int32 i = 0; i < NumObjects; ++i)
+        {
+            const FName name(*FString::Printf("Scattered%d", i));
+            UObject* found = StaticFindObjectFast(nullptr, outer, name);
+            ASSERT_EQ(found != nullptr, alive[i] != 0) << round << " " << i;
+            if (alive[i]) EXPECT_EQ(found, objects[i]) << round << " " << i;
+            EXPECT_EQ(StaticFindObject(UTestComponent::StaticClass(), nullptr, *name.ToString()) != nullptr, alive[i] != 0) << round << " " << i;
+            inners += alive[i] ? 1 : 0;
+        }
+        EXPECT_EQ(InnersOf(outer).Num(), inners) << round;
+        // the names come back as new objects, in the slots the old ones left
+        for (int32 i = 0; i < NumObjects; i += 7)
+        {
+            if (alive[i]) continue;
+            objects[i] = NewObject<UTestComponent>(outer, FName(*FString::Printf("Scattered%d", i)));
+            objects[i]->AddToRoot();
+            alive[i] = 1;
+        }
+    }
+    for (int32 i = 0; i < NumObjects; ++i)
+    {
+        if (alive[i]) objects[i]->RemoveFromRoot();
+    }
+    outer->RemoveFromRoot();
+    CollectGarbage();
+    EXPECT_EQ(StaticFindObject(UTestComponent::StaticClass(), nullptr, "Scattered0"), nullptr);
+}

@@ -433,6 +433,127 @@ TEST(FastArrayDeltaTest, ItemHeadersAreShortAndEveryIdAndKeyArrivesAsSent)
     }
 }
 
+// The client holds every server item under its id, with its key and values.
+void ExpectMirrors(const FTestArray& server, const FTestArray& client, const char* what)
+{
+    ASSERT_EQ(client.m_items.Num(), server.m_items.Num()) << what;
+    TSet<int32> ids;
+    for (const FTestItem& item : server.m_items)
+    {
+        EXPECT_NE(item.ReplicationID, INDEX_NONE) << what;
+        EXPECT_FALSE(ids.Contains(item.ReplicationID)) << what << " id twice: " << item.ReplicationID;
+        ids.Add(item.ReplicationID);
+        const FTestItem* mirror = client.m_items.FindByPredicate([&](const FTestItem& other) { return other.ReplicationID == item.ReplicationID; });
+        ASSERT_NE(mirror, nullptr) << what << " " << *item.m_name;
+        EXPECT_EQ(mirror->ReplicationKey, item.ReplicationKey) << what << " " << *item.m_name;
+        EXPECT_EQ(mirror->m_value, item.m_value) << what << " " << *item.m_name;
+        EXPECT_EQ(mirror->m_name, item.m_name) << what << " " << *item.m_name;
+    }
+}
+
+TEST(FastArrayDeltaTest, ConnectionsAtDifferentStatesEachGetTheirDeltaOfOneChange)
+{
+    // one connection sent every change, one left two changes behind, one that joins late
+    FTestArray server;
+    for (int32 i = 0; i < 30; ++i) server.Add(*FString::Printf("I%d", i), i);
+    FTestArray upToDate;
+    FTestArray behind;
+    FFastArrayDeltaState upToDateState;
+    FFastArrayDeltaState behindState;
+    ASSERT_TRUE(RoundTrip(server, upToDate, nullptr, &upToDateState));
+    ASSERT_TRUE(RoundTrip(server, behind, nullptr, &behindState));
+    const TArray<TPair<int32, int32>> keysBehindWasSent(behindState.IdToKey.begin(), behindState.IdToKey.Num());
+
+    const std::function<void(FTestArray&)> changes[] = {
+        [](FTestArray& a) { a.m_items[3].m_value = 300; a.MarkItemDirty(a.m_items[3]); },
+        [](FTestArray& a) { a.Add("new", 7); },
+        [](FTestArray& a) { a.m_items.RemoveAt(10); a.MarkArrayDirty(); a.m_items[20].m_value = -1; a.MarkItemDirty(a.m_items[20]); },
+        [](FTestArray& a) { for (FTestItem& item : a.m_items) { item.m_value += 1; a.MarkItemDirty(item); } },
+    };
+    for (int32 c = 0; c < static_cast<int32>(std::size(changes)); ++c)
+    {
+        changes[c](server);
+        // the replication layer's pass once a frame, then the connections' writes
+        FNetDeltaSerializeInfo identities;
+        server.NetDeltaSerialize(identities);
+        FFastArrayDeltaState next;
+        ASSERT_TRUE(RoundTrip(server, upToDate, &upToDateState, &next));
+        upToDateState = std::move(next);
+        ExpectMirrors(server, upToDate, "up to date");
+        if (c < 2)
+        {
+            // a state still held keeps what that connection was sent, whatever the array did since
+            ASSERT_EQ(behindState.IdToKey.Num(), keysBehindWasSent.Num());
+            for (const TPair<int32, int32>& sent : keysBehindWasSent)
+            {
+                const int32* key = behindState.IdToKey.Find(sent.Key);
+                ASSERT_NE(key, nullptr);
+                EXPECT_EQ(*key, sent.Value);
+            }
+            continue;
+        }
+        FFastArrayDeltaState behindNext;
+        ASSERT_TRUE(RoundTrip(server, behind, &behindState, &behindNext));
+        behindState = std::move(behindNext);
+        ExpectMirrors(server, behind, "behind");
+    }
+    FTestArray late;
+    FFastArrayDeltaState lateState;
+    ASSERT_TRUE(RoundTrip(server, late, nullptr, &lateState));
+    ExpectMirrors(server, late, "late");
+}
+
+TEST(FastArrayDeltaTest, ItemsChangedWithoutBeingMarkedStillGetTheirIdentities)
+{
+    struct FCase
+    {
+        const char* what;
+        std::function<void(FTestArray&)> change;
+    };
+    const FCase cases[] = {
+        {"an item copied over another", [](FTestArray& a) { a.m_items[2] = a.m_items[5]; a.m_items[2].m_name = "copy"; }},
+        {"an item appended", [](FTestArray& a) { a.m_items.Emplace_GetRef().m_name = "appended"; }},
+        {"two items swapped, then one marked", [](FTestArray& a) {
+             std::swap(a.m_items[1], a.m_items[6]);
+             a.m_items[6].m_value = 66;
+             a.MarkItemDirty(a.m_items[6]);
+         }},
+        {"an item moved over another, a copy appended", [](FTestArray& a) {
+             a.m_items[0] = std::move(a.m_items[4]);
+             a.m_items.Add(a.m_items[0]);
+             a.m_items.Last().m_name = "second";
+         }},
+    };
+    for (const FCase& c : cases)
+    {
+        FTestArray server;
+        for (int32 i = 0; i < 8; ++i) server.Add(*FString::Printf("I%d", i), i);
+        FTestArray client;
+        FFastArrayDeltaState state;
+        ASSERT_TRUE(RoundTrip(server, client, nullptr, &state)) << c.what;
+        c.change(server);
+        FNetDeltaSerializeInfo identities;
+        server.NetDeltaSerialize(identities);
+        EXPECT_NE(server.ArrayReplicationKey, state.ArrayReplicationKey) << c.what;
+        FFastArrayDeltaState next;
+        ASSERT_TRUE(RoundTrip(server, client, &state, &next)) << c.what;
+        ExpectMirrors(server, client, c.what);
+    }
+}
+
+TEST(FastArrayDeltaTest, ACopiedArrayGivesItsItemsNewIdentitiesAndTravelsWhole)
+{
+    FTestArray server;
+    for (int32 i = 0; i < 5; ++i) server.Add(*FString::Printf("I%d", i), i);
+    FTestArray first;
+    ASSERT_TRUE(RoundTrip(server, first, nullptr, nullptr));
+    FTestArray copy = server;
+    for (const FTestItem& item : copy.m_items) EXPECT_EQ(item.ReplicationID, INDEX_NONE);
+    FTestArray client;
+    ASSERT_TRUE(RoundTrip(copy, client, nullptr, nullptr));
+    ExpectMirrors(copy, client, "copy");
+}
+
 TEST(FastArrayDeltaTest, ATruncatedOrLyingStreamIsRefused)
 {
     FTestArray server;

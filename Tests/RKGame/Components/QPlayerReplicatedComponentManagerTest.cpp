@@ -203,3 +203,49 @@ TEST_F(QPlayerReplicatedComponentManagerTest, AReadAnswersOnlyWithTheComponentsO
     stray.m_dataIndex = 0;
     EXPECT_EQ(manager->GetData(component, &stray), nullptr);
 }
+
+TEST(QRepManagerDataArrayTest, ARecordAddedAfterOthersLeftHoldsExactlyItsOwnValue)
+{
+    // the value of a record that left lends its storage to the next one: nothing of it may show
+    FQReplicatedActorData wide;
+    wide.SetVar<FQIntDataVar>(FName("Value"), 1);
+    wide.SetVar<FQIntDataVar>(FName("Other"), 2);
+    wide.SetVar<FQStringDataVar>(FName("Text"), FString("a text long enough to live on the heap"));
+    wide.SetVar<FQVectorDataVar>(FName("Where"), FVector(1, 2, 3));
+    FQReplicatedActorData narrow;
+    narrow.SetVar<FQIntDataVar>(FName("Value"), 7);
+    const FQReplicatedActorData empty;
+    struct FCase
+    {
+        const char* what;
+        const FQReplicatedActorData* left;
+        const FQReplicatedActorData* added;
+    };
+    const FCase cases[] = {
+        {"a narrow value after a wide one", &wide, &narrow},
+        {"a wide value after a narrow one", &narrow, &wide},
+        {"an empty value after a wide one", &wide, &empty},
+    };
+    for (const FCase& c : cases)
+    {
+        FQRepManagerDataArray array;
+        for (int32 i = 0; i < 4; ++i) array.AddCopy(FQRepManagerItemEntry(nullptr, i, *c.left));
+        array.MarkRemoved(1);
+        array.MarkRemoved(2);
+        const int32 at = array.AddCopy(FQRepManagerItemEntry(nullptr, 9, *c.added));
+        EXPECT_TRUE(array.Items[at].m_data.Matches(*c.added)) << c.what;
+        EXPECT_EQ(array.Items[at].m_propertyDefIndex, 9) << c.what;
+        EXPECT_EQ(array.Items[at].ReplicationID, INDEX_NONE) << c.what;
+        EXPECT_FALSE(array.Items[at].m_removed) << c.what;
+        array.RemoveMarked([](const FQRepManagerItemEntry&, int32) {});
+        ASSERT_EQ(array.Items.Num(), 3) << c.what;
+        EXPECT_TRUE(array.Items[0].m_data.Matches(*c.left)) << c.what;
+        EXPECT_TRUE(array.Items[1].m_data.Matches(*c.left)) << c.what;
+        EXPECT_TRUE(array.Items[2].m_data.Matches(*c.added)) << c.what;
+        // a copy of one of its own records, which the append may move
+        array.Items.Shrink();
+        const int32 again = array.AddCopy(array.Items[0]);
+        EXPECT_TRUE(array.Items[again].m_data.Matches(*c.left)) << c.what;
+        EXPECT_EQ(array.Items[again].m_propertyDefIndex, 0) << c.what;
+    }
+}

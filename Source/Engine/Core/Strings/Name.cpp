@@ -98,22 +98,43 @@ bool IsAcceptableLength(std::string_view text, EFindName findType)
     return false;
 }
 
+// The texts this thread looked up last, by hash: a text read again and again (a profile's item and
+// journal names, a table's row names) is found without the table's lock or its buckets. An entry's
+// text never changes once made and the deque never moves it, so the pointer is read without the lock.
+struct FRecentName
+{
+    const std::string* entry = nullptr;
+    int32 index = INDEX_NONE;
+};
+constexpr SIZE_T NumRecentNames = 256;
+thread_local FRecentName t_recentNames[NumRecentNames];
+
+int32 Remember(FRecentName& recent, const FNameTable& table, int32 index)
+{
+    recent.entry = &table.entries[static_cast<SIZE_T>(index)];
+    recent.index = index;
+    return index;
+}
+
 int32 FindOrAddEntry(std::string_view text, EFindName findType)
 {
+    // exact bytes only: another casing of a known text goes to the table, which finds it
+    FRecentName& recent = t_recentNames[FNameKeyHash()(text) & (NumRecentNames - 1)];
+    if (recent.entry && std::string_view(*recent.entry) == text) return recent.index;
     FNameTable& table = Table();
     {
         std::shared_lock lock(table.mutex);
         auto it = table.lookup.find(text);
-        if (it != table.lookup.end()) return it->second;
+        if (it != table.lookup.end()) return Remember(recent, table, it->second);
     }
     if (findType == FNAME_Find) return INDEX_NONE;
     std::unique_lock lock(table.mutex);
     auto it = table.lookup.find(text);
-    if (it != table.lookup.end()) return it->second;  // another thread added it meanwhile
+    if (it != table.lookup.end()) return Remember(recent, table, it->second);  // another thread added it meanwhile
     const int32 index = static_cast<int32>(table.entries.size());
     table.entries.emplace_back(text);
     table.lookup.emplace(FString(text), index);
-    return index;
+    return Remember(recent, table, index);
 }
 
 // Splits "Name_12" into "Name" and internal number 13. A suffix with a leading zero ("_01"),
