@@ -101,8 +101,10 @@ UInputSettings* UInputSettings::GetInputSettings()
 
 void UInputSettings::ReloadFromGlobalConfig()
 {
-    m_loadedFromConfig = true;
+    // asked before the input configuration is there (an early object, a program without it): read it
+    // at the next ask instead of keeping no mappings for the rest of the process
     if (!GConfig || GInputIni.IsEmpty()) return;
+    m_loadedFromConfig = true;
     if (const FConfigSection* section = GConfig->GetSectionPrivate(SectionName, GInputIni)) LoadFromSection(*section);
     if (const FConfigSection* section = GConfig->GetSectionPrivate(PlayerInputSectionName, GInputIni)) LoadDebugExecBindings(*section);
     float doubleClick = DoubleClickTime;
