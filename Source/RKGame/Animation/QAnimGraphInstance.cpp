@@ -190,6 +190,8 @@ void UQAnimGraphInstance::DeclareReflection(FClassBuilder& c)
     c.ScriptEvent("OnPlayRopeThrow");
     c.ScriptEvent("OnWeaponChargeChanged");
     c.ScriptEvent("OnEquippedItemChanged");
+    c.ScriptEvent("OnItemActivated");
+    c.ScriptEvent("OnItemDeactivated");
 }
 
 // ---- engine hooks -----------------------------------------------------------------------------

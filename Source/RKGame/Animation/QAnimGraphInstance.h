@@ -154,6 +154,11 @@ public:
     virtual void OnNotifyCombatTargetActorChanged(FVector alertLocation, bool isAlerted) {}
     // The inventory tells the equipped actor of a hand (none when it was emptied), so the pose follows it.
     virtual void OnEquippedItemChanged(AQEquippableActor* actor, bool inOffHand) {}
+    // An equippable actor starts being taken out (activationTime seconds, 0 at once) or put away;
+    // raised before its state changes. Without an actor: the pawn's hands hold nothing (it carries
+    // an object instead, or let it go).
+    virtual void OnItemActivated(AQEquippableActor* activatedActor, float activationTime, bool inOffHand, bool isFuryWeapon) {}
+    virtual void OnItemDeactivated(AQEquippableActor* activatedActor, float deactivationTime, bool inOffHand) {}
     virtual void OnPlayShoot(uint8 inSlot) {}
     virtual void OnAIPlayShoot(uint8 inSlot) {}
     virtual void OnAIStopShoot(uint8 inSlot) {}

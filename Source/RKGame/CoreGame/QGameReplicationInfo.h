@@ -15,7 +15,7 @@ class UQDataTable;
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Core/Misc/Guid.h"
 #include "CoreGame/QDemoType.h"
-#include "CoreGame/QFastNameArray.h"
+#include "CoreTypes/QFastNameArray.h"
 #include "Utilities/QKDTree.h"
 #include "CoreGame/QS_BlockingComponentKDTreeEntry.h"
 #include "CoreGame/QSpawnReplicationIdStack.h"

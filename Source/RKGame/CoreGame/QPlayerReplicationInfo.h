@@ -14,7 +14,7 @@
 #pragma once
 
 #include "Core/Delegates/DelegateCombinations.h"
-#include "CoreGame/QFastNameArray.h"
+#include "CoreTypes/QFastNameArray.h"
 #include "CoreGame/QPlayerCustomWayPoint.h"
 #include "CoreGame/QPlayerStateEnums.h"
 #include "CoreTypes/QTeamIndex.h"

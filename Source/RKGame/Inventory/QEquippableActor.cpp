@@ -1,5 +1,6 @@
 #include "Inventory/QEquippableActor.h"
 
+#include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
@@ -144,9 +145,34 @@ float AQEquippableActor::ScaleEquipTime(float duration) const
     return FMath::IsFinite(scaled) ? FMath::Max(scaled, 0.0f) : duration;
 }
 
+namespace QEquippableActorParts
+{
+UQAnimGraphInstance* AnimGraphOf(const USkeletalMeshComponent* mesh)
+{
+    return mesh ? Cast<UQAnimGraphInstance>(mesh->GetAnimInstance()) : nullptr;
+}
+
+// The animation instances that hear of a draw or holster: the pawn's for a hand's item, the actor's
+// own mesh's for any slot.
+template <typename FRaise>
+void ForEachItemAnim(const AQEquippableActor& actor, const FRaise& raise)
+{
+    const uint8 slot = actor.GetActivationSlot();
+    const bool inOffHand = slot == QIST_OffHand;
+    const AQPawn* pawn = actor.GetQPawn();
+    if (UQAnimGraphInstance* pawnAnim = pawn && (slot == QIST_MainHand || inOffHand) ? AnimGraphOf(pawn->GetMesh()) : nullptr)
+        raise(*pawnAnim, inOffHand);
+    if (UQAnimGraphInstance* ownAnim = AnimGraphOf(actor.FindComponentByClass<USkeletalMeshComponent>())) raise(*ownAnim, inOffHand);
+}
+}  // namespace QEquippableActorParts
+
 float AQEquippableActor::PlayActivation(bool instant, bool broadcast)
 {
     const float duration = instant ? 0.0f : ScaleEquipTime(m_equipProcessDuration);
+    // before the state changes, so the pose is on its way when the listeners of the state hear
+    QEquippableActorParts::ForEachItemAnim(*this, [&](UQAnimGraphInstance& anim, bool inOffHand) {
+        anim.OnItemActivated(this, duration, inOffHand, m_isFuryWeapon);
+    });
     SetCurrentItemEquipState(IES_Activating, broadcast);
     UWorld* world = GetWorld();
     if (duration <= 0.0f || !world)
@@ -161,6 +187,9 @@ float AQEquippableActor::PlayActivation(bool instant, bool broadcast)
 float AQEquippableActor::PlayDeactivation(bool instant, bool broadcast)
 {
     const float duration = instant ? 0.0f : ScaleEquipTime(m_holsterProcessDuration);
+    QEquippableActorParts::ForEachItemAnim(*this, [&](UQAnimGraphInstance& anim, bool inOffHand) {
+        anim.OnItemDeactivated(this, duration, inOffHand);
+    });
     SetCurrentItemEquipState(IES_Deactivating, broadcast);
     return duration;
 }

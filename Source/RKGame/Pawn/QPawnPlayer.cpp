@@ -1,6 +1,7 @@
 #include "Pawn/QPawnPlayer.h"
 
 #include "AkAudio/QAkAudioDevice.h"
+#include "Animation/QAnimGraphInstance.h"
 #include "Assets/QAudioParameter.h"
 #include "Components/QActionQueueComponent.h"
 #include "Components/QActorLevelComponentStatic.h"
@@ -489,7 +490,12 @@ void AQPawnPlayer::SetCarriedActor(AActor* actor)
     if (AActor* previous = m_carriedActor.Get()) previous->SetReplicateMovement(true);
     m_carriedActor = actor;
     if (actor) actor->SetReplicateMovement(false);
-    // The anim instance's item-activated event comes with the animation area.
+    // with nothing drawn the pose follows the carry alone, so the hands are told they are empty
+    const AQInventory* inventory = GetInventory();
+    if (inventory && !inventory->GetActiveItemActor(QIST_MainHand))
+    {
+        if (UQAnimGraphInstance* anim = GetQAnimGraphInstance()) anim->OnItemActivated(nullptr, 0.0f, false, false);
+    }
 }
 
 void AQPawnPlayer::AddCollisionIgnoreActors(FCollisionQueryParams& queryParams) const

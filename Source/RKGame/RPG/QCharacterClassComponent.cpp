@@ -125,8 +125,7 @@ void UQCharacterClassComponent::TakeServerListsOver()
 {
     // a client's clear and re-grant only predicts: what the server holds stays, and it has said so
     // already when its lists arrived before this class did
-    m_skillsAdded.Reset(m_replicatedSkills.Num());
-    for (const FQReplicatedName& item : m_replicatedSkills.Items) m_skillsAdded.Add(item.m_name);
+    m_replicatedSkills.GetNames(m_skillsAdded);
     const AQPawn* pawn = Cast<AQPawn>(GetOwner());
     if (pawn && pawn->m_skillsComponent) pawn->m_skillsComponent->OnRep_Skills();
 }
@@ -349,8 +348,7 @@ void UQCharacterClassComponent::OnRep_AppliedClass()
 
 void UQCharacterClassComponent::OnRep_Skills()
 {
-    m_skillsAdded.Reset(m_replicatedSkills.Num());
-    for (const FQReplicatedName& item : m_replicatedSkills.Items) m_skillsAdded.Add(item.m_name);
+    m_replicatedSkills.GetNames(m_skillsAdded);
     const AQPawn* pawn = Cast<AQPawn>(GetOwner());
     AQPlayerController* controller = pawn ? QCharacterClassComponentParts::PlayerControllerOf(this) : nullptr;
     if (controller && controller->IsLocalController() && controller->IsProfileInitialized())

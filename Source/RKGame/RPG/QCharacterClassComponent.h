@@ -12,7 +12,7 @@
 #pragma once
 
 #include "Core/Delegates/DelegateCombinations.h"
-#include "CoreGame/QFastNameArray.h"
+#include "CoreTypes/QFastNameArray.h"
 #include "Engine/ActorComponent.h"
 #include "Net/RemoteCall.h"
 

@@ -461,7 +461,7 @@ void UQPlayerCharacterClassComponent::ApplyMesh(USkeletalMesh* mesh, UClass* ani
             if (slot.m_slotType != QIST_MainHand && slot.m_slotType != QIST_OffHand) continue;
             AQEquippableActor* actor = slot.m_activeItemActor.Get();
             if (actor) actor->AttachToPawn(pawn);
-            anim->OnEquippedItemChanged(actor, slot.m_slotType == QIST_OffHand);
+            anim->OnItemActivated(actor, 0.0f, slot.m_slotType == QIST_OffHand, false);
         }
     }
     if (bMeshChanged) OnClassMeshChanged.Broadcast();

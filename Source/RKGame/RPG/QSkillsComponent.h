@@ -10,7 +10,7 @@
 #pragma once
 
 #include "Core/Strings/Text.h"
-#include "CoreGame/QFastNameArray.h"
+#include "CoreTypes/QFastNameArray.h"
 #include "Engine/ActorComponent.h"
 #include "Net/RemoteCall.h"
 

@@ -1,5 +1,6 @@
-// The replicated name list: order, duplicates, removal and when the array counts as changed.
-#include "CoreGame/QFastNameArray.h"
+// The replicated name list: order, duplicates, removal, reading the names out and when the array
+// counts as changed.
+#include "CoreTypes/QFastNameArray.h"
 
 #include <gtest/gtest.h>
 
@@ -53,4 +54,22 @@ TEST(QFastNameArrayTest, RemoveTakesEveryCopyAndMarksDirtyOnlyWhenSomethingWent)
     list.Remove(FName("a"));
     EXPECT_EQ(Names(list), (TArray<FName>{FName("b")}));
     EXPECT_NE(list.ArrayReplicationKey, keyBefore);
+}
+
+TEST(QFastNameArrayTest, GetNamesReplacesTheOutListWithTheNamesInOrderAndLeavesTheArrayClean)
+{
+    FQFastNameArray list;
+    TArray<FName> names = {FName("stale"), FName("old")};
+    list.GetNames(names);
+    EXPECT_TRUE(names.IsEmpty()) << "an empty list empties the out list";
+
+    list.Add(FName("b"));
+    list.Add(FName("a"));
+    list.Add(FName("b"));
+    const int32 keyBefore = list.ArrayReplicationKey;
+    names = {FName("stale")};
+    list.GetNames(names);
+    EXPECT_EQ(names, (TArray<FName>{FName("b"), FName("a"), FName("b")}));
+    EXPECT_EQ(list.ArrayReplicationKey, keyBefore) << "reading marks nothing";
+    EXPECT_EQ(list.Num(), 3);
 }

@@ -1,9 +1,12 @@
 // Activation slots: the fire input reaching the right active actor, switching with and without the
 // holster and equip times (restarted, failing, to no item), the item spawning and letting go of its
 // actor with the inventory's records, the server's choice reaching both clients, and the server
-// refusing switches that name things that are not the caller's.
+// refusing switches that name things that are not the caller's; the draw and holster events the
+// pawn's and the actor's own animations hear.
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
+#include "Animation/QAnimGraphInstance.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Weapon.h"
@@ -100,6 +103,57 @@ public:
     }
 };
 
+// Writes down the item events it hears, with the actor's equip state at that moment.
+class UQTestItemEventAnim : public UQAnimGraphInstance
+{
+    DECLARE_CLASS(UQTestItemEventAnim, UQAnimGraphInstance)
+
+public:
+    using Super::Super;
+    void OnItemActivated(AQEquippableActor* actor, float activationTime, bool inOffHand, bool isFuryWeapon) override
+    {
+        m_events.Add(Describe("activated", actor, activationTime, inOffHand, isFuryWeapon));
+    }
+    void OnItemDeactivated(AQEquippableActor* actor, float deactivationTime, bool inOffHand) override
+    {
+        m_events.Add(Describe("deactivated", actor, deactivationTime, inOffHand, false));
+    }
+    static FString Describe(const char* what, const AQEquippableActor* actor, float time, bool inOffHand, bool isFury)
+    {
+        return FString::Printf("%s %s %.1f off=%d fury=%d state=%d", what, actor ? *actor->GetName() : TEXT("none"), time, inOffHand ? 1 : 0,
+                               isFury ? 1 : 0, actor ? static_cast<int32>(actor->GetCurrentItemEquipState()) : -1);
+    }
+    TArray<FString> m_events;
+};
+
+// A switch actor with a skeletal mesh of its own (a weapon's animated mesh).
+class AQTestMeshSwitchActor : public AQTestSwitchActor
+{
+    DECLARE_CLASS(AQTestMeshSwitchActor, AQTestSwitchActor)
+
+public:
+    explicit AQTestMeshSwitchActor(const FObjectInitializer& init) : Super(init)
+    {
+        m_ownMesh = CreateDefaultSubobject<USkeletalMeshComponent>("OwnMesh");
+        if (RootComponent) m_ownMesh->SetupAttachment(RootComponent);
+        else RootComponent = m_ownMesh;
+    }
+    UQTestItemEventAnim* OwnAnim()
+    {
+        if (!Cast<UQTestItemEventAnim>(m_ownMesh->GetAnimInstance())) m_ownMesh->SetAnimInstanceClass(UQTestItemEventAnim::StaticClass());
+        return Cast<UQTestItemEventAnim>(m_ownMesh->GetAnimInstance());
+    }
+    USkeletalMeshComponent* m_ownMesh = nullptr;
+};
+
+class UQTestMeshSwitchItem : public UQTestSwitchItem
+{
+    DECLARE_CLASS(UQTestMeshSwitchItem, UQTestSwitchItem)
+
+public:
+    explicit UQTestMeshSwitchItem(const FObjectInitializer& init) : Super(init) { m_activeItemActor = AQTestMeshSwitchActor::StaticClass(); }
+};
+
 class UQTestSetupListener : public UObject
 {
     DECLARE_CLASS(UQTestSetupListener, UObject)
@@ -119,6 +173,9 @@ IMPLEMENT_CLASS(UQTestPlainItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestSlotsInventory, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestMainHandInventory, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestSetupListener, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestItemEventAnim, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestMeshSwitchActor, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestMeshSwitchItem, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
@@ -257,6 +314,93 @@ TEST_F(QInventoryActivationTest, ATimedSwitchHolstersThenDrawsOnTheSlotTimers)
     EXPECT_EQ(m_listener->m_count, 1);
     EXPECT_TRUE(m_holder->StartFire(QFT_Primary)) << "the pawn's fire reaches the drawn actor";
     EXPECT_EQ(second->m_fired, (TArray<int32>{QFT_Primary}));
+}
+
+TEST_F(QInventoryActivationTest, ASwitchTellsThePawnsAndTheActorsAnimationOfTheHolsterAndDrawBeforeTheStateChanges)
+{
+    m_holder->GetMesh()->SetAnimInstanceClass(UQTestItemEventAnim::StaticClass());
+    UQTestItemEventAnim* pawnAnim = Cast<UQTestItemEventAnim>(m_holder->GetMesh()->GetAnimInstance());
+    ASSERT_NE(pawnAnim, nullptr);
+    UQTestSwitchItem* firstItem = AddItem(UQTestMeshSwitchItem::StaticClass());
+    UQTestSwitchItem* secondItem = AddItem(UQTestMeshSwitchItem::StaticClass());
+    AQTestMeshSwitchActor* first = Cast<AQTestMeshSwitchActor>(SpawnedActor(firstItem, 0.5f, 0.0f));
+    AQTestMeshSwitchActor* second = Cast<AQTestMeshSwitchActor>(SpawnedActor(secondItem, 0.0f, 0.8f));
+    ASSERT_TRUE(first && second);
+    UQTestItemEventAnim* firstAnim = first->OwnAnim();
+    UQTestItemEventAnim* secondAnim = second->OwnAnim();
+    ASSERT_TRUE(firstAnim && secondAnim);
+    auto event = [](const char* what, const AQEquippableActor* actor, float time, EQItemEquipState before) {
+        return FString::Printf("%s %s %.1f off=0 fury=0 state=%d", what, *actor->GetName(), time, static_cast<int32>(before));
+    };
+
+    ASSERT_TRUE(Inventory()->SetActiveItem(firstItem, -1, true, false));
+    const FString drawFirst = event("activated", first, 0.0f, IES_Deactivated);
+    EXPECT_EQ(pawnAnim->m_events, TArray<FString>{drawFirst});
+    EXPECT_EQ(firstAnim->m_events, TArray<FString>{drawFirst});
+
+    ASSERT_TRUE(Inventory()->SetActiveItem(secondItem, -1, false, false));
+    const FString holsterFirst = event("deactivated", first, 0.5f, IES_Activated);
+    EXPECT_EQ(pawnAnim->m_events, (TArray<FString>{drawFirst, holsterFirst})) << "the holster, with its time, before Deactivating";
+    EXPECT_EQ(firstAnim->m_events, (TArray<FString>{drawFirst, holsterFirst}));
+    EXPECT_TRUE(secondAnim->m_events.IsEmpty());
+
+    AdvanceSeconds(0.6f);
+    const FString drawSecond = event("activated", second, 0.8f, IES_Deactivated);
+    EXPECT_EQ(pawnAnim->m_events, (TArray<FString>{drawFirst, holsterFirst, drawSecond}));
+    EXPECT_EQ(secondAnim->m_events, TArray<FString>{drawSecond});
+    EXPECT_EQ(firstAnim->m_events.Num(), 2) << "the first actor's own animation hears only of its own item";
+    AdvanceSeconds(0.9f);
+    EXPECT_EQ(pawnAnim->m_events.Num(), 3) << "reaching Activated raises nothing more";
+}
+
+// The slot stands in for the inventory's switch: the actor is given it and drawn and put away directly.
+TEST_F(QInventoryActivationTest, OnlyAHandsItemTellsThePawnsAnimationWhileTheActorsOwnHearsOfEverySlot)
+{
+    m_holder->GetMesh()->SetAnimInstanceClass(UQTestItemEventAnim::StaticClass());
+    UQTestItemEventAnim* pawnAnim = Cast<UQTestItemEventAnim>(m_holder->GetMesh()->GetAnimInstance());
+    AQTestMeshSwitchActor* actor = Cast<AQTestMeshSwitchActor>(SpawnedActor(AddItem(UQTestMeshSwitchItem::StaticClass()), 0.0f, 0.0f));
+    ASSERT_TRUE(pawnAnim && actor);
+    UQTestItemEventAnim* ownAnim = actor->OwnAnim();
+    ASSERT_NE(ownAnim, nullptr);
+    struct FCase
+    {
+        const char* Name;
+        uint8 Slot;
+        bool Fury;
+        bool PawnHears;
+        bool OffHand;
+    };
+    const FCase cases[] = {
+        {"main hand", QIST_MainHand, false, true, false},
+        {"off hand", QIST_OffHand, false, true, true},
+        {"a fury weapon in the main hand", QIST_MainHand, true, true, false},
+        {"fury slot", QIST_Fury, true, false, false},
+        {"foot", QIST_Foot, false, false, false},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        actor->DeactivateItem();
+        pawnAnim->m_events.Reset();
+        ownAnim->m_events.Reset();
+        actor->m_isFuryWeapon = c.Fury;
+        ASSERT_TRUE(actor->ActivateItem(m_holder, c.Slot, false));
+        actor->PlayActivation(true, true);
+        actor->PlayDeactivation(true, true);
+        const TArray<FString> expected = {
+            FString::Printf("activated %s 0.0 off=%d fury=%d state=%d", *actor->GetName(), c.OffHand ? 1 : 0, c.Fury ? 1 : 0, static_cast<int32>(IES_Deactivated)),
+            FString::Printf("deactivated %s 0.0 off=%d fury=0 state=%d", *actor->GetName(), c.OffHand ? 1 : 0, static_cast<int32>(IES_Activated))};
+        EXPECT_EQ(ownAnim->m_events, expected);
+        EXPECT_EQ(pawnAnim->m_events, c.PawnHears ? expected : TArray<FString>{});
+    }
+
+    // a holder without the game's animation, or none at all: only the actor's own hears
+    actor->DeactivateItem();
+    ownAnim->m_events.Reset();
+    actor->SetOwner(nullptr);
+    ASSERT_TRUE(actor->ActivateItem(nullptr, QIST_MainHand, false));
+    actor->PlayActivation(true, true);
+    EXPECT_EQ(ownAnim->m_events.Num(), 1);
 }
 
 TEST_F(QInventoryActivationTest, ANewSwitchDuringTheHolsterRestartsItAndDrawsOnlyTheNewestTarget)

@@ -1,8 +1,10 @@
 // The player pawn: its slot and net priority on joining, money and health packs of the level's
-// classes, what its server calls accept from a client, the carried actor, the flashlight, reload and
+// classes, what its server calls accept from a client, the carried actor (and the empty hands it tells
+// the animation of), the flashlight, reload and
 // repair through the action queue, and the client-side feedback that stays idle on the server.
 #include <gtest/gtest.h>
 
+#include "Animation/QAnimGraphInstance.h"
 #include "Assets/QAudioParameter.h"
 #include "Components/QActionQueueComponent.h"
 #include "Core/Logging/LogCapture.h"
@@ -10,6 +12,7 @@
 #include "GUI/HUD/QHUDHitFeedbackComponent.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Interaction/QInteractionComponent.h"
+#include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Consumable.h"
 #include "Net/ActorChannel.h"
@@ -97,6 +100,25 @@ public:
 };
 }
 
+namespace
+{
+// Writes down the item-activated events it hears.
+class UQTestCarryHandsAnim : public UQAnimGraphInstance
+{
+    DECLARE_CLASS(UQTestCarryHandsAnim, UQAnimGraphInstance)
+
+public:
+    using Super::Super;
+    void OnItemActivated(AQEquippableActor* actor, float activationTime, bool inOffHand, bool isFuryWeapon) override
+    {
+        m_events.Add(FString::Printf("%s %.1f off=%d fury=%d", actor ? *actor->GetName() : TEXT("none"), activationTime, inOffHand ? 1 : 0,
+                                     isFuryWeapon ? 1 : 0));
+    }
+    TArray<FString> m_events;
+};
+}  // namespace
+
+IMPLEMENT_CLASS(UQTestCarryHandsAnim, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestMoneyItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestHealthItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestRecordingInventory, "/Script/RKGameTests", CLASS_None)
@@ -362,6 +384,45 @@ TEST_F(QPawnPlayerTest, TheCarriedActorStopsReplicatingMovementAndIsIgnoredByQue
     EXPECT_EQ(pawn->GetCarriedActor(), nullptr);
     pawn->SetCarriedActor(nullptr);
     EXPECT_EQ(pawn->GetCarriedActor(), nullptr);
+}
+
+TEST_F(QPawnPlayerTest, ACarryChangeWithNothingDrawnTellsTheAnimationTheHandsAreEmpty)
+{
+    StartServer(0);
+    AQPlayerTestPawn* pawn = SpawnPawn<AQPlayerTestPawn>();
+    AActor* box = SpawnReplicated<ANetTestActor>(FVector(100.0f, 0.0f, 0.0f));
+    AActor* crate = SpawnReplicated<ANetTestActor>(FVector(200.0f, 0.0f, 0.0f));
+    pawn->GetMesh()->SetAnimInstanceClass(UQTestCarryHandsAnim::StaticClass());
+    UQTestCarryHandsAnim* anim = Cast<UQTestCarryHandsAnim>(pawn->GetMesh()->GetAnimInstance());
+    ASSERT_NE(anim, nullptr);
+
+    // without an inventory nothing is known of the hands
+    ASSERT_EQ(pawn->GetInventory(), nullptr);
+    pawn->SetCarriedActor(box);
+    pawn->SetCarriedActor(nullptr);
+    EXPECT_TRUE(anim->m_events.IsEmpty());
+    pawn->SpawnInventory();
+    AQInventory* inventory = pawn->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+
+    pawn->SetCarriedActor(box);
+    EXPECT_EQ(anim->m_events, TArray<FString>{"none 0.0 off=0 fury=0"});
+    pawn->SetCarriedActor(box);  // no change: no event
+    EXPECT_EQ(anim->m_events.Num(), 1);
+
+    // a drawn item keeps its pose: nothing is said
+    FActorSpawnParameters params;
+    params.Owner = pawn;
+    params.Instigator = pawn;
+    AQEquippableActor* sword = ServerWorld()->SpawnActor<AQEquippableActor>(AQEquippableActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    ASSERT_TRUE(inventory->SetActiveItemActor(QIST_MainHand, sword));
+    pawn->SetCarriedActor(crate);
+    EXPECT_EQ(anim->m_events.Num(), 1);
+
+    // emptied again, letting go is told too
+    ASSERT_TRUE(inventory->SetActiveItemActor(QIST_MainHand, nullptr));
+    pawn->SetCarriedActor(nullptr);
+    EXPECT_EQ(anim->m_events, (TArray<FString>{"none 0.0 off=0 fury=0", "none 0.0 off=0 fury=0"}));
 }
 
 TEST_F(QPawnPlayerTest, TheFlashlightIsTheServersAndReachesEveryoneButItsOwner)

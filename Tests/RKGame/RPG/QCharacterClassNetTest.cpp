@@ -2,15 +2,19 @@
 // joins with a profile of class Speeder and two class skills; the class's default skills come with
 // their feats, the class reaches everyone and its skills only their owner; unlocking spends a skill
 // point on the server; the respec refunds what was paid and leaves only the defaults on the pawn; the
-// server refuses a client's own class-skill changes; the class mesh follows class and perspective.
+// server refuses a client's own class-skill changes; the class mesh follows class and perspective, and
+// its new animation hears what the hands hold.
 #include "RKGame/RPG/FeatTestSupport.h"
 #include "RKGame/RPG/SkillTestSupport.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
 
 #include "Animation/AnimInstance.h"
+#include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Engine/SkeletalMesh.h"
+#include "Inventory/QEquippableActor.h"
+#include "Inventory/QInventory.h"
 #include "Net/NetConnection.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
@@ -34,6 +38,23 @@ class UQTestClassAnim3P : public UAnimInstance
     DECLARE_CLASS(UQTestClassAnim3P, UAnimInstance)
 public:
     using Super::Super;
+};
+// The game's animation class as a class mesh uses it; writes down the hand events it hears.
+class UQTestClassHandsAnim : public UQAnimGraphInstance
+{
+    DECLARE_CLASS(UQTestClassHandsAnim, UQAnimGraphInstance)
+public:
+    using Super::Super;
+    void OnItemActivated(AQEquippableActor* actor, float activationTime, bool inOffHand, bool isFuryWeapon) override
+    {
+        m_events.Add(FString::Printf("activated %s %.1f off=%d fury=%d", actor ? *actor->GetName() : TEXT("none"), activationTime, inOffHand ? 1 : 0,
+                                     isFuryWeapon ? 1 : 0));
+    }
+    void OnEquippedItemChanged(AQEquippableActor* actor, bool inOffHand) override
+    {
+        m_events.Add(FString::Printf("equipped %s off=%d", actor ? *actor->GetName() : TEXT("none"), inOffHand ? 1 : 0));
+    }
+    TArray<FString> m_events;
 };
 
 // The tables and class data the content gives player pawns; set by the fixture before pawns exist.
@@ -123,6 +144,7 @@ TArray<FName> Learned(const AQPawn* pawn)
 
 IMPLEMENT_CLASS(UQTestClassAnim1P, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestClassAnim3P, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestClassHandsAnim, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestClassPawn, "/Script/RKGameTests", CLASS_None)
 
 class QCharacterClassNetTest : public FProgressionNetTest
@@ -432,6 +454,41 @@ TEST_F(QCharacterClassNetTest, TheMeshFollowsPerspectiveFromTheCacheAndADeadOrFo
     pawn->m_standInDead = true;
     classes->SetupMesh();
     EXPECT_EQ(pawn->GetMesh()->GetSkeletalMesh(), m_mesh3P);
+    pawn->Destroy();
+}
+
+TEST_F(QCharacterClassNetTest, TheClassMeshsNewAnimationIsToldTheItemOfEachHand)
+{
+    ASSERT_NO_FATAL_FAILURE(Join());
+    AQTestClassPawn* pawn = ServerWorld()->SpawnActor<AQTestClassPawn>(AQTestClassPawn::StaticClass(), FVector(0, 0, 300), FRotator::ZeroRotator);
+    ASSERT_NE(pawn, nullptr);
+    UQPlayerCharacterClassComponent* classes = pawn->m_classComponent;
+    for (FQPlayerCharacterClassData& data : classes->m_classMeshes)
+    {
+        data.m_animBlueprint1P = TAssetSubclassOf<UObject>(UQTestClassHandsAnim::StaticClass());
+        data.m_animBlueprint3P = TAssetSubclassOf<UObject>(UQTestClassHandsAnim::StaticClass());
+    }
+    if (!pawn->GetInventory()) pawn->SpawnInventory();
+    AQInventory* inventory = pawn->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    FActorSpawnParameters params;
+    params.Owner = pawn;
+    params.Instigator = pawn;
+    AQEquippableActor* sword = ServerWorld()->SpawnActor<AQEquippableActor>(AQEquippableActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    ASSERT_TRUE(inventory->SetActiveItemActor(QIST_MainHand, sword));
+
+    classes->SetCurrentClass(FName("Speeder"));
+    UQTestClassHandsAnim* anim = Cast<UQTestClassHandsAnim>(pawn->GetMesh()->GetAnimInstance());
+    ASSERT_NE(anim, nullptr);
+    // in slot order, the empty off hand too; at once and never as a fury weapon
+    const TArray<FString> told = {FString::Printf("activated %s 0.0 off=0 fury=0", *sword->GetName()), "activated none 0.0 off=1 fury=0"};
+    EXPECT_EQ(anim->m_events, told);
+
+    // the other perspective is another mesh with a new instance, which hears it again
+    classes->SetForceThirdPersonMesh(true);
+    UQTestClassHandsAnim* third = Cast<UQTestClassHandsAnim>(pawn->GetMesh()->GetAnimInstance());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->m_events, told) << "a fresh instance (it may take the old one's address) told once";
     pawn->Destroy();
 }
 

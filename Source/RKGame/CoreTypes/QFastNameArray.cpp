@@ -1,4 +1,4 @@
-#include "CoreGame/QFastNameArray.h"
+#include "CoreTypes/QFastNameArray.h"
 
 IMPLEMENT_STRUCT(FQReplicatedName, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQFastNameArray, "/Script/RKGame")
@@ -45,4 +45,10 @@ void FQFastNameArray::Reset(int32 slack)
 {
     if (Items.Num() > 0) MarkArrayDirty();
     Items.Reset(slack);
+}
+
+void FQFastNameArray::GetNames(TArray<FName>& names) const
+{
+    names.Reset(Items.Num());
+    for (const FQReplicatedName& item : Items) names.Add(item.m_name);
 }

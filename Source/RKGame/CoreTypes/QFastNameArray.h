@@ -34,6 +34,8 @@ public:
     // Empties the list, keeping room for `slack` items.
     void Reset(int32 slack = 0);
     int32 Num() const { return Items.Num(); }
+    // Replaces the contents of `names` with the item names in list order.
+    void GetNames(TArray<FName>& names) const;
 
     TArray<FQReplicatedName> Items;
 };
