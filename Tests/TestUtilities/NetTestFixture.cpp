@@ -273,6 +273,7 @@ ULevel* FNetTestFixture::AddSubLevel(UWorld* world, bool bVisible)
 
 void FNetTestFixture::Tick()
 {
+    SettleWorkers();
     m_network->AdvanceTime(FrameSeconds);
     if (m_serverWorld) m_serverWorld->Tick(LEVELTICK_All, FrameSeconds);
     m_network->Pump();

@@ -165,6 +165,9 @@ protected:
     }
 
     // ---- clock -----------------------------------------------------------------------------
+    // Before each frame: lets worker tasks finish that a real frame's time would have let finish
+    // (test frames take no time, so a loaded machine would otherwise see them late).
+    virtual void SettleWorkers() {}
     void Tick();
     void TickFrames(int32 frames);
     // Ticks until the clock moved by seconds.

@@ -14,6 +14,7 @@
 
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "Loot/QLootManager.h"
 #include "Online/QBeaconManager.h"
 #include "Pawn/QPawn.h"
 #include "PlayerController/QPlayerController.h"
@@ -48,6 +49,11 @@ protected:
             }
             return FString();
         });
+    }
+    // the server's loot evaluations run on workers: a frame of play outlasts them
+    void SettleWorkers() override
+    {
+        if (const UQLootManager* loot = ServerWorld() ? UQLootManager::GetInstance(ServerWorld()) : nullptr) loot->WaitForRunningEvaluations(10.0);
     }
     void TearDown() override
     {

@@ -805,7 +805,12 @@ TEST(SampleMapStandaloneLootTest, TheMachinesOwnPlayerIsServedByTheCrateAsConten
     AQPlayerController* player =
         Cast<AQPlayerController>(world->SpawnPlayActor(local, ROLE_None, FURL(nullptr, "/Game/Maps/Sample", TRAVEL_Absolute), nullptr, error));
     ASSERT_NE(player, nullptr) << *error;
-    for (int32 i = 0; i < 30; ++i) world->Tick(LEVELTICK_All, 1.0f / 30.0f);
+    // a frame of play outlasts the loot evaluations on the workers; these frames take no time
+    for (int32 i = 0; i < 30; ++i)
+    {
+        if (const UQLootManager* loot = UQLootManager::GetInstance(world)) loot->WaitForRunningEvaluations(10.0);
+        world->Tick(LEVELTICK_All, 1.0f / 30.0f);
+    }
     AQPawn* pawn = Cast<AQPawn>(player->GetPawn());
     ASSERT_NE(pawn, nullptr);
     ABP_SampleLootCrate* crate = map.FindActor<ABP_SampleLootCrate>("LootCrate_Crossing");
