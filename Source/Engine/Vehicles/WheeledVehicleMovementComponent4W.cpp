@@ -340,11 +340,21 @@ bool UWheeledVehicleMovementComponent4W::CreateVehicle()
     if (!scene->IsValidBody(body) || !scene->IsSimulatingPhysics(body)) return false;
     if (Mass > 0.f) scene->SetMassOverrideInKg(body, Mass);
     TArray<FPhysVehicleWheelSetup> setups;
+    // the wheels sit in the chassis body's frame, which for a skeletal chassis is its bone's (taken
+    // from the pose: the body may not have caught up with a teleport of the component yet)
+    FTransform bodyInComponent = FTransform::Identity;
+    const FBodyInstance* bodyInstance = scene->GetBodyInstance(body);
+    const USkeletalMeshComponent* mesh = Cast<USkeletalMeshComponent>(chassis);
+    if (mesh && bodyInstance && mesh->GetBoneIndex(bodyInstance->BoneName) != INDEX_NONE)
+    {
+        bodyInComponent = FTransform(mesh->GetBoneQuaternion(bodyInstance->BoneName, EBoneSpaces::ComponentSpace),
+                                     mesh->GetBoneLocation(bodyInstance->BoneName, EBoneSpaces::ComponentSpace));
+    }
     for (int32 i = 0; i < WheelSetups.Num(); ++i)
     {
         const UVehicleWheel& wheel = *Wheels[i];
         FPhysVehicleWheelSetup setup;
-        setup.Position = GetWheelRestingPosition(WheelSetups[i]);
+        setup.Position = bodyInComponent.InverseTransformPosition(GetWheelRestingPosition(WheelSetups[i]));
         setup.Radius = wheel.ShapeRadius;
         setup.SuspensionMaxRaise = wheel.SuspensionMaxRaise;
         setup.SuspensionMaxDrop = wheel.SuspensionMaxDrop;
@@ -387,6 +397,7 @@ void UWheeledVehicleMovementComponent4W::TickComponent(float deltaTime, ELevelTi
 {
     Super::TickComponent(deltaTime, tickType, thisTickFunction);
     if (m_physVehicle && !m_physVehicle->GetScene()) m_physVehicle.reset();  // its chassis body went
+    if (Wheels.Num() != WheelSetups.Num()) RecreateWheels();  // setups changed after registration
     if (!m_physVehicle && !WheelSetups.IsEmpty()) CreateVehicle();
     if (!m_physVehicle) return;
     UpdateInputs(deltaTime);
