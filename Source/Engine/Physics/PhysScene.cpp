@@ -443,7 +443,7 @@ FPhysScene::FPhysScene() : m_impl(std::make_unique<FImpl>())
     SetGravityZ(m_gravityZ);
 }
 
-FPhysScene::~FPhysScene() = default;
+FPhysScene::~FPhysScene() { m_impl->DetachVehicles(FPhysicsBodyHandle()); }
 
 void FPhysScene::SetGravityZ(float gravityZ)
 {
@@ -524,6 +524,7 @@ void FPhysScene::DestroyBody(FPhysicsBodyHandle body)
 {
     FBodyRecord* record = m_impl->Find(body);
     if (!record) return;
+    m_impl->DetachVehicles(body);
     for (size_t i = 0; i < m_impl->Constraints.size(); ++i)
     {
         const FConstraintRecord& constraint = *m_impl->Constraints[i];
@@ -589,6 +590,8 @@ void FPhysScene::SetBodyScale3D(FPhysicsBodyHandle body, const FVector& scale)
         UE_LOG(LogPhysics, Warning, "SetBodyScale3D: body has constraints; scale not changed");
         return;
     }
+    // the rebuilt body is a new Bullet body: a vehicle on the old one lets go (its owner makes a new one)
+    m_impl->DetachVehicles(body);
     m_impl->RemoveFromWorld(*record);
     const FVector oldScale = record->Instance.Scale3D;
     record->Instance.Scale3D = scale;

@@ -34,6 +34,8 @@
 // classes; this layer does not).
 DECLARE_DELEGATE_ThreeParams(FPhysicsOwnerResolver, const FBodyInstance& /*body*/, TWeakObjectPtr<AActor>& /*outActor*/,
                              TWeakObjectPtr<UPrimitiveComponent>& /*outComponent*/);
+class FPhysVehicle;
+
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnPhysicsHit, const FPhysicsHitEvent&);
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnPhysicsOverlap, const FPhysicsOverlapEvent&);
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnConstraintBroken, const FConstraintBrokenEvent&);
@@ -273,9 +275,20 @@ public:
     // from a delegate wait for the next delivery.
     void DeliverAsyncTraces();
 
+    // ---- vehicles ----
+    // The vehicle manager: a vehicle added here is stepped with the simulation (its wheels find the
+    // ground and push and steer its chassis) until it is removed, or its chassis body is destroyed.
+    // Adding twice, or removing one that is not here, changes nothing.
+    void AddVehicle(FPhysVehicle* vehicle);
+    void RemoveVehicle(FPhysVehicle* vehicle);
+    bool HasVehicle(const FPhysVehicle* vehicle) const;
+    int32 GetNumVehicles() const;
+
     struct FImpl;  // the Bullet side, kept out of this header
 
 private:
+    friend class FPhysVehicle;
+
     FTraceHandle QueueTrace(FTraceDatum&& datum, const FTraceDelegate* delegate);
     void RunTrace(FTraceDatum& datum) const;
     void ReportEvents();

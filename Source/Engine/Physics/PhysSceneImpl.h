@@ -183,6 +183,12 @@ struct FPhysScene::FImpl
     TArray<int32> FreeConstraints;
     uint32 NextSerial = 1;
 
+    // vehicles made on this scene's bodies, and those of them the vehicle manager steps
+    TArray<FPhysVehicle*> Vehicles;
+    TArray<FPhysVehicle*> ManagedVehicles;
+    // Cuts the vehicles on the chassis (every vehicle for an invalid handle) loose from the scene.
+    void DetachVehicles(FPhysicsBodyHandle chassis);
+
     TSet<uint64> ContactPairs;                     // physics pairs touching after the last substep
     TMap<uint64, FPhysicsOverlapEvent> OverlapPairs;  // overlapping after the last Tick, with their owners
 };

@@ -1,4 +1,5 @@
 #include "Kismet/QKismetFunctionLibrary.h"
+#include "Vehicle/QVehicle.h"
 
 #include "AI/Components/QAIAttackTargetComponent.h"
 #include "AI/World/QAIWorld.h"
@@ -124,6 +125,8 @@ QE_TeamIndex UQKismetFunctionLibrary::GetTeamIndex(const AActor* actor)
     if (!actor) return QTI_NoTeam;
     if (const AQPawn* pawn = actor->GetQPawn()) return pawn->GetTeamIndex();
     if (const AQPlayerReplicationInfo* playerState = Cast<AQPlayerReplicationInfo>(actor)) return playerState->GetTeamIndex();
+    // a vehicle has its driver's team while someone drives it
+    if (const AQVehicle* vehicle = Cast<AQVehicle>(actor)) return vehicle->IsControlled() ? vehicle->GetTeamIndex() : QTI_NoTeam;
     // objects without a pawn of their own: a faction given by a script, else an attackable's team
     if (const UQFactionComponent* faction = actor->FindComponentByClass<UQFactionComponent>()) return faction->m_faction;
     if (const UQAIAttackTargetComponent* attackTarget = actor->FindComponentByClass<UQAIAttackTargetComponent>()) return attackTarget->GetTeamIndex();

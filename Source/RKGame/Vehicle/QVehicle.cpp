@@ -13,10 +13,26 @@
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Vehicle/QVehicleMovementComponent.h"
+#include "Physics/CollisionQueryParams.h"
+#include "Physics/HitResult.h"
+#include "Physics/PhysScene.h"
+#include "Physics/PhysicsLog.h"
+
+#include <algorithm>
+#include <cmath>
 
 IMPLEMENT_CLASS(AQVehicle, "/Script/RKGame", CLASS_Config)
 IMPLEMENT_STRUCT(FQVehicleSeatOccupant, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQVehicleUpgradeGroup, "/Script/RKGame")
+IMPLEMENT_STRUCT(FQVehicleSimulationStateParams, "/Script/RKGame")
+
+void FQVehicleSimulationStateParams::DeclareReflection(FClassBuilder& c)
+{
+    // m_currentSimulationState is each machine's own: it never replicates
+    c.Property("m_newSimulationState", &FQVehicleSimulationStateParams::m_newSimulationState);
+    c.Property("m_deactivationTargetLocation", &FQVehicleSimulationStateParams::m_deactivationTargetLocation);
+    c.Property("m_deactivationTargetRotation", &FQVehicleSimulationStateParams::m_deactivationTargetRotation);
+}
 
 void FQVehicleSeatOccupant::DeclareReflection(FClassBuilder& c)
 {
@@ -37,16 +53,27 @@ AQVehicle::AQVehicle(const FObjectInitializer& init) : Super(init)
 {
     VehicleMesh = CreateDefaultSubobject<USkeletalMeshComponent>("VehicleMesh");
     RootComponent = VehicleMesh;
+    VehicleMesh->SetCollisionObjectType(ECC_Vehicle);
+    VehicleMesh->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
+    VehicleMesh->SetCollisionResponseToAllChannels(ECR_Block);
+    VehicleMesh->BodyInstance.bSimulatePhysics = true;
+    VehicleMesh->BodyInstance.bNotifyRigidBodyCollision = true;
+    // overlaps only while driven
+    VehicleMesh->SetGenerateOverlapEvents(false);
+    VehicleMesh->m_bShouldUpdateOverlaps = false;
+    bAlwaysRelevant = true;
+    AIControllerClass = nullptr;
     m_health = CreateDefaultSubobject<UQHealthArmorComponent>(HealthComponentName);
     m_health->SetIsReplicated(true);
     m_pawnGrabComponent = CreateDefaultSubobject<UQAiPawnGrabComponent>("PawnGrabComponent");
     // its attachment multicast reaches the clients with the vehicle
     m_pawnGrabComponent->SetIsReplicated(true);
     m_vehicleMovement = CreateDefaultSubobject<UQVehicleMovementComponent>("MovementComp");
+    m_vehicleMovement->SetUpdatedComponent(VehicleMesh);
     m_mountedUpgradeGroups.SetNum(UpgradeSlotCount);
     PrimaryActorTick.bCanEverTick = true;
-    // the tick only feeds animation, which nobody sees on a dedicated server
-    PrimaryActorTick.bAllowTickOnDedicatedServer = false;
+    // the server's tick refreshes the chassis state it replicates
+    PrimaryActorTick.bAllowTickOnDedicatedServer = true;
 }
 
 void AQVehicle::DeclareReflection(FClassBuilder& c)
@@ -61,6 +88,19 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Property("m_physicsErrorCorrection", &T::m_physicsErrorCorrection, CPF_Config);
     c.Config("Vehicle");
     c.Property("m_pawnGrabComponent", &T::m_pawnGrabComponent, CPF_EditConst | CPF_InstancedReference);
+    c.Property("m_simStateParams", &T::m_simStateParams, CPF_Net).RepNotify("OnRep_SimStateParams");
+    c.Property("m_StartupTransform", &T::m_StartupTransform, CPF_Net).RepNotify("OnRep_StartupTransform");
+    c.Property("m_physicsState", &T::m_physicsState, CPF_Net | CPF_Transient).RepNotify("OnRep_PhysicsState");
+    c.Property("m_targetLocationInterpSpeed", &T::m_targetLocationInterpSpeed, CPF_Edit);
+    c.Property("m_targetRotationInterpSpeed", &T::m_targetRotationInterpSpeed, CPF_Edit);
+    c.Property("m_targetLocationInterpSpeedDeactivation", &T::m_targetLocationInterpSpeedDeactivation, CPF_Edit);
+    c.Property("m_targetRotationInterpSpeedDeactivation", &T::m_targetRotationInterpSpeedDeactivation, CPF_Edit);
+    c.Function("OnRep_SimStateParams", &T::OnRep_SimStateParams);
+    c.Function("OnRep_StartupTransform", &T::OnRep_StartupTransform);
+    c.Function("OnRep_PhysicsState", &T::OnRep_PhysicsState);
+    c.Function("PlaceOnGround", &T::PlaceOnGround, FUNC_BlueprintCallable);
+    c.Function("SetSimulated", &T::SetSimulated, FUNC_BlueprintCallable);
+    c.Function("IsAtRest", &T::IsAtRest, FUNC_BlueprintCallable);
     c.Property("m_vehicleMovement", &T::m_vehicleMovement, CPF_EditConst | CPF_InstancedReference);
     c.Property("m_passengers", &T::m_passengers, CPF_Net | CPF_Transient);
     c.Property("m_upgradeGroups", &T::m_upgradeGroups, CPF_Edit);
@@ -82,6 +122,8 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
 void AQVehicle::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
+    // parked until someone drives it, handbrake held
+    if (m_vehicleMovement) m_vehicleMovement->StopVehicle();
     if (!m_health || !HasAuthority()) return;
     m_health->SetHealth(m_maxHealth);
     m_health->RestoreArmor();
@@ -92,6 +134,9 @@ void AQVehicle::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetim
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
     DOREPLIFETIME(AQVehicle, m_passengers);
     DOREPLIFETIME(AQVehicle, m_mountedUpgradeGroups);
+    DOREPLIFETIME(AQVehicle, m_StartupTransform);
+    DOREPLIFETIME(AQVehicle, m_simStateParams);
+    DOREPLIFETIME(AQVehicle, m_physicsState);
 }
 
 float AQVehicle::TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser)
@@ -197,6 +242,19 @@ void AQVehicle::PlayDying(float killingDamage, const FDamageEvent& damageEvent, 
 void AQVehicle::Tick(float deltaSeconds)
 {
     Super::Tick(deltaSeconds);
+    const ENetMode mode = GetNetMode();
+    if (mode == NM_Client && m_hasInterpTarget)
+    {
+        const bool bSimulating = m_simStateParams.m_currentSimulationState;
+        const float locationSpeed = bSimulating ? m_targetLocationInterpSpeed : m_targetLocationInterpSpeedDeactivation;
+        const float rotationSpeed = bSimulating ? m_targetRotationInterpSpeed : m_targetRotationInterpSpeedDeactivation;
+        const FVector location = FMath::VInterpTo(GetActorLocation(), m_interpTargetLocation, deltaSeconds, locationSpeed);
+        const FRotator rotation = FMath::RInterpTo(GetActorRotation(), m_interpTargetRotation, deltaSeconds, rotationSpeed);
+        SetActorLocationAndRotation(location, rotation, false, nullptr, ETeleportType::TeleportPhysics);
+    }
+    if (HasAuthority() && m_simStateParams.m_currentSimulationState) CapturePhysicsState();
+    // nobody sees the occupants on a dedicated server
+    if (mode == NM_DedicatedServer) return;
     UpdateOccupantAnimation();
 }
 
@@ -458,4 +516,298 @@ bool AQVehicle::SetErrorCorrectionValue(const FString& key, float value)
         return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// team, falling out
+
+QE_TeamIndex AQVehicle::GetTeamIndex() const
+{
+    const AQPlayerController* player = GetControllingPlayerController();
+    return player ? player->GetTeamIndex() : QTI_NoTeam;
+}
+
+void AQVehicle::FellOutOfWorld(const UDamageType& damageType)
+{
+    AllLeaveVehicle();
+    UWorld* world = GetWorld();
+    if (!world) return;
+    FTimerManager& timers = world->GetTimerManager();
+    if (timers.IsTimerActive(m_fallOutDestructionTimer) && !timers.IsTimerPaused(m_fallOutDestructionTimer)) return;
+    timers.SetTimer(m_fallOutDestructionTimer, this, &AQVehicle::DestroyVehicleOnDisconnect, 0.5f, false);
+}
+
+void AQVehicle::DestroyVehicleOnDisconnect()
+{
+    if (HasAuthority()) Destroy();
+}
+
+// ---------------------------------------------------------------------------------------------
+// placing on the ground
+
+namespace QVehiclePlacement
+{
+constexpr float StartHeight = 200.0f;
+constexpr float ProbeLength = 10000.0f;
+
+bool IsFinite(const FVector& v) { return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z); }
+
+// Where the vertical line through point meets the plane; non-finite when it runs along the plane.
+FVector VerticalLinePlaneIntersection(const FVector& point, const FVector& planePoint, const FVector& normal)
+{
+    const FVector start = point + FVector(0, 0, StartHeight);
+    const FVector end = point - FVector(0, 0, ProbeLength);
+    const FVector dir = end - start;
+    const float t = FVector::DotProduct(planePoint - start, normal) / FVector::DotProduct(dir, normal);
+    return start + dir * t;
+}
+
+FVector PlaneNormal(const FVector& a, const FVector& b, const FVector& c)
+{
+    const FVector n = FVector::CrossProduct(b - a, c - a);
+    const float sq = n.SizeSquared();
+    return sq < 1e-8f ? FVector::ZeroVector : n / std::sqrt(sq);
+}
+}
+
+void AQVehicle::PlaceOnGround(FVector location, FRotator rotation, bool enablePhysics)
+{
+    using namespace QVehiclePlacement;
+    if (!VehicleMesh)
+    {
+        UE_LOG(LogQVehicle, Warning, "AQVehicle::PlaceOnGround. Vehicle does not have a valid chassis mesh. %s", *GetName());
+        return;
+    }
+    if (!IsFinite(location) || !std::isfinite(rotation.Pitch) || !std::isfinite(rotation.Yaw) || !std::isfinite(rotation.Roll))
+    {
+        UE_LOG(LogQVehicle, Warning, "AQVehicle::PlaceOnGround: location or rotation is not finite; nothing moved. %s", *GetName());
+        return;
+    }
+    UWorld* world = GetWorld();
+    if (!world || !HasAuthority()) return;
+
+    TArray<FVector> starts;
+    if (m_vehicleMovement)
+    {
+        for (const FWheelSetup& setup : m_vehicleMovement->WheelSetups)
+        {
+            FVector bone = FVector::ZeroVector;
+            if (VehicleMesh->GetBoneIndex(setup.BoneName) != INDEX_NONE) bone = VehicleMesh->GetBoneLocation(setup.BoneName, EBoneSpaces::ComponentSpace);
+            if (FMath::Abs(bone.X) >= 0.0001f || FMath::Abs(bone.Y) >= 0.0001f || FMath::Abs(bone.Z) >= 0.0001f)
+            {
+                starts.Add(location + rotation.RotateVector(bone) + FVector(0, 0, StartHeight));
+            }
+        }
+    }
+    if (starts.Num() < 2)
+    {
+        UE_LOG(LogQVehicle, Warning,
+               "AQVehicle::PlaceOnGround: Unable to determine wheel based raycast locations. Check that the movement component defines valid "
+               "wheels. Falling back to default locations. %s",
+               *GetName());
+        for (const FVector& offset : {FVector(100, 100, 0), FVector(-100, 100, 0), FVector(100, -100, 0)})
+        {
+            starts.Add(location + rotation.RotateVector(offset) + FVector(0, 0, StartHeight));
+        }
+    }
+    starts.Add(location + FVector(0, 0, StartHeight));
+
+    TArray<FVector> ground;
+    for (const FVector& start : starts)
+    {
+        const FVector end = start - FVector(0, 0, ProbeLength);
+        FHitResult hit;
+        FCollisionQueryParams complex(FName("PlaceOnGround"), true, this);
+        FCollisionQueryParams simple(FName("PlaceOnGround"), false, this);
+        if (world->LineTraceSingleByChannel(hit, start, end, ECC_WorldStatic, complex) ||
+            world->LineTraceSingleByChannel(hit, start, end, ECC_WorldStatic, simple))
+        {
+            ground.Add(hit.Location);
+        }
+        else
+        {
+            ground.Add(end);
+        }
+    }
+    std::stable_sort(ground.begin(), ground.end(), [](const FVector& a, const FVector& b) { return a.Z > b.Z; });
+
+    FVector normal = PlaneNormal(ground[0], ground[1], ground[2]);
+    FVector planePoint = ground[0];
+    if (normal.IsZero() && ground.Num() > 3)
+    {
+        normal = PlaneNormal(ground[1], ground[2], ground[3]);
+        planePoint = ground[1];
+    }
+    if (normal.IsZero())
+    {
+        UE_LOG(LogQVehicle, Warning, "AQVehicle::PlaceOnGround: Generated plane is zero. Raycast locations are on a line. %s", *GetName());
+        return;
+    }
+    const FVector p0 = VerticalLinePlaneIntersection(location, planePoint, normal);
+    if (!IsFinite(p0))
+    {
+        UE_LOG(LogQVehicle, Warning, "AQVehicle::PlaceOnGround: Line Plane Intersection failed. %s", *GetName());
+        return;
+    }
+    const FVector p1 = VerticalLinePlaneIntersection(location + rotation.Vector(), planePoint, normal);
+    if (!IsFinite(p1))
+    {
+        UE_LOG(LogQVehicle, Warning, "AQVehicle::PlaceOnGround: Line Plane Intersection failed. %s", *GetName());
+        return;
+    }
+    const FRotator placed = (p1 - p0).Rotation();
+    SetActorLocationAndRotation(p0, placed, false, nullptr, ETeleportType::TeleportPhysics);
+    m_StartupTransform.Location = p0;
+    m_StartupTransform.Rotation = placed;
+    ForceNetUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// simulation state and physics replication
+
+void AQVehicle::SetSimulated(bool simulated)
+{
+    if (GetNetMode() == NM_Client) return;
+    m_simStateParams.m_newSimulationState = simulated;
+    if (const USceneComponent* root = GetRootComponent())
+    {
+        m_simStateParams.m_deactivationTargetLocation = root->GetComponentLocation();
+        m_simStateParams.m_deactivationTargetRotation = root->GetComponentRotation();
+    }
+    UpdateKinematicState();
+}
+
+void AQVehicle::UpdateKinematicState()
+{
+    FQVehicleSimulationStateParams& params = m_simStateParams;
+    if (params.m_currentSimulationState == params.m_newSimulationState) return;
+    const bool bSimulate = params.m_newSimulationState;
+    if (VehicleMesh) VehicleMesh->SetSimulatePhysics(bSimulate);
+    FPhysScene* scene = GetWorld() ? GetWorld()->GetPhysicsScene() : nullptr;
+    FPhysVehicle* vehicle = m_vehicleMovement ? m_vehicleMovement->GetPhysicsVehicle() : nullptr;
+    if (scene && vehicle)
+    {
+        if (bSimulate) scene->AddVehicle(vehicle);
+        else scene->RemoveVehicle(vehicle);
+    }
+    params.m_currentSimulationState = bSimulate;
+    if (UAnimInstance* anim = VehicleMesh ? VehicleMesh->GetAnimInstance() : nullptr) anim->m_updateWithBlueprint = bSimulate;
+}
+
+void AQVehicle::OnRep_SimStateParams()
+{
+    UpdateKinematicState();
+    if (m_simStateParams.m_newSimulationState || GetNetMode() != NM_Client) return;
+    m_interpTargetLocation = m_simStateParams.m_deactivationTargetLocation;
+    m_interpTargetRotation = m_simStateParams.m_deactivationTargetRotation.GetNormalized();
+}
+
+void AQVehicle::OnRep_StartupTransform()
+{
+    m_interpTargetLocation = m_StartupTransform.Location;
+    m_interpTargetRotation = m_StartupTransform.Rotation;
+    UPrimitiveComponent* root = Cast<UPrimitiveComponent>(GetRootComponent());
+    FPhysScene* scene = root ? root->GetPhysicsScene() : nullptr;
+    const FPhysicsBodyHandle body = root ? root->GetBodyHandle() : FPhysicsBodyHandle();
+    if (scene && scene->IsValidBody(body) && scene->IsAwake(body))
+    {
+        scene->SetLinearVelocity(body, FVector::ZeroVector);
+        scene->SetAngularVelocityInRadians(body, FVector::ZeroVector);
+    }
+    SetActorLocationAndRotation(m_StartupTransform.Location, m_StartupTransform.Rotation, false, nullptr, ETeleportType::TeleportPhysics);
+}
+
+bool AQVehicle::IsAtRest() const
+{
+    FPhysScene* scene = VehicleMesh ? VehicleMesh->GetPhysicsScene() : nullptr;
+    const FPhysicsBodyHandle body = VehicleMesh ? VehicleMesh->GetBodyHandle() : FPhysicsBodyHandle();
+    return scene && scene->IsValidBody(body) && !scene->IsAwake(body);
+}
+
+void AQVehicle::CapturePhysicsState()
+{
+    FPhysScene* scene = VehicleMesh ? VehicleMesh->GetPhysicsScene() : nullptr;
+    const FPhysicsBodyHandle body = VehicleMesh ? VehicleMesh->GetBodyHandle() : FPhysicsBodyHandle();
+    if (!scene || !scene->IsValidBody(body) || !scene->IsSimulatingPhysics(body)) return;
+    const FTransform transform = scene->GetBodyTransform(body);
+    const FVector angular = scene->GetAngularVelocityInRadians(body);
+    m_physicsState.Location = transform.GetLocation();
+    m_physicsState.Rotation = transform.GetRotation().Rotator();
+    m_physicsState.LinearVelocity = scene->GetLinearVelocity(body);
+    m_physicsState.AngularVelocity = FVector(FMath::RadiansToDegrees(angular.X), FMath::RadiansToDegrees(angular.Y), FMath::RadiansToDegrees(angular.Z));
+    m_physicsState.bSimulatedPhysicSleep = !scene->IsAwake(body);
+    m_physicsState.bRepPhysics = true;
+}
+
+void AQVehicle::PostNetReceiveTransform(const FVector& location, const FRotator& rotation)
+{
+    if (m_simStateParams.m_currentSimulationState && m_physicsState.bRepPhysics && VehicleMesh && VehicleMesh->IsSimulatingPhysics()) return;
+    Super::PostNetReceiveTransform(location, rotation);
+}
+
+void AQVehicle::OnRep_PhysicsState()
+{
+    if (GetNetMode() != NM_Client || !m_physicsState.bRepPhysics) return;
+    FQVehicleRigidBodyState state;
+    state.Position = m_physicsState.Location;
+    state.Quaternion = m_physicsState.Rotation.Quaternion();
+    state.LinVel = m_physicsState.LinearVelocity;
+    state.AngVel = m_physicsState.AngularVelocity;
+    state.bSleeping = m_physicsState.bSimulatedPhysicSleep;
+    ApplyRigidBodyState(state);
+}
+
+void AQVehicle::ApplyRigidBodyState(const FQVehicleRigidBodyState& state)
+{
+    UPrimitiveComponent* root = Cast<UPrimitiveComponent>(GetRootComponent());
+    if (!root) return;
+    if (m_simStateParams.m_currentSimulationState)
+    {
+        m_hasInterpTarget = true;
+        m_interpTargetLocation = state.Position;
+        m_interpTargetRotation = state.Quaternion.Rotator();
+    }
+    FPhysScene* scene = root->GetPhysicsScene();
+    const FPhysicsBodyHandle body = root->GetBodyHandle();
+    if (!scene || !scene->IsValidBody(body)) return;
+    const FQuat q = state.Quaternion;
+    const float sizeSq = q.SizeSquared();
+    if (sizeSq < 0.0001f)
+    {
+        UE_LOG(LogPhysics, Warning, "Invalid zero quaternion set for body. (%s)", *GetName());
+        return;
+    }
+    if (FMath::Abs(sizeSq - 1.0f) > 0.0001f)
+    {
+        UE_LOG(LogPhysics, Warning, "Quaternion (%f %f %f %f) with non-unit magnitude detected. (%s)", q.X, q.Y, q.Z, q.W, *GetName());
+        return;
+    }
+    const FRigidBodyErrorCorrection& fix = m_physicsErrorCorrection;
+    const FTransform current = scene->GetBodyTransform(body);
+    const FVector currentLinVel = scene->GetLinearVelocity(body);
+
+    const FVector delta = state.Position - current.GetLocation();
+    const bool bSnap = delta.SizeSquared() >= fix.LinearDeltaThresholdSq || currentLinVel.SizeSquared() < fix.BodySpeedThresholdSq;
+    const FVector linearFix = bSnap ? FVector::ZeroVector : delta * fix.LinearRecipFixTime;
+
+    FQuat deltaQ = q * current.GetRotation().Inverse();
+    if (deltaQ.W < 0.0f) deltaQ = FQuat(-deltaQ.X, -deltaQ.Y, -deltaQ.Z, -deltaQ.W);  // the short way round
+    FVector axis;
+    float angle;
+    deltaQ.ToAxisAndAngle(axis, angle);
+    if (angle > PI) angle -= 2.0f * PI;
+    if (FMath::Abs(angle) < 1e-6f) axis = FVector(1, 0, 0);
+    FVector angularFixDeg = FVector::ZeroVector;
+    if (FMath::Abs(angle) < fix.AngularDeltaThreshold)
+    {
+        angularFixDeg = axis * FMath::RadiansToDegrees(angle) * (1.0f - fix.AngularInterpAlpha) * fix.AngularRecipFixTime;
+    }
+
+    if (bSnap) scene->SetBodyTransform(body, FTransform(q, state.Position), ETeleportType::TeleportPhysics);
+    scene->SetLinearVelocity(body, state.LinVel + linearFix);
+    const FVector angularDeg = state.AngVel + angularFixDeg;
+    scene->SetAngularVelocityInRadians(
+        body, FVector(FMath::DegreesToRadians(angularDeg.X), FMath::DegreesToRadians(angularDeg.Y), FMath::DegreesToRadians(angularDeg.Z)));
+    if (!scene->IsAwake(body)) scene->WakeUp(body);
+    else if (state.bSleeping && linearFix.SizeSquared() < 0.0001f && angularFixDeg.SizeSquared() < 0.0001f) scene->PutToSleep(body);
 }

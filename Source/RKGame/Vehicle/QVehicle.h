@@ -1,11 +1,17 @@
-// AQVehicle: a vehicle players drive. So far the mesh whose bounds give its box in the game state's
-// vehicle tree, leaving it, its health (an armoured health component whose damage, destruction and
-// repair state reach every machine through its replicated health), who sits in which seat, the
-// upgrade groups it has mounted (replicated) and the AI grab component. Entering, upgrade meshes,
-// collision damage and movement come with the vehicles.
+// AQVehicle: a vehicle players drive: a pawn whose root is a simulating skeletal chassis driven by
+// the four-wheel movement component. Its mesh's bounds give its box in the game state's vehicle tree;
+// it has health (an armoured health component whose damage, destruction and repair state reach every
+// machine through its replicated health), seats, mounted upgrade groups (replicated), the AI grab
+// component, placement on the ground, and a simulating or parked state that reaches every client
+// with the place it was parked at. Clients pull their copy of the chassis towards the server's body
+// state. Entering, upgrade meshes and collision damage come with the vehicles.
 #pragma once
 
+#include "CoreTypes/QTeamIndex.h"
+#include "Core/Math/Vector_NetQuantize.h"
+#include "Engine/TimerManager.h"
 #include "GameFramework/Pawn.h"
+#include "GameFramework/RepMovement.h"
 #include "Net/RemoteCall.h"
 #include "Pawn/QInterface_PawnHealth.h"
 #include "Physics/RigidBodyErrorCorrection.h"
@@ -57,6 +63,31 @@ public:
     TArray<FName> m_blockedGrabLocations;  // grab sockets AI pawns cannot use while the group is mounted
 };
 
+// Whether the vehicle simulates physics (driven or rolling) or stands parked, and where it was when
+// that was last set. Only the server's wish and the place replicate; each machine keeps what it applied.
+struct FQVehicleSimulationStateParams
+{
+    DECLARE_STRUCT(FQVehicleSimulationStateParams)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    bool m_currentSimulationState = true;  // not replicated
+    bool m_newSimulationState = true;
+    FVector_NetQuantize m_deactivationTargetLocation;
+    FRotator m_deactivationTargetRotation = FRotator::ZeroRotator;
+};
+
+// A chassis body state as the server sent it: position, orientation, velocities (angular in degrees
+// per second) and whether the body sleeps.
+struct FQVehicleRigidBodyState
+{
+    FVector Position = FVector::ZeroVector;
+    FQuat Quaternion = FQuat::Identity;
+    FVector LinVel = FVector::ZeroVector;
+    FVector AngVel = FVector::ZeroVector;
+    bool bSleeping = false;
+};
+
 class AQVehicle : public APawn, public IQInterface_PawnHealth
 {
     DECLARE_CLASS(AQVehicle, APawn)
@@ -99,8 +130,9 @@ public:
     virtual void OnDamaged() {}
     virtual void OnVehicleDestroyed(bool isRepairable) {}
 
-    // ---- occupant animation -----------------------------------------------------------------
-    // Each frame where the vehicle is seen (never on a dedicated server): the occupant animation.
+    // ---- tick --------------------------------------------------------------------------------
+    // Each frame: clients glide towards their interpolation target; the server refreshes the body
+    // state it replicates; where the vehicle is seen, the occupant animation.
     void Tick(float deltaSeconds) override;
     // The velocity along the vehicle's forward axis (negative in reverse).
     float GetForwardSpeed() const;
@@ -151,17 +183,60 @@ public:
     TArray<FName> m_defaultUpgradeGroups;           // mounted by MountDefaultUpgradeGroups
     TArray<FName> m_mountedUpgradeGroups;           // replicated: UpgradeSlotCount slots by category, none = empty
 
-    USkeletalMeshComponent* VehicleMesh = nullptr;  // default subobject, the root
+    USkeletalMeshComponent* VehicleMesh = nullptr;  // default subobject "VehicleMesh", the simulating chassis
     UQAiPawnGrabComponent* m_pawnGrabComponent = nullptr;  // default subobject, replicated
     UQVehicleMovementComponent* m_vehicleMovement = nullptr;  // default subobject "MovementComp"
     TArray<FQVehicleWheelSteering> m_wheelSteering;  // filled by the vehicle's movement; empty until it has one
     UQHealthArmorComponent* m_health = nullptr;     // default subobject
     float m_maxHealth = 100.0f;
-    bool m_isRepairable = false;
+    bool m_isRepairable = true;
     int32 m_leaveRequests = 0;                       // pawns taken out since spawn
     // the view pitch limits of the player camera while the player sits in the vehicle, degrees
-    float m_camMinPitch = -89.9f;
-    float m_camMaxPitch = 89.9f;
+    float m_camMinPitch = -70.0f;
+    float m_camMaxPitch = 18.0f;
+
+    // The controlling player controller's team; QTI_NoTeam without one (no controller, or an AI's).
+    QE_TeamIndex GetTeamIndex() const;
+    // Everyone gets out and the vehicle goes half a second later (one timer, however often it falls).
+    void FellOutOfWorld(const UDamageType& damageType) override;
+    void DestroyVehicleOnDisconnect();
+    FTimerHandle m_fallOutDestructionTimer;
+
+    // ---- placing on the ground ---------------------------------------------------------------
+    // Probes the ground under the wheels (or fallback points), fits a plane through the three highest
+    // hits and moves the vehicle onto it under location, heading along rotation's yaw up the slope.
+    // Authority only; a non-finite input, a degenerate plane or a failed intersection warns and
+    // moves nothing. enablePhysics has no effect.
+    void PlaceOnGround(FVector location, FRotator rotation, bool enablePhysics);
+
+    // ---- simulation state and physics replication --------------------------------------------
+    // Server or standalone: simulate (true) or park (false) the chassis, remembering where it was.
+    void SetSimulated(bool simulated);
+    // Applies a pending change of the simulation state (chassis body, vehicle manager, animation).
+    void UpdateKinematicState();
+    void OnRep_SimStateParams();
+    void OnRep_StartupTransform();
+    // The chassis body exists and sleeps.
+    bool IsAtRest() const;
+    // Client: corrects the local chassis body towards a received body state with
+    // m_physicsErrorCorrection, and glides the actor there.
+    void ApplyRigidBodyState(const FQVehicleRigidBodyState& state);
+    void OnRep_PhysicsState();
+    // While the chassis simulates, the received body state moves it; a bare transform would undo
+    // the correction.
+    void PostNetReceiveTransform(const FVector& location, const FRotator& rotation) override;
+    // The server's chassis body state, refreshed every tick while it simulates.
+    void CapturePhysicsState();
+    FQVehicleSimulationStateParams m_simStateParams;  // replicated
+    FRepMovement m_StartupTransform;                   // replicated: location and rotation
+    FRepMovement m_physicsState;                       // replicated: the chassis body's state
+    FVector m_interpTargetLocation = FVector::ZeroVector;
+    FRotator m_interpTargetRotation = FRotator::ZeroRotator;
+    bool m_hasInterpTarget = false;
+    float m_targetLocationInterpSpeed = 5.0f;
+    float m_targetRotationInterpSpeed = 2.0f;
+    float m_targetLocationInterpSpeedDeactivation = 15.0f;
+    float m_targetRotationInterpSpeedDeactivation = 9.0f;
 
     // ---- physics error correction -------------------------------------------------------------
     // How a client pulls its copy of the body back to the server's state (config, file "Vehicle").

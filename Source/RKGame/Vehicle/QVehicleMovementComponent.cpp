@@ -1,9 +1,42 @@
 #include "Vehicle/QVehicleMovementComponent.h"
 
 #include "Components/PrimitiveComponent.h"
+#include "CoreUObject/ClassBuilder.h"
+#include "Net/UnrealNetwork.h"
+#include "Online/QBeaconClient.h"
+#include "Online/QBeaconHostObject.h"
+#include "Online/QBeaconManager.h"
 #include "Physics/PhysScene.h"
+#include "Vehicles/VehicleWheel.h"
 
 IMPLEMENT_CLASS(UQVehicleMovementComponent, "/Script/RKGame", CLASS_None)
+IMPLEMENT_STRUCT(FQAdditionalWheelSetup, "/Script/RKGame")
+
+void FQAdditionalWheelSetup::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_wheelRotationBoneName", &FQAdditionalWheelSetup::m_wheelRotationBoneName, CPF_Edit);
+    c.Property("m_particleEffectBoneName", &FQAdditionalWheelSetup::m_particleEffectBoneName, CPF_Edit);
+}
+
+void UQVehicleMovementComponent::DeclareReflection(FClassBuilder& c)
+{
+    using T = UQVehicleMovementComponent;
+    c.Property("m_additionalWheelSetups", &T::m_additionalWheelSetups, CPF_Edit);
+    c.Property("m_beaconManager", &T::m_beaconManager, CPF_Net).RepNotify("OnRep_BeaconManager");
+    c.Property("m_beaconClient", &T::m_beaconClient, CPF_Net).RepNotify("OnRep_BeaconClient");
+    c.Property("m_beaconHostObject", &T::m_beaconHostObject, CPF_Transient);
+    c.Property("m_vehicleStopped", &T::m_vehicleStopped, CPF_Transient);
+    c.Function("OnRep_BeaconManager", &T::OnRep_BeaconManager);
+    c.Function("OnRep_BeaconClient", &T::OnRep_BeaconClient);
+    c.Function("GetThrottleInput", &T::GetThrottleInput, FUNC_BlueprintCallable);
+}
+
+void UQVehicleMovementComponent::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
+    DOREPLIFETIME_CONDITION(UQVehicleMovementComponent, m_beaconManager, COND_OwnerOnly);
+    DOREPLIFETIME(UQVehicleMovementComponent, m_beaconClient);
+}
 
 float UQVehicleMovementComponent::GetForwardSpeed() const
 {
@@ -17,4 +50,115 @@ FVector UQVehicleMovementComponent::GetAngularVelocity() const
     FPhysScene* scene = chassis ? chassis->GetPhysicsScene() : nullptr;
     const FPhysicsBodyHandle body = chassis ? chassis->GetBodyHandle() : FPhysicsBodyHandle();
     return scene && scene->IsValidBody(body) ? scene->GetAngularVelocityInRadians(body) : FVector::ZeroVector;
+}
+
+// ---------------------------------------------------------------------------------------------
+// wheels
+
+FName UQVehicleMovementComponent::DeriveWheelBoneName(FName boneName, const char* replacement)
+{
+    return FName(*boneName.ToString().Replace("Wheel", replacement, ESearchCase::IgnoreCase));
+}
+
+void UQVehicleMovementComponent::OnRegister()
+{
+    Super::OnRegister();
+    CompleteAdditionalWheelSetups();
+}
+
+void UQVehicleMovementComponent::CompleteAdditionalWheelSetups()
+{
+    for (int32 i = 0; i < WheelSetups.Num(); ++i)
+    {
+        const FName bone = WheelSetups[i].BoneName;
+        if (!m_additionalWheelSetups.IsValidIndex(i)) m_additionalWheelSetups.AddDefaulted();
+        FQAdditionalWheelSetup& extra = m_additionalWheelSetups[i];
+        if (extra.m_wheelRotationBoneName.IsNone()) extra.m_wheelRotationBoneName = DeriveWheelBoneName(bone, "Rot");
+        if (extra.m_particleEffectBoneName.IsNone()) extra.m_particleEffectBoneName = DeriveWheelBoneName(bone, "Fx");
+    }
+}
+
+void UQVehicleMovementComponent::SetWheelClasses(const TArray<TSubclassOf<UVehicleWheel>>& wheelClasses)
+{
+    bool bChanged = false;
+    for (int32 i = 0; i < wheelClasses.Num() && i < WheelSetups.Num(); ++i)
+    {
+        if (wheelClasses[i].Get() == WheelSetups[i].WheelClass.Get()) continue;
+        WheelSetups[i].WheelClass = wheelClasses[i];
+        bChanged = true;
+    }
+    if (!bChanged) return;
+    ++m_wheelRebuilds;
+    RecreateWheels();
+}
+
+float UQVehicleMovementComponent::GetMaxSpeedForGear(int32 gear) const
+{
+    const TArray<FVehicleGearData>& gears = TransmissionSetup.ForwardGears;
+    float ratio = 0.0f;
+    if (gear < 0) ratio = TransmissionSetup.ReverseGearRatio;
+    else if (gear == 0) ratio = gears.IsEmpty() ? 0.0f : gears.Last().Ratio;
+    else if (gear - 1 < gears.Num()) ratio = gears[gear - 1].Ratio;
+    const float circumference = !Wheels.IsEmpty() && Wheels[0] ? 2.0f * PI * Wheels[0]->ShapeRadius : 1.0f;
+    return MaxEngineRPM / 60.0f / (ratio * 4.1f) * circumference;
+}
+
+FVector UQVehicleMovementComponent::GetVehicleLinearVelocity() const
+{
+    const FPhysVehicle* vehicle = GetPhysicsVehicle();
+    return vehicle && vehicle->GetScene() ? vehicle->GetLinearVelocity() : FVector::ZeroVector;
+}
+
+// ---------------------------------------------------------------------------------------------
+// stopped
+
+void UQVehicleMovementComponent::StopVehicle()
+{
+    m_vehicleStopped = true;
+    SteeringInput = ReplicatedState.SteeringInput = 0.0f;
+    ThrottleInput = ReplicatedState.ThrottleInput = 0.0f;
+    BrakeInput = ReplicatedState.BrakeInput = 1.0f;
+    HandbrakeInput = ReplicatedState.HandbrakeInput = 1.0f;
+    RawSteeringInput = 0.0f;
+    RawThrottleInput = 0.0f;
+    RawBrakeInput = 1.0f;
+    bRawHandbrakeInput = true;
+}
+
+void UQVehicleMovementComponent::ResumeVehicle()
+{
+    m_vehicleStopped = false;
+    BrakeInput = ReplicatedState.BrakeInput = 0.0f;
+    HandbrakeInput = ReplicatedState.HandbrakeInput = 0.0f;
+    RawBrakeInput = 0.0f;
+    bRawHandbrakeInput = false;
+}
+
+void UQVehicleMovementComponent::ServerUpdateState_Implementation(float steeringInput, float throttleInput, float brakeInput,
+                                                                  float handbrakeInput, int32 currentGear)
+{
+    // a late update from the client that drove it: the vehicle stays braked
+    if (m_vehicleStopped) return;
+    Super::ServerUpdateState_Implementation(steeringInput, throttleInput, brakeInput, handbrakeInput, currentGear);
+}
+
+// ---------------------------------------------------------------------------------------------
+// beacons
+
+void UQVehicleMovementComponent::SetBeaconManager(AQBeaconManager* manager)
+{
+    m_beaconManager = manager;
+    if (!manager) return;
+    m_beaconClient = manager->m_beaconClient.Get();
+    if (m_beaconClient) m_beaconClient->m_vehicleMovement = this;
+}
+
+void UQVehicleMovementComponent::OnRep_BeaconManager()
+{
+    if (m_beaconManager) m_beaconHostObject = m_beaconManager->m_beaconHostObject;
+}
+
+void UQVehicleMovementComponent::OnRep_BeaconClient()
+{
+    if (m_beaconClient) m_beaconClient->m_vehicleMovement = this;
 }

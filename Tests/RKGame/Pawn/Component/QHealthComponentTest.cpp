@@ -45,7 +45,11 @@ class AQTestHealthVehicle : public AQVehicle
 {
     DECLARE_CLASS(AQTestHealthVehicle, AQVehicle)
 public:
-    explicit AQTestHealthVehicle(const FObjectInitializer& init) : Super(init) { SetReplicates(true); }
+    explicit AQTestHealthVehicle(const FObjectInitializer& init) : Super(init)
+    {
+        SetReplicates(true);
+        m_isRepairable = false;  // vehicles are repairable by default; this one is a wreck once destroyed
+    }
     void OnDamaged(float damageTaken, const FDamageEvent& damageEvent, APawn* instigatedBy, AActor* damageCauser) override
     {
         m_events.Add(FString::Printf("damaged %.1f", damageTaken));

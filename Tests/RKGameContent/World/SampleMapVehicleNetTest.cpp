@@ -1,0 +1,147 @@
+// The sample map's car on a dedicated server with two headless clients: the map places it on the
+// ground by its wheels, both players receive it, it stands parked without a driver (team 19) and the
+// server steps its physics vehicle. A driver's inputs move it on the server only when they come from
+// his connection and are finite and in range; a parked vehicle ignores them, and its stop place
+// reaches both clients.
+#include "Physics/PhysScene.h"
+#include "TestUtilities/SampleMapNetFixture.h"
+#include "Vehicle/QVehicleMovementComponent.h"
+#include "Vehicles/BP_SampleVehicle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class SampleMapVehicleNetTest : public FSampleMapNetTest
+{
+protected:
+    ABP_SampleVehicle* ServerVehicle() const
+    {
+        TArray<ABP_SampleVehicle*> vehicles;
+        ServerWorld()->GetActorsOfClass(vehicles);
+        return vehicles.Num() == 1 ? vehicles[0] : nullptr;
+    }
+};
+
+TEST_F(SampleMapVehicleNetTest, TheCarStandsOnItsWheelsAndBothPlayersSeeIt)
+{
+    StartPlayers(2);
+    ABP_SampleVehicle* vehicle = ServerVehicle();
+    ASSERT_NE(vehicle, nullptr);
+    TickFrames(30);
+    // put down on the ground (its origin is where the wheels touch), heading kept
+    EXPECT_NEAR(vehicle->GetActorLocation().Z, 0.0f, 8.0f);
+    EXPECT_NEAR(vehicle->GetActorRotation().Yaw, 90.0f, 1.0f);
+    EXPECT_NEAR(vehicle->GetActorRotation().Pitch, 0.0f, 1.0f);
+    EXPECT_NEAR(vehicle->m_StartupTransform.Location.Z, 0.0f, 0.5f);
+    UQVehicleMovementComponent* movement = vehicle->m_vehicleMovement;
+    ASSERT_NE(movement->GetPhysicsVehicle(), nullptr);
+    EXPECT_TRUE(ServerWorld()->GetPhysicsScene()->HasVehicle(movement->GetPhysicsVehicle()));
+    EXPECT_EQ(movement->m_additionalWheelSetups[0].m_wheelRotationBoneName, FName("FL_Rot"));
+    EXPECT_EQ(movement->m_additionalWheelSetups[3].m_particleEffectBoneName, FName("RR_Fx"));
+    for (UVehicleWheel* wheel : movement->Wheels) EXPECT_TRUE(wheel->bInContact);
+    EXPECT_TRUE(movement->IsVehicleStopped());
+    EXPECT_EQ(vehicle->GetTeamIndex(), QTI_NoTeam);
+    // the dedicated server ticks it: the body state it replicates is there
+    EXPECT_TRUE(vehicle->m_physicsState.bRepPhysics);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        ABP_SampleVehicle* copy = SeenBy(client, vehicle);
+        ASSERT_NE(copy, nullptr) << client;
+        EXPECT_TRUE(copy->GetActorLocation().Equals(vehicle->GetActorLocation(), 10.0f)) << client;
+    }
+}
+
+// Possess and ResumeVehicle stand in for taking the driver seat (seating comes with the vehicles).
+TEST_F(SampleMapVehicleNetTest, OnlyTheDriversCheckedInputsDriveTheCarAndAParkedCarIgnoresThem)
+{
+    StartPlayers(2);
+    ABP_SampleVehicle* vehicle = ServerVehicle();
+    ASSERT_NE(vehicle, nullptr);
+    TickFrames(20);
+    ServerPlayer(0)->Possess(vehicle);
+    vehicle->m_vehicleMovement->ResumeVehicle();
+    TickFrames(5);
+    ABP_SampleVehicle* own = SeenBy(0, vehicle);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(OwnPlayer(0)->GetPawn(), own);
+    own->m_vehicleMovement->ResumeVehicle();
+    own->m_vehicleMovement->SetThrottleInput(1.0f);
+    const FVector start = vehicle->GetActorLocation();
+    TickFrames(60);
+    const FReplicatedVehicleState& state = vehicle->m_vehicleMovement->ReplicatedState;
+    EXPECT_EQ(state.ThrottleInput, 1.0f);
+    EXPECT_GT(FVector::Dist(vehicle->GetActorLocation(), start), 100.0f);
+    EXPECT_EQ(vehicle->GetTeamIndex(), ServerPlayer(0)->GetTeamIndex());
+
+    // out of range is clamped; not finite, or a gear outside the gearbox, is refused
+    own->m_vehicleMovement->ServerUpdateState(-3.0f, 2.0f, 5.0f, -1.0f, 1);
+    TickFrames(3);
+    EXPECT_EQ(state.SteeringInput, -1.0f);
+    EXPECT_EQ(state.ThrottleInput, 1.0f);
+    EXPECT_EQ(state.BrakeInput, 1.0f);
+    EXPECT_EQ(state.HandbrakeInput, 0.0f);
+    own->m_vehicleMovement->SetThrottleInput(0.0f);
+    own->m_vehicleMovement->SetSteeringInput(0.0f);
+    TickFrames(30);  // the driver's eased inputs settle
+    ASSERT_EQ(state.ThrottleInput, 0.0f);
+    const int32 gearBefore = state.CurrentGear;
+    struct FBad
+    {
+        float Steering, Throttle;
+        int32 Gear;
+    };
+    for (const FBad& bad : {FBad{NAN, 1.0f, 1}, FBad{0.0f, INFINITY, 1}, FBad{0.0f, 1.0f, 9}, FBad{0.0f, 1.0f, -2}})
+    {
+        own->m_vehicleMovement->ServerUpdateState(bad.Steering, bad.Throttle, 0.0f, 0.0f, bad.Gear);
+        TickFrames(2);
+        EXPECT_EQ(state.ThrottleInput, 0.0f) << bad.Gear;
+        EXPECT_EQ(state.CurrentGear, gearBefore) << bad.Gear;
+    }
+    // the refusals are logged (rate-limited) against the driver's connection
+    EXPECT_GE(CountRefusals("LogPhysics", "ServerUpdateState", "out of range"), 1);
+    const float throttleBefore = state.ThrottleInput;
+
+    // the other player's copy is not his to drive: nothing reaches the server
+    SeenBy(1, vehicle)->m_vehicleMovement->ServerUpdateState(0.0f, 1.0f, 0.0f, 0.0f, 1);
+    TickFrames(3);
+    EXPECT_EQ(state.ThrottleInput, throttleBefore);
+
+    // parked: the driver's late inputs change nothing
+    vehicle->m_vehicleMovement->StopVehicle();
+    own->m_vehicleMovement->ServerUpdateState(0.5f, 1.0f, 0.0f, 0.0f, 1);
+    TickFrames(3);
+    EXPECT_EQ(state.SteeringInput, 0.0f);
+    EXPECT_EQ(state.ThrottleInput, 0.0f);
+    EXPECT_EQ(state.BrakeInput, 1.0f);
+    EXPECT_EQ(state.HandbrakeInput, 1.0f);
+}
+
+TEST_F(SampleMapVehicleNetTest, AParkedCarLeavesTheVehicleManagerAndItsStopPlaceReachesBothClients)
+{
+    StartPlayers(2);
+    ABP_SampleVehicle* vehicle = ServerVehicle();
+    ASSERT_NE(vehicle, nullptr);
+    TickFrames(20);
+    FPhysScene& scene = *ServerWorld()->GetPhysicsScene();
+    FPhysVehicle* physVehicle = vehicle->m_vehicleMovement->GetPhysicsVehicle();
+    ASSERT_NE(physVehicle, nullptr);
+    vehicle->SetSimulated(false);
+    EXPECT_FALSE(vehicle->VehicleMesh->IsSimulatingPhysics());
+    EXPECT_FALSE(scene.HasVehicle(physVehicle));
+    TickFrames(10);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        ABP_SampleVehicle* copy = SeenBy(client, vehicle);
+        ASSERT_NE(copy, nullptr) << client;
+        EXPECT_FALSE(copy->m_simStateParams.m_currentSimulationState) << client;
+        EXPECT_FALSE(copy->VehicleMesh->IsSimulatingPhysics()) << client;
+        EXPECT_TRUE(FVector(copy->m_simStateParams.m_deactivationTargetLocation).Equals(vehicle->GetActorLocation(), 1.0f)) << client;
+        EXPECT_TRUE(copy->m_interpTargetLocation.Equals(vehicle->GetActorLocation(), 1.0f)) << client;
+        EXPECT_EQ(copy->m_targetLocationInterpSpeedDeactivation, 15.0f);
+        EXPECT_EQ(copy->m_targetRotationInterpSpeedDeactivation, 9.0f);
+    }
+}
+}
