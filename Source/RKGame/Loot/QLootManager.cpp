@@ -394,7 +394,8 @@ bool UQLootManager::PhysicaliseLoot(const FQLootRequestInfo& position, bool phys
         found->m_initialVelocity = initialVelocity;
         found->m_initialAngularVelocity = initialAngularVelocity;
         gameState->m_lootPropertyOverrides.MarkItemDirty(*found);
-        // applying an override to a spawned loot actor comes with the players' loot actors
+        // a listen host's own loot actor
+        found->ApplyOverride();
         return true;
     }
     for (FQDynamicLootPositionItem& item : gameState->m_dynamicLoot.m_items)

@@ -18,6 +18,7 @@
 #include "Net/RemoteCall.h"
 #include "Utilities/QRefillingBudget.h"
 
+class AQLootActor;
 class AQPlayerController;
 class ULevel;
 class UQLootManager;
@@ -34,9 +35,6 @@ struct QManagedLootEntry
     int32 m_positionIndex : 30;  // index in the level's list, or the dynamic loot id
     uint32 m_requested : 1;
     uint32 m_received : 1;
-    // Ready to show: received, with a loot actor class, within the spawn distance. Loot actors come
-    // with the player's loot display; until then this bit stands for the spawn.
-    bool m_readyToSpawn = false;
     float m_requestTime = 0.0f;  // world seconds of the last request
 
     QManagedLootEntry() : m_positionIndex(0), m_requested(0), m_received(0) {}
@@ -111,6 +109,20 @@ public:
 
     // Where a position lies: its owning actor's root, else its transform.
     static FVector GetPositionLocation(const FQManagedLootPosition& position);
+    // Where the loot actor of a position appears: the entry's transform, its yaw replaced by
+    // randomYaw (whole degrees) when the position asks for it, moved by a loot actor class's spawn
+    // offset and rotation in the position's frame (the offset scaled by it). The scale stays 1.
+    static FTransform CalcLootSpawnTransform(const FQManagedLootPosition& position, const FTransform& entryTransform, UClass* actorClass, int32 randomYaw);
+
+    // ---- loot actors (the player's machine) ------------------------------------------------
+    // The pool manager's actor at the place, null without a manager or an actor.
+    AActor* PopFromPoolOrCreate(UClass* actorClass, FVector location, FRotator rotation);
+    // Back to the pool manager; without one the actor is left where it is.
+    void PushToPoolOrDestroy(AActor* actor);
+    // The physics of the position (the game state's override, else the position's) on its spawned actor.
+    void UpdateLootProperties(ULevel* level, int32 positionIndex);
+    // The player picked the loot actor up: its entry goes, the server clears his definition there.
+    void SpawnedLootPickedUp(AQLootActor* lootActor);
 
     // The display modes DisplayDebugLoot draws.
     static constexpr int32 DebugLootDisplayNormal = 5;
@@ -163,8 +175,10 @@ public:
     DECLARE_CLIENT_RPC(ClientSetLootAvailability, Reliable, ULevel*, forLevel, int32, positionIndex, bool, available)
 
 protected:
-    // Seams of the player's loot display: the loot actor of an entry comes and goes.
+    // The entry's loot actor, from the pool, only on this machine; without one its definition is reset
+    // so that it waits for the next one.
     virtual void SpawnLoot(QManagedLootEntry& entry);
+    // Hands the entry's actor back to the pool and resets its definition.
     virtual void DestroyLoot(QManagedLootEntry& entry);
 
 private:
@@ -173,6 +187,11 @@ private:
     float GetWorldTime() const;
     // Removes the entry's index from its level's list, after its loot is gone.
     void RemoveManagedEntry(const ULevel* level, int32 positionIndex);
+    // Attaches a spawned loot actor to the position's owning actor (never to a loot position).
+    void AttachSpawnedLoot(AActor* actor, const QManagedLootEntry& entry, const FQManagedLootPosition& position) const;
+    // Server: gives a remote player the item of his own definition at the position; false when his
+    // inventory has no room for it (the definition then stays).
+    bool GiveDefinitionItem(AQPlayerController* controller, ULevel* level, int32 positionIndex);
     // Server: whether a remote client's request names a position it may ask for; refuses otherwise.
     bool CheckRequestedPosition(const FQLootRequestInfo& info, const FVector& pawnLocation, float reach, int32& r_farEntries, FString& r_fault) const;
     // Server: a remote client's add of dynamic loot, refused unless it may cheat.

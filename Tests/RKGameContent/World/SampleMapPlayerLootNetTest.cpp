@@ -8,16 +8,21 @@
 //
 // Stand-ins, where a test says so: the server triggers the crate's interaction for a pawn (the
 // player's hold of X); positions handed to EvaluateLootPosition by hand and entries marked received
-// stand in for placed loot and the server's answer; loot actors are the player's loot display's
-// (the entries' ready-to-spawn mark stands for them).
+// stand in for placed loot and the server's answer; dynamic loot put into a player's game state by
+// hand stands in for replicated loot.
 #include "Core/Math/UnrealMathUtility.h"
+#include "Core/Strings/CString.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/Level.h"
 #include "GameFramework/LocalPlayer.h"
+#include "Interaction/QInteractionComponent.h"
 #include "Interaction/QInterface_Interact.h"
 #include "Inventory/QInventory.h"
+#include "Actor/QActorPoolManager.h"
+#include "Components/PrimitiveComponent.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QPickup.h"
 #include "Loot/DynamicLootRepArray.h"
 #include "Loot/QDynamicLootPosition.h"
 #include "Loot/QLootContainer.h"
@@ -72,9 +77,37 @@ public:
 };
 IMPLEMENT_CLASS(UQTestEmptiedListener, "/Script/RKGameContentTests", CLASS_None)
 
+// A loot actor class whose default object moves and turns its spawn.
+class AQTestOffsetLootActor : public AQLootActor
+{
+    DECLARE_CLASS(AQTestOffsetLootActor, AQLootActor)
+
+public:
+    explicit AQTestOffsetLootActor(const FObjectInitializer& init) : Super(init)
+    {
+        m_pickupSpawnOffset = FVector(100.0f, 0.0f, 0.0f);
+        m_pickupSpawnRotation = FRotator(0.0f, 30.0f, 0.0f);
+    }
+};
+IMPLEMENT_CLASS(AQTestOffsetLootActor, "/Script/RKGameContentTests", CLASS_None)
+
 namespace
 {
 constexpr const char* AxePickupPath = "/Game/Blueprints/Items/BP_SampleAxePickup.BP_SampleAxePickup_C";
+
+// Sets a pool manager's mode, as the command line would have at its start.
+struct FQTestPoolMode : UQActorPoolManager
+{
+    static void Set(UQActorPoolManager* manager, EQPoolingMode mode) { manager->*(&FQTestPoolMode::m_poolingMode) = mode; }
+};
+
+bool PickUpEnabled(const AActor* actor)
+{
+    const AQPickup* pickup = Cast<AQPickup>(actor);
+    const UQInteractionComponent* component = pickup ? pickup->m_interactionComponent : nullptr;
+    const FQS_PossibleInteraction* entry = component ? component->GetPossibleInteraction(component->FindInteractionIndexByType(QICT_PickUp)) : nullptr;
+    return entry && entry->m_enabled;
+}
 
 class SampleMapPlayerLootNetTest : public FSampleMapNetTest
 {
@@ -181,8 +214,17 @@ TEST_F(SampleMapPlayerLootNetTest, EachPlayerAsksInOneCallAndKeepsOnlyWhatWasMad
     // slots lie within the request distance; each machine asked for them once, in one call
     EXPECT_EQ(m_log.Count("ServerRequestLootDefinitions: 5 positions from", "LogQLoot"), 2);
     EXPECT_EQ(m_log.Count("ServerRequestLootDefinitions:", "LogQLoot"), 2);
+    // each position answered once; the shelf's run ends on the worker threads, so its answers may
+    // leave a tick after the others
     for (int32 client = 0; client < 2; ++client)
-        EXPECT_EQ(m_log.Count(FString::Printf("Sending 5 definitions to %s", *ServerPlayer(client)->GetName()), "LogQLoot"), 1) << client;
+    {
+        const FString prefix = "Sending ";
+        const FString suffix = FString::Printf(" definitions to %s", *ServerPlayer(client)->GetName());
+        int32 sent = 0;
+        for (const FString& text : m_log.Texts("LogQLoot"))
+            if (text.StartsWith(prefix) && text.EndsWith(suffix)) sent += FCString::Atoi(*text.Mid(prefix.Len()));
+        EXPECT_EQ(sent, 5) << client;
+    }
     ULevel* yard = LevelOf(ServerWorld(), "/Game/Maps/Sample_Yard");
     ASSERT_NE(yard, nullptr);
     for (int32 client = 0; client < 2; ++client)
@@ -212,11 +254,8 @@ TEST_F(SampleMapPlayerLootNetTest, EachPlayerAsksInOneCallAndKeepsOnlyWhatWasMad
     ASSERT_NE(stray, nullptr);
     EXPECT_TRUE(stray->m_received);
     EXPECT_EQ(stray->m_definition.m_lootActor.Get(), nullptr);
-    EXPECT_FALSE(stray->m_readyToSpawn);
+    EXPECT_EQ(stray->m_spawnedActor, nullptr);
     EXPECT_GE(m_log.Count("LootPosition with no loot", "LogQLoot"), 2);
-    TArray<AActor*> actors{nullptr};
-    OwnLoot(0)->GetAllLootActors(actors);
-    EXPECT_TRUE(actors.IsEmpty()) << "no loot actors until the player's loot display shows them";
     // the server's copies of the components manage nothing: a dedicated server has no loot display
     EXPECT_EQ(ServerLoot(0)->GetNumManagedLootPositions(), 0);
     EXPECT_FALSE(ServerLoot(0)->IsComponentTickEnabled());
@@ -348,12 +387,18 @@ TEST_F(SampleMapPlayerLootNetTest, RequestAndSpawnDistancesHoldAtTheirExactValue
     const FCase cases[] = {
         {1499.0f, true, true}, {1500.0f, true, true}, {1500.5f, true, false}, {2048.0f, true, false}, {2048.5f, false, false},
     };
+    // dynamic loot items put into the player's game state by hand stand in for replicated ones: the
+    // spawn looks its position up there
+    TArray<FQDynamicLootPositionItem>& dynamicLoot = Cast<AQGameReplicationInfo>(ClientWorld(0)->GetGameState())->m_dynamicLoot.m_items;
     int32 id = 7000;
     for (const FCase& c : cases)
     {
         ++id;
         FQManagedLootPosition position;
         position.m_lootTransform.SetLocation(FVector(c.m_distance, 0.0f, 0.0f));
+        FQDynamicLootPositionItem& item = dynamicLoot.Emplace_GetRef();
+        item.m_dynamicLootID = id;
+        item.m_positionData.m_lootTransform = position.m_lootTransform;
         TArray<FQLootRequestInfo> requests;
         own->EvaluateLootPosition(nullptr, id, &position, FVector::ZeroVector, requests);
         QManagedLootEntry* entry = own->FindManagedEntry(nullptr, id);
@@ -366,17 +411,258 @@ TEST_F(SampleMapPlayerLootNetTest, RequestAndSpawnDistancesHoldAtTheirExactValue
         requests.Reset();
         own->EvaluateLootPosition(nullptr, id, &position, FVector::ZeroVector, requests);
         EXPECT_EQ(requests.Num(), 0) << c.m_distance << ": asked once";
-        EXPECT_EQ(own->FindManagedEntry(nullptr, id)->m_readyToSpawn, c.m_ready) << c.m_distance;
+        EXPECT_EQ(own->FindManagedEntry(nullptr, id)->m_spawnedActor != nullptr, c.m_ready) << c.m_distance;
     }
     // a ready one between the two distances stays; beyond the request distance it goes
     FQManagedLootPosition position;
     position.m_lootTransform.SetLocation(FVector(1800.0f, 0.0f, 0.0f));
     TArray<FQLootRequestInfo> requests;
     own->EvaluateLootPosition(nullptr, 7001, &position, FVector::ZeroVector, requests);
-    EXPECT_TRUE(own->FindManagedEntry(nullptr, 7001)->m_readyToSpawn);
+    EXPECT_NE(own->FindManagedEntry(nullptr, 7001)->m_spawnedActor, nullptr);
     position.m_lootTransform.SetLocation(FVector(2100.0f, 0.0f, 0.0f));
     own->EvaluateLootPosition(nullptr, 7001, &position, FVector::ZeroVector, requests);
     EXPECT_EQ(own->FindManagedEntry(nullptr, 7001), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the players' loot actors
+// ---------------------------------------------------------------------------------------------
+TEST_F(SampleMapPlayerLootNetTest, EachPlayersLootActorComesFromHisPoolAndLiesOnHisMachineAlone)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    AActor* shown[2] = {nullptr, nullptr};
+    for (int32 client = 0; client < 2; ++client)
+    {
+        const QManagedLootEntry* entry = OwnLoot(client)->FindManagedEntry(LevelOf(ClientWorld(client)), 0);
+        ASSERT_NE(entry, nullptr) << client;
+        AActor* actor = entry->m_spawnedActor;
+        ASSERT_NE(actor, nullptr) << client << ": the crossing lies within the spawn distance";
+        shown[client] = actor;
+        EXPECT_EQ(actor->GetWorld(), ClientWorld(client));
+        EXPECT_FALSE(actor->GetIsReplicated());
+        EXPECT_EQ(actor->GetClass(), entry->m_definition.m_lootActor.Get());
+        EXPECT_EQ(actor->GetClass(), ServerDefinition(LevelOf(ServerWorld()), 0, client)->m_lootActor.Get()) << "the server's loot for him";
+        EXPECT_FALSE(actor->IsHidden());
+        UQActorPoolManager* pool = UQActorPoolManager::GetInstance(ClientWorld(client));
+        ASSERT_NE(pool, nullptr);
+        const FQActorPoolDefinition* definition = pool->GetActorPool(actor->GetClass());
+        ASSERT_NE(definition, nullptr) << "taken from a pool";
+        EXPECT_TRUE(definition->m_actorPool.ContainsByPredicate([actor](const FQPooledActorMetadata& slot) { return slot.m_pooledActor == actor && slot.IsInUse(); }));
+        // a pickup carries what the server made
+        if (const AQPickup* pickup = Cast<AQPickup>(actor)) EXPECT_NE(pickup->GetItemClass(), nullptr);
+        TArray<AActor*> all;
+        OwnLoot(client)->GetAllLootActors(all);
+        EXPECT_TRUE(all.Contains(actor));
+    }
+    // nobody else has them: every machine's player-only loot actors are its own player's
+    for (UWorld* world : {ServerWorld(), ClientWorld(0), ClientWorld(1)})
+    {
+        TArray<AActor*> actors;
+        world->GetAllActors(actors);
+        TArray<AActor*> playerOnly;
+        for (AActor* actor : actors)
+        {
+            const AQLootActor* lootActor = Cast<AQLootActor>(actor);
+            if (lootActor && lootActor->m_playerLootOnly) playerOnly.Add(actor);
+        }
+        if (world == ServerWorld())
+        {
+            EXPECT_TRUE(playerOnly.IsEmpty());
+            continue;
+        }
+        TArray<AActor*> own;
+        OwnLoot(world == ClientWorld(0) ? 0 : 1)->GetAllLootActors(own);
+        EXPECT_EQ(playerOnly.Num(), own.Num());
+        for (AActor* actor : own) EXPECT_TRUE(playerOnly.Contains(actor));
+        EXPECT_EQ(playerOnly.Contains(shown[0]), world == ClientWorld(0));
+    }
+    TArray<AActor*> serverActors{nullptr};
+    ServerLoot(0)->GetAllLootActors(serverActors);
+    EXPECT_TRUE(serverActors.IsEmpty());
+    // walking away hands the actor back to the pool
+    PlacePlayer(0, FVector(-4000.0f, -1000.0f, 0.0f), FRotator::ZeroRotator);
+    TickFrames(20);
+    EXPECT_EQ(OwnLoot(0)->FindManagedEntry(LevelOf(ClientWorld(0)), 0), nullptr);
+    EXPECT_TRUE(shown[0]->IsHidden());
+}
+
+TEST(QPlayerLootSpawnTransformTest, TheLootActorsOffsetTurnsAndScalesWithThePosition)
+{
+    struct FCase
+    {
+        const char* m_name;
+        UClass* m_class;
+        bool m_randomiseYaw;
+        int32 m_yaw;
+        FVector m_location;
+        float m_rotationYaw;
+    };
+    const FCase cases[] = {
+        // (100, 0, 0) scaled by 2 and turned 90 degrees: 200 along world y; the class turns it 30 more
+        {"offset", AQTestOffsetLootActor::StaticClass(), false, 0, FVector(10.0f, 220.0f, 5.0f), 120.0f},
+        {"no loot actor class", AActor::StaticClass(), false, 0, FVector(10.0f, 20.0f, 5.0f), 90.0f},
+        {"no class", nullptr, false, 0, FVector(10.0f, 20.0f, 5.0f), 90.0f},
+        // the random yaw replaces the position's before the offset is turned
+        {"random yaw", AQTestOffsetLootActor::StaticClass(), true, 0, FVector(210.0f, 20.0f, 5.0f), 30.0f},
+        {"random yaw 360", nullptr, true, 360, FVector(10.0f, 20.0f, 5.0f), 0.0f},
+    };
+    const FTransform entry(FRotator(10.0f, 90.0f, 0.0f).Quaternion(), FVector(10.0f, 20.0f, 5.0f), FVector(2.0f));
+    for (const FCase& c : cases)
+    {
+        FQManagedLootPosition position;
+        position.m_randomiseYaw = c.m_randomiseYaw;
+        FTransform flat = entry;
+        flat.SetRotation(FRotator(0.0f, 90.0f, 0.0f).Quaternion());
+        const FTransform got = UQPlayerLootManagerComponent::CalcLootSpawnTransform(position, flat, c.m_class, c.m_yaw);
+        EXPECT_TRUE(got.GetLocation().Equals(c.m_location, 0.01f)) << c.m_name << " " << *got.GetLocation().ToString();
+        EXPECT_NEAR(FRotator::NormalizeAxis(got.Rotator().Yaw - c.m_rotationYaw), 0.0f, 0.01f) << c.m_name;
+        EXPECT_TRUE(got.GetScale3D().Equals(FVector::OneVector)) << c.m_name << ": the position's scale is not the actor's";
+    }
+    // pitch and roll stay when the yaw is drawn
+    FQManagedLootPosition position;
+    position.m_randomiseYaw = true;
+    const FTransform tilted(FRotator(20.0f, 45.0f, 10.0f).Quaternion(), FVector::ZeroVector);
+    const FRotator drawn = UQPlayerLootManagerComponent::CalcLootSpawnTransform(position, tilted, nullptr, 200).Rotator();
+    EXPECT_NEAR(drawn.Pitch, 20.0f, 0.01f);
+    EXPECT_NEAR(drawn.Roll, 10.0f, 0.01f);
+    EXPECT_NEAR(FRotator::NormalizeAxis(drawn.Yaw - 200.0f), 0.0f, 0.01f);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, APlayerTakesHisLootActorAndTheServerGivesWhatItMadeForHim)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    ULevel* ownCrossing = LevelOf(ClientWorld(0));
+    const QManagedLootEntry* entry = OwnLoot(0)->FindManagedEntry(ownCrossing, 0);
+    ASSERT_NE(entry, nullptr);
+    AQPickup* pickup = Cast<AQPickup>(entry->m_spawnedActor);
+    ASSERT_NE(pickup, nullptr) << "the crossing's table gives pickups";
+    const FQLootDefinition* made = ServerDefinition(LevelOf(ServerWorld()), 0, 0);
+    ASSERT_NE(made, nullptr);
+    UClass* itemClass = pickup->GetItemClass();
+    ASSERT_NE(itemClass, nullptr);
+    const auto countOf = [itemClass](const AQInventory* inventory) {
+        int32 count = 0;
+        for (const UQInventoryItem* item : inventory->GetInventoryItems())
+            if (item && item->GetClass() == itemClass) count += FMath::Max<int32>(1, item->m_itemCount);
+        return count;
+    };
+    const int32 serverBefore = countOf(ServerPawn(0)->GetInventory());
+    const int32 ownBefore = countOf(OwnPawn(0)->GetInventory());
+    const int32 otherSlot = OwnLoot(1)->FindManagedEntry(LevelOf(ClientWorld(1)), 0) ? 1 : 0;
+    UQActorPoolManager* pool = UQActorPoolManager::GetInstance(ClientWorld(0));
+    const int32 inUse = pool->GetSlotsInUse();
+
+    // stands in for the player's press at his pickup, on his machine
+    UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(pickup, QICT_PickUp, pickup, OwnPawn(0), Cast<UPrimitiveComponent>(pickup->GetRootComponent()));
+    EXPECT_EQ(OwnLoot(0)->FindManagedEntry(ownCrossing, 0), nullptr) << "the entry goes at once";
+    EXPECT_EQ(pool->GetSlotsInUse(), inUse - 1) << "the actor went back to the pool";
+    TickFrames(20);
+    EXPECT_EQ(m_log.Count("UQPlayerLootManagerComponent::ServerClearLootDefinition: position 0 from", "LogQLoot"), 1);
+    EXPECT_EQ(m_log.Count("Rejected RPC ServerAddInventoryItemFromPickup"), 0) << "no pickup for the server to look for";
+    EXPECT_EQ(m_log.Count("Rejected RPC ServerClearLootDefinition"), 0);
+    EXPECT_GT(countOf(ServerPawn(0)->GetInventory()), serverBefore) << "the item landed on the server";
+    EXPECT_GT(countOf(OwnPawn(0)->GetInventory()), ownBefore) << "and reached the player";
+    // the position, still in range, was asked again and answers empty
+    const QManagedLootEntry* again = OwnLoot(0)->FindManagedEntry(ownCrossing, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->m_received);
+    EXPECT_EQ(again->m_definition.m_lootActor.Get(), nullptr);
+    EXPECT_EQ(again->m_spawnedActor, nullptr);
+    // the other player's loot there is his own still
+    EXPECT_EQ(OwnLoot(1)->FindManagedEntry(LevelOf(ClientWorld(1)), 0) ? 1 : 0, otherSlot);
+    if (otherSlot) EXPECT_NE(OwnLoot(1)->FindManagedEntry(LevelOf(ClientWorld(1)), 0)->m_spawnedActor, nullptr);
+    // taking it again gives nothing more
+    const int32 serverAfter = countOf(ServerPawn(0)->GetInventory());
+    OwnLoot(0)->ServerClearLootDefinition(ownCrossing, 0);
+    TickFrames(5);
+    EXPECT_EQ(countOf(ServerPawn(0)->GetInventory()), serverAfter);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, UnavailableLootSpawnsWithoutItsInteractionUntilTheServerAllowsIt)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    AQLootContainer* shelf = FindActorNamed<AQLootContainer>(ServerWorld(), "LootContainer_YardShelf");
+    ASSERT_NE(shelf, nullptr);
+    // the shelf lies beyond the spawn distance of the start: its loot is known but not shown yet
+    shelf->SetLootAvailability(false);
+    TickFrames(5);
+    PlacePlayer(0, shelf->GetActorLocation() + FVector(-200.0f, 0.0f, 0.0f), FRotator::ZeroRotator);
+    TickFrames(20);
+    ULevel* ownYard = LevelOf(ClientWorld(0), "/Game/Maps/Sample_Yard");
+    TArray<AActor*> shown;
+    for (int32 id = 0; id < 3; ++id)
+    {
+        const QManagedLootEntry* entry = OwnLoot(0)->FindManagedEntry(ownYard, id);
+        ASSERT_NE(entry, nullptr) << id;
+        if (!entry->m_spawnedActor) continue;
+        shown.Add(entry->m_spawnedActor);
+        EXPECT_FALSE(PickUpEnabled(entry->m_spawnedActor)) << id;
+    }
+    ASSERT_FALSE(shown.IsEmpty()) << "the shelf holds loot for the player";
+    shelf->SetLootAvailability(true);
+    TickFrames(5);
+    for (AActor* actor : shown) EXPECT_TRUE(PickUpEnabled(actor)) << *actor->GetName();
+}
+
+TEST_F(SampleMapPlayerLootNetTest, APhysicsOverrideReachesEveryPlayersLootActorAtOnce)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    AActor* shown[2];
+    FVector before[2];
+    for (int32 client = 0; client < 2; ++client)
+    {
+        const QManagedLootEntry* entry = OwnLoot(client)->FindManagedEntry(LevelOf(ClientWorld(client)), 0);
+        ASSERT_TRUE(entry && entry->m_spawnedActor) << client;
+        shown[client] = entry->m_spawnedActor;
+        before[client] = shown[client]->GetActorLocation();
+        ASSERT_FALSE(Cast<UPrimitiveComponent>(shown[client]->GetRootComponent())->IsSimulatingPhysics());
+    }
+    FQLootRequestInfo crossing;
+    crossing.m_level = LevelOf(ClientWorld(0));
+    crossing.m_positionID = 0;
+    OwnPlayer(0)->ServerPhysicaliseLoot(crossing, true, FVector_NetQuantize(FVector(400.0f, 0.0f, 300.0f)), FVector_NetQuantize(FVector(0.0f, 0.0f, 90.0f)));
+    TickFrames(3);
+    const TArray<FQLootPropertyOverride>& overrides = Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState())->m_lootPropertyOverrides.m_items;
+    ASSERT_EQ(overrides.Num(), 1);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        const UPrimitiveComponent* root = Cast<UPrimitiveComponent>(shown[client]->GetRootComponent());
+        EXPECT_TRUE(root->IsSimulatingPhysics()) << client;
+    }
+    TickFrames(10);
+    // thrown along +x: both machines' actors flew that way
+    for (int32 client = 0; client < 2; ++client) EXPECT_GT(shown[client]->GetActorLocation().X, before[client].X + 10.0f) << client;
+    // switched off again, the simulation stops
+    OwnPlayer(0)->ServerPhysicaliseLoot(crossing, false, FVector_NetQuantize(), FVector_NetQuantize());
+    TickFrames(3);
+    for (int32 client = 0; client < 2; ++client) EXPECT_FALSE(Cast<UPrimitiveComponent>(shown[client]->GetRootComponent())->IsSimulatingPhysics()) << client;
+}
+
+TEST_F(SampleMapPlayerLootNetTest, WithoutPooledActorsNothingIsSpawnedAndNothingIsAnError)
+{
+    StartPlayers(1);
+    TickFrames(20);
+    ULevel* ownCrossing = LevelOf(ClientWorld(0));
+    PlacePlayer(0, FVector(-4000.0f, -1000.0f, 0.0f), FRotator::ZeroRotator);
+    TickFrames(20);
+    ASSERT_EQ(OwnLoot(0)->FindManagedEntry(ownCrossing, 0), nullptr);
+    FQTestPoolMode::Set(UQActorPoolManager::GetInstance(ClientWorld(0)), EQPoolingMode::NoActors);
+    const int32 errors = m_log.Count("", "LogQLoot", ELogVerbosity::Error);
+    PlacePlayer(0, FVector(300.0f, 300.0f, 0.0f), FRotator::ZeroRotator);
+    TickFrames(20);
+    const QManagedLootEntry* entry = OwnLoot(0)->FindManagedEntry(ownCrossing, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->m_received);
+    EXPECT_EQ(entry->m_spawnedActor, nullptr);
+    EXPECT_EQ(entry->m_definition.m_lootActor.Get(), nullptr) << "reset: not tried again until a new definition comes";
+    EXPECT_GE(m_log.Count("SpawnLoot: Spawned Loot None for level PersistentLevel position 0", "LogQLoot"), 1);
+    EXPECT_EQ(m_log.Count("", "LogQLoot", ELogVerbosity::Error), errors);
+    // back to the mode the world started in
+    FQTestPoolMode::Set(UQActorPoolManager::GetInstance(ClientWorld(0)), EQPoolingMode::Default);
 }
 
 TEST_F(SampleMapPlayerLootNetTest, AnAnswerThatNeverComesIsAskedForAgainAfterTheTimeout)
