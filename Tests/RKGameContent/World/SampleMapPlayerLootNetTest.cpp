@@ -665,6 +665,41 @@ TEST_F(SampleMapPlayerLootNetTest, WithoutPooledActorsNothingIsSpawnedAndNothing
     FQTestPoolMode::Set(UQActorPoolManager::GetInstance(ClientWorld(0)), EQPoolingMode::Default);
 }
 
+TEST_F(SampleMapPlayerLootNetTest, AServerInventoryWithoutRoomKeepsThePlayersLootForHim)
+{
+    StartPlayers(1);
+    TickFrames(20);
+    // an axe for him at the crossing, set on the server by hand (stands in for a draw of the table)
+    FQLootPositionInfo* info = Manager()->GetLootInfo(LevelOf(ServerWorld()), 0);
+    ASSERT_NE(info, nullptr);
+    FQLootDefinition axe;
+    axe.SetLootActorAsset(ABP_SampleAxePickup::StaticClass());
+    info->m_lootDefinitionsPerPlayer.Add(ServerPlayer(0), axe);
+    AQInventory* inventory = ServerPawn(0)->GetInventory();
+    const int32 weapons = inventory->m_maximumWeaponCount;
+    inventory->m_maximumWeaponCount = 2;
+    ASSERT_FALSE(inventory->CanHoldMoreItemsOfType(UBP_SampleAxeItem::StaticClass()));
+    const auto axes = [inventory] {
+        int32 count = 0;
+        for (const UQInventoryItem* item : inventory->GetInventoryItems()) count += item && item->GetClass() == UBP_SampleAxeItem::StaticClass() ? 1 : 0;
+        return count;
+    };
+    const int32 before = axes();
+    // his machine reports the pick-up it thought it had room for
+    OwnLoot(0)->ServerClearLootDefinition(LevelOf(ClientWorld(0)), 0);
+    TickFrames(3);
+    EXPECT_EQ(axes(), before);
+    EXPECT_EQ(m_log.Count("has no room for BP_SampleAxeItem"), 1);
+    ASSERT_NE(ServerDefinition(LevelOf(ServerWorld()), 0, 0), nullptr);
+    EXPECT_EQ(Describe(*ServerDefinition(LevelOf(ServerWorld()), 0, 0)), "BP_SampleAxePickup") << "the loot stays his";
+    inventory->m_maximumWeaponCount = weapons;
+    OwnLoot(0)->ServerClearLootDefinition(LevelOf(ClientWorld(0)), 0);
+    TickFrames(3);
+    EXPECT_EQ(axes(), before + 1);
+    const FQLootDefinition* cleared = ServerDefinition(LevelOf(ServerWorld()), 0, 0);
+    EXPECT_TRUE(!cleared || Describe(*cleared) == "-");
+}
+
 TEST_F(SampleMapPlayerLootNetTest, AnAnswerThatNeverComesIsAskedForAgainAfterTheTimeout)
 {
     StartPlayers(1);
