@@ -22,6 +22,8 @@
 #include "Loot/DynamicLootRepArray.h"
 #include "Loot/QLootManager.h"
 #include "Loot/QSimpleLootContainerComponent.h"
+#include "Core/Compression/Compression.h"
+#include "Loot/QLootEvaluationLog.h"
 #include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "PlayerController/QPlayerController.h"
@@ -57,6 +59,53 @@ bool IsFiniteTransform(const FTransform& transform)
     const FQuat rotation = transform.GetRotation();
     return FMath::IsFinite(location.X) && FMath::IsFinite(location.Y) && FMath::IsFinite(location.Z) && FMath::IsFinite(rotation.X) &&
            FMath::IsFinite(rotation.Y) && FMath::IsFinite(rotation.Z) && FMath::IsFinite(rotation.W);
+}
+constexpr uint32 EvaluationLogCompression = COMPRESS_ZLIB | COMPRESS_BiasMemory;
+
+FString& EvaluationLogText(FQLootEvaluationLog& log, uint8 verbosity)
+{
+    if (verbosity <= 4) return log.m_summary;
+    return verbosity == 5 ? log.m_log : log.m_verbose;
+}
+
+// UTF-8 to UTF-16 code units; a malformed byte stands for itself.
+void AppendUtf16(const FString& text, TArray<uint16>& r_units)
+{
+    const std::string& bytes = text.GetStd();
+    for (size_t i = 0; i < bytes.size();)
+    {
+        const uint8 lead = static_cast<uint8>(bytes[i]);
+        uint32 code = lead;
+        int32 more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        if (more > 0 && i + static_cast<size_t>(more) < bytes.size())
+        {
+            code = lead & (0x3F >> more);
+            for (int32 k = 1; k <= more; ++k) code = (code << 6) | (static_cast<uint8>(bytes[i + k]) & 0x3F);
+        }
+        else
+        {
+            more = 0;
+        }
+        i += 1 + more;
+        if (code >= 0x10000)
+        {
+            code -= 0x10000;
+            r_units.Add(static_cast<uint16>(0xD800 + (code >> 10)));
+            r_units.Add(static_cast<uint16>(0xDC00 + (code & 0x3FF)));
+        }
+        else
+        {
+            r_units.Add(static_cast<uint16>(code));
+        }
+    }
+}
+
+void AppendUtf8(uint32 code, std::string& r_out)
+{
+    if (code < 0x80) r_out += static_cast<char>(code);
+    else if (code < 0x800) { r_out += static_cast<char>(0xC0 | (code >> 6)); r_out += static_cast<char>(0x80 | (code & 0x3F)); }
+    else if (code < 0x10000) { r_out += static_cast<char>(0xE0 | (code >> 12)); r_out += static_cast<char>(0x80 | ((code >> 6) & 0x3F)); r_out += static_cast<char>(0x80 | (code & 0x3F)); }
+    else { r_out += static_cast<char>(0xF0 | (code >> 18)); r_out += static_cast<char>(0x80 | ((code >> 12) & 0x3F)); r_out += static_cast<char>(0x80 | ((code >> 6) & 0x3F)); r_out += static_cast<char>(0x80 | (code & 0x3F)); }
 }
 }  // namespace QPlayerLootManagerPrivate
 
@@ -1017,4 +1066,139 @@ void UQPlayerLootManagerComponent::ServerAddDynamicLootWithDefinition_Implementa
     FQDynamicLootPosition position = lootPosition;
     if (!AcceptDynamicLootAdd("ServerAddDynamicLootWithDefinition", position)) return;
     m_lootManager->AddDynamicLoot(position, lootDefinition);
+}
+
+// ---------------------------------------------------------------------------------------------
+// evaluation logs
+// ---------------------------------------------------------------------------------------------
+bool UQPlayerLootManagerComponent::EncodeEvaluationLog(const FString& text, TArray<uint8>& r_payload, int32& r_uncompressedSize)
+{
+    r_payload.Reset();
+    r_uncompressedSize = 0;
+    if (text.IsEmpty()) return true;
+    TArray<uint16> units;
+    QPlayerLootManagerPrivate::AppendUtf16(text, units);
+    units.Add(0);
+    if (units.Num() > MaxEvaluationLogBytes / 2) return false;
+    TArray<uint8> raw;
+    raw.SetNum(units.Num() * 2);
+    for (int32 i = 0; i < units.Num(); ++i)
+    {
+        raw[2 * i] = static_cast<uint8>(units[i] & 0xFF);
+        raw[2 * i + 1] = static_cast<uint8>(units[i] >> 8);
+    }
+    // a short text grows when compressed: the buffer is sized for the worst case
+    int32 size = FCompression::CompressMemoryBound(QPlayerLootManagerPrivate::EvaluationLogCompression, raw.Num());
+    if (size <= 0) return false;
+    r_payload.SetNum(size);
+    if (!FCompression::CompressMemory(QPlayerLootManagerPrivate::EvaluationLogCompression, r_payload.GetData(), size, raw.GetData(), raw.Num()))
+    {
+        r_payload.Reset();
+        return false;
+    }
+    r_payload.SetNum(size);
+    r_uncompressedSize = raw.Num();
+    return true;
+}
+
+bool UQPlayerLootManagerComponent::DecodeEvaluationLog(const TArray<uint8>& payload, int32 uncompressedSize, FString& r_text)
+{
+    if (uncompressedSize == 0)
+    {
+        r_text.Empty();
+        return true;
+    }
+    if (uncompressedSize < 0 || uncompressedSize > MaxEvaluationLogBytes || uncompressedSize % 2 != 0 || payload.IsEmpty()) return false;
+    TArray<uint8> raw;
+    if (!FCompression::UncompressMemory(QPlayerLootManagerPrivate::EvaluationLogCompression, raw, uncompressedSize, payload)) return false;
+    std::string text;
+    for (int32 i = 0; i + 1 < raw.Num(); i += 2)
+    {
+        uint32 unit = raw[i] | (static_cast<uint32>(raw[i + 1]) << 8);
+        if (unit == 0) break;
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < raw.Num())
+        {
+            const uint32 low = raw[i + 2] | (static_cast<uint32>(raw[i + 3]) << 8);
+            if (low >= 0xDC00 && low < 0xE000)
+            {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        QPlayerLootManagerPrivate::AppendUtf8(unit, text);
+    }
+    r_text = FString(text.c_str(), static_cast<int32>(text.size()));
+    return true;
+}
+
+bool UQPlayerLootManagerComponent::ServerRequestLootEvaluationLog_Validate(ULevel* forLevel, int32 positionIndex, uint8 verbosity)
+{
+    return true;
+}
+
+void UQPlayerLootManagerComponent::ServerRequestLootEvaluationLog_Implementation(ULevel* forLevel, int32 positionIndex, uint8 verbosity)
+{
+    const char* call = "ServerRequestLootEvaluationLog";
+    if (!m_lootManager) m_lootManager = UQLootManager::GetInstance(this);
+    if (!m_lootManager)
+    {
+        UE::Net::RefuseRemoteCallUncounted(this, call, "UQPlayerLootManagerComponent::ServerRequestLootEvaluationLog: no loot manager!", &LogQLoot);
+        return;
+    }
+    AQPlayerController* controller = GetOwningController();
+    if (!controller)
+    {
+        UE::Net::RefuseRemoteCall(this, call, "no player controller owns it", &LogQLoot);
+        return;
+    }
+    if (!controller->IsLocalController())
+    {
+        if (!controller->AreCheatsAllowed())
+        {
+            QPlayerControllerCalls::Refuse(controller, call, "asked for a loot evaluation log without cheats", &LogQLoot);
+            return;
+        }
+        if (!controller->TakeCallBudget(m_evaluationLogBudget, m_maxEvaluationLogRequestsPerSecond))
+        {
+            QPlayerControllerCalls::Refuse(controller, call, FString::Printf("asked for loot evaluation logs beyond %.0f a second", m_maxEvaluationLogRequestsPerSecond),
+                                           &LogQLoot);
+            return;
+        }
+        const UWorld* world = GetWorld();
+        if (forLevel && (!world || !world->GetLevels().Contains(forLevel) || !forLevel->m_staticLootPositions.IsValidIndex(positionIndex)))
+        {
+            // a level streamed out while the call travelled looks the same: not counted
+            QPlayerControllerCalls::RefuseUncounted(controller, call, FString::Printf("named loot position %d of no loaded level of this world", positionIndex), &LogQLoot);
+            return;
+        }
+    }
+    // only the caller's own definition
+    const FQLootPositionInfo* info = m_lootManager->GetLootInfo(forLevel, positionIndex);
+    const FQLootDefinition* definition = info ? info->m_lootDefinitionsPerPlayer.Find(controller) : nullptr;
+    if (!definition || !definition->m_evaluationLog) return;
+    TArray<uint8> payload;
+    int32 size = 0;
+    if (!EncodeEvaluationLog(QPlayerLootManagerPrivate::EvaluationLogText(*definition->m_evaluationLog, verbosity), payload, size))
+    {
+        UE_LOG(LogQLoot, Warning, "UQPlayerLootManagerComponent::ServerRequestLootEvaluationLog: the log of position %d is too long to send", positionIndex);
+        return;
+    }
+    ClientReceiveLootEvaluationLog(forLevel, positionIndex, payload, size, verbosity);
+}
+
+void UQPlayerLootManagerComponent::ClientReceiveLootEvaluationLog_Implementation(ULevel* forLevel, int32 positionIndex, TArray<uint8> compressedLog,
+                                                                                int32 uncompressedSize, uint8 verbosity)
+{
+    QManagedLootEntry* entry = FindManagedEntry(forLevel, positionIndex);
+    if (!entry) return;
+    FString text;
+    if (!DecodeEvaluationLog(compressedLog, uncompressedSize, text))
+    {
+        UE_LOG(LogQLoot, Warning, "UQPlayerLootManagerComponent::ClientReceiveLootEvaluationLog: a log of %d bytes for position %d that does not unpack; ignored",
+               uncompressedSize, positionIndex);
+        return;
+    }
+    if (!entry->m_definition.m_evaluationLog) entry->m_definition.m_evaluationLog = MakeShared<FQLootEvaluationLog>();
+    QPlayerLootManagerPrivate::EvaluationLogText(*entry->m_definition.m_evaluationLog, verbosity) = text;
+    if (verbosity >= 5 && !text.IsEmpty()) UE_LOG(LogQLoot, Warning, "%s", *text);
 }

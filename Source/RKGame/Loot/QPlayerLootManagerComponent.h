@@ -130,6 +130,17 @@ public:
     // Says in the log how many loot positions are managed for the player; another mode does nothing.
     void DisplayDebugLoot(int32 displayMode);
 
+    // ---- evaluation logs ------------------------------------------------------------------
+    // What a log text may unpack to on a player's machine (bytes).
+    static constexpr int32 MaxEvaluationLogBytes = 1 << 20;
+    // The wire form of a log text: its UTF-16LE code units with the terminating zero, as a zlib stream;
+    // r_uncompressedSize is 2 x (characters + 1). An empty text is an empty payload of size 0. False
+    // for a text beyond MaxEvaluationLogBytes.
+    static bool EncodeEvaluationLog(const FString& text, TArray<uint8>& r_payload, int32& r_uncompressedSize);
+    // The text of a payload (size 0: the empty text). False for a size that is odd, negative or beyond
+    // MaxEvaluationLogBytes, checked before anything is allocated, or a stream that does not give it.
+    static bool DecodeEvaluationLog(const TArray<uint8>& payload, int32 uncompressedSize, FString& r_text);
+
     // ---- settings ----
     float m_distanceToRequestLootDefinition = 2048.0f;
     float m_distanceToSpawnLoot = 1500.0f;
@@ -145,6 +156,7 @@ public:
     float m_requestDistanceTolerance = 512.0f;
     float m_maxDefinitionClearsPerSecond = 10.0f;
     float m_maxDynamicLootAddsPerSecond = 4.0f;
+    float m_maxEvaluationLogRequestsPerSecond = 4.0f;  // each answer is compressed on the server
 
     // The loot-logging switch of this machine's copy; the controller inverts it and sends the new
     // state to the server's copy with ServerToggleLootLogging.
@@ -165,6 +177,10 @@ public:
     // fails validation; each entry must be a placed position of a level of the world or living dynamic
     // loot near the caller's pawn, at most MaxRequestedPositionsPerCall a call.
     DECLARE_SERVER_RPC(ServerRequestLootDefinitions, Reliable, WithValidation, TArray<FQLootRequestInfo>, infos)
+    // The evaluation log of the caller's own definition at the position, for a player the server
+    // allows cheats, at most m_maxEvaluationLogRequestsPerSecond; answered with
+    // ClientReceiveLootEvaluationLog, or not at all when he holds no log there.
+    DECLARE_SERVER_RPC(ServerRequestLootEvaluationLog, Reliable, WithValidation, ULevel*, forLevel, int32, positionIndex, uint8, verbosity)
 
     // ---- from the loot manager (owning client) ---------------------------------------------
     // The player's definitions of the positions he asked for, all queued in one server tick.
@@ -173,6 +189,10 @@ public:
     DECLARE_CLIENT_RPC(ClientResetLootPositions, Reliable, TArray<FQLootRequestInfo>, positions)
     // The availability of the player's definition at a position (no level: dynamic loot) changed.
     DECLARE_CLIENT_RPC(ClientSetLootAvailability, Reliable, ULevel*, forLevel, int32, positionIndex, bool, available)
+    // A log text of the player's definition at the position, kept in the text the verbosity chooses
+    // (up to 4 the summary, 5 the log, 6 and above the verbose text); an empty one clears it.
+    DECLARE_CLIENT_RPC(ClientReceiveLootEvaluationLog, Reliable, ULevel*, forLevel, int32, positionIndex, TArray<uint8>, compressedLog, int32,
+                       uncompressedSize, uint8, verbosity)
 
 protected:
     // The entry's loot actor, from the pool, only on this machine; without one its definition is reset
@@ -216,4 +236,5 @@ private:
     FQRefillingBudget m_requestBudget;
     FQRefillingBudget m_clearBudget;
     FQRefillingBudget m_dynamicLootBudget;
+    FQRefillingBudget m_evaluationLogBudget;
 };

@@ -26,6 +26,7 @@
 #include "Loot/DynamicLootRepArray.h"
 #include "Loot/QDynamicLootPosition.h"
 #include "Loot/QLootContainer.h"
+#include "Loot/QLootEvaluationLog.h"
 #include "Loot/QLootManager.h"
 #include "Loot/QLootPosition.h"
 #include "Loot/QPlayerLootManagerComponent.h"
@@ -698,6 +699,136 @@ TEST_F(SampleMapPlayerLootNetTest, AServerInventoryWithoutRoomKeepsThePlayersLoo
     EXPECT_EQ(axes(), before + 1);
     const FQLootDefinition* cleared = ServerDefinition(LevelOf(ServerWorld()), 0, 0);
     EXPECT_TRUE(!cleared || Describe(*cleared) == "-");
+}
+
+// ---------------------------------------------------------------------------------------------
+// evaluation logs
+// ---------------------------------------------------------------------------------------------
+namespace
+{
+// What Python's zlib and UTF-16 decoder make of a payload: the text before the terminating zero.
+std::string DecodedByPython(const TArray<uint8>& payload)
+{
+    std::string hex;
+    char byte[3];
+    for (uint8 b : payload)
+    {
+        snprintf(byte, sizeof(byte), "%02x", b);
+        hex += byte;
+    }
+    const std::string command = "python3 -c \"import sys, zlib; t = zlib.decompress(bytes.fromhex(sys.argv[1])).decode('utf-16-le'); "
+                                "assert t.endswith(chr(0)), 'no terminating zero'; sys.stdout.write(t[:-1])\" " + hex + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "<no python>";
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof(buffer), pipe)) output += buffer;
+    return pclose(pipe) == 0 ? output : "<failed> " + output;
+}
+}  // namespace
+
+TEST(QPlayerLootEvaluationLogTest, ALogTextTravelsAsAZlibStreamOfItsUtf16UnitsWithTheirZero)
+{
+    FString longText;
+    for (int32 i = 0; i < 400; ++i) longText += FString::Printf("row %d drawn; ", i);
+    struct FCase
+    {
+        const char* m_name;
+        FString m_text;
+        int32 m_size;
+    };
+    const FCase cases[] = {
+        {"three characters", FString("abc"), 8},
+        {"one character", FString("x"), 4},
+        // seven characters, the last two code units: nine with the zero
+        {"beyond the first plane", FString("z\xc3\xa4h \xe2\x82\xac \xf0\x9f\x8e\xb2"), 18},
+        {"long", longText, 2 * (longText.Len() + 1)},
+    };
+    for (const FCase& c : cases)
+    {
+        TArray<uint8> payload;
+        int32 size = -1;
+        ASSERT_TRUE(UQPlayerLootManagerComponent::EncodeEvaluationLog(c.m_text, payload, size)) << c.m_name;
+        EXPECT_EQ(size, c.m_size) << c.m_name;
+        EXPECT_FALSE(payload.IsEmpty()) << c.m_name;
+        EXPECT_EQ(DecodedByPython(payload), c.m_text.GetStd()) << c.m_name;
+        FString back;
+        ASSERT_TRUE(UQPlayerLootManagerComponent::DecodeEvaluationLog(payload, size, back)) << c.m_name;
+        EXPECT_EQ(back, c.m_text) << c.m_name;
+    }
+    // an empty text is an empty payload of size 0, which clears the text
+    TArray<uint8> payload{1, 2};
+    int32 size = 5;
+    ASSERT_TRUE(UQPlayerLootManagerComponent::EncodeEvaluationLog(FString(), payload, size));
+    EXPECT_TRUE(payload.IsEmpty());
+    EXPECT_EQ(size, 0);
+    FString text("old");
+    EXPECT_TRUE(UQPlayerLootManagerComponent::DecodeEvaluationLog(payload, 0, text));
+    EXPECT_TRUE(text.IsEmpty());
+    // sizes a player's machine never unpacks: refused before anything is allocated
+    TArray<uint8> abc;
+    ASSERT_TRUE(UQPlayerLootManagerComponent::EncodeEvaluationLog(FString("abc"), abc, size));
+    for (const int32 bad : {-2, 7, UQPlayerLootManagerComponent::MaxEvaluationLogBytes + 2, 1 << 30, 6, 10})
+    {
+        FString out("kept");
+        EXPECT_FALSE(UQPlayerLootManagerComponent::DecodeEvaluationLog(abc, bad, out)) << bad;
+        EXPECT_EQ(out, FString("kept")) << bad;
+    }
+    TArray<uint8> corrupt = abc;
+    corrupt[corrupt.Num() / 2] ^= 0x5A;
+    FString out;
+    EXPECT_FALSE(UQPlayerLootManagerComponent::DecodeEvaluationLog(corrupt, 8, out));
+}
+
+TEST_F(SampleMapPlayerLootNetTest, OnlyACheatPlayerGetsTheEvaluationLogOfHisOwnLootAndAtABoundedRate)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    ULevel* crossing = LevelOf(ServerWorld());
+    ULevel* ownCrossing = LevelOf(ClientWorld(0));
+    // the server's record of each player's evaluation, written by hand (stands in for loot logging)
+    FQLootPositionInfo* info = Manager()->GetLootInfo(crossing, 0);
+    ASSERT_NE(info, nullptr);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        FQLootDefinition* made = info->m_lootDefinitionsPerPlayer.Find(ServerPlayer(client));
+        ASSERT_NE(made, nullptr);
+        made->m_evaluationLog = MakeShared<FQLootEvaluationLog>();
+        made->m_evaluationLog->m_summary = FString::Printf("summary of player %d", client);
+        made->m_evaluationLog->m_log = FString::Printf("log of player %d", client);
+        made->m_evaluationLog->m_verbose = FString::Printf("verbose of player %d", client);
+    }
+    const QManagedLootEntry* entry = OwnLoot(0)->FindManagedEntry(ownCrossing, 0);
+    ASSERT_NE(entry, nullptr);
+    // without cheats: refused, nothing arrives
+    OwnLoot(0)->ServerRequestLootEvaluationLog(ownCrossing, 0, 5);
+    TickFrames(3);
+    EXPECT_EQ(Rejected("ServerRequestLootEvaluationLog", "without cheats"), 1);
+    EXPECT_TRUE(!entry->m_definition.m_evaluationLog || entry->m_definition.m_evaluationLog->m_log.IsEmpty());
+
+    ServerPlayer(0)->AddCheats(true);
+    ASSERT_TRUE(ServerPlayer(0)->AreCheatsAllowed());
+    for (const uint8 verbosity : {uint8(4), uint8(5), uint8(6)}) OwnLoot(0)->ServerRequestLootEvaluationLog(ownCrossing, 0, verbosity);
+    TickFrames(3);
+    ASSERT_TRUE(entry->m_definition.m_evaluationLog);
+    EXPECT_EQ(entry->m_definition.m_evaluationLog->m_summary, FString("summary of player 0"));
+    EXPECT_EQ(entry->m_definition.m_evaluationLog->m_log, FString("log of player 0")) << "his own, never the other player's";
+    EXPECT_EQ(entry->m_definition.m_evaluationLog->m_verbose, FString("verbose of player 0"));
+    EXPECT_EQ(m_log.Count("log of player 0", "LogQLoot", ELogVerbosity::Warning), 1) << "verbosity 5 and above print on arrival";
+    // an index beyond its level is refused; a burst beyond the rate is refused
+    OwnLoot(0)->ServerRequestLootEvaluationLog(ownCrossing, 99, 5);
+    for (int32 i = 0; i < 6; ++i) OwnLoot(0)->ServerRequestLootEvaluationLog(ownCrossing, 0, 5);
+    TickFrames(3);
+    EXPECT_GE(Rejected("ServerRequestLootEvaluationLog", "beyond 4 a second"), 1);
+    EXPECT_EQ(Rejected("ServerRequestLootEvaluationLog", "of no loaded level"), 1);
+    // an empty text clears the player's
+    info->m_lootDefinitionsPerPlayer.Find(ServerPlayer(0))->m_evaluationLog->m_log.Empty();
+    AdvanceSeconds(2.0f);
+    OwnLoot(0)->ServerRequestLootEvaluationLog(ownCrossing, 0, 5);
+    TickFrames(3);
+    ASSERT_NE(OwnLoot(0)->FindManagedEntry(ownCrossing, 0), nullptr);
+    ASSERT_TRUE(OwnLoot(0)->FindManagedEntry(ownCrossing, 0)->m_definition.m_evaluationLog);
+    EXPECT_TRUE(OwnLoot(0)->FindManagedEntry(ownCrossing, 0)->m_definition.m_evaluationLog->m_log.IsEmpty());
 }
 
 TEST_F(SampleMapPlayerLootNetTest, AnAnswerThatNeverComesIsAskedForAgainAfterTheTimeout)
