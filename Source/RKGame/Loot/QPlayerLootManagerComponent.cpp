@@ -1178,12 +1178,11 @@ void UQPlayerLootManagerComponent::ServerRequestLootEvaluationLog_Implementation
     if (!definition || !definition->m_evaluationLog) return;
     TArray<uint8> payload;
     int32 size = 0;
-    if (!EncodeEvaluationLog(QPlayerLootManagerPrivate::EvaluationLogText(*definition->m_evaluationLog, verbosity), payload, size))
-    {
+    // the server's own text: one beyond what a player's machine unpacks is not sent
+    if (EncodeEvaluationLog(QPlayerLootManagerPrivate::EvaluationLogText(*definition->m_evaluationLog, verbosity), payload, size))
+        ClientReceiveLootEvaluationLog(forLevel, positionIndex, payload, size, verbosity);
+    else
         UE_LOG(LogQLoot, Warning, "UQPlayerLootManagerComponent::ServerRequestLootEvaluationLog: the log of position %d is too long to send", positionIndex);
-        return;
-    }
-    ClientReceiveLootEvaluationLog(forLevel, positionIndex, payload, size, verbosity);
 }
 
 void UQPlayerLootManagerComponent::ClientReceiveLootEvaluationLog_Implementation(ULevel* forLevel, int32 positionIndex, TArray<uint8> compressedLog,
