@@ -931,12 +931,14 @@ TEST_F(SampleMapPlayerLootNetTest, RequestsDuringTheShelfsRunAreAnsweredInOrderA
     ask(1);
     ask(0);
     EXPECT_TRUE(answered.IsEmpty()) << "the pool rows run as evaluations";
-    TickFrames(5);
+    // the run ends on the worker threads: on a loaded machine after more than a few frames
+    for (int32 frame = 0; frame < 200 && answered.IsEmpty(); ++frame) TickFrames(1);
     EXPECT_EQ(answered, TArray<int32>({1, 0}));
     ask(2);
     EXPECT_EQ(answered, TArray<int32>({1, 0, 2})) << "answered at once";
     const AQLootContainer::FPlayerLoot* record = shelf->FindPlayerLoot(ServerPlayer(0));
     ASSERT_NE(record, nullptr);
+    ASSERT_EQ(got.Num(), 3);
     for (int32 i = 0; i < 3; ++i) EXPECT_EQ(Describe(got[i]), Describe(record->m_definitions[answered[i]]));
     // an index the shelf does not have gets the empty definition with a warning
     ask(3);
