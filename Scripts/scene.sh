@@ -11,7 +11,8 @@
 # in each third of the run:
 #   thirds: kills a/b/c, damage x/y/z
 # and the server's session totals, as the last line:
-#   players P, AI spawned S, AI killed K, damage to players D, AI shots fired N, damage by walkers W, damage by fighters F
+#   players P, AI spawned S, AI killed K, damage to players D, AI shots fired N, damage by walkers W, damage by fighters F,
+#   loot dropped L (the loot the killed AI dropped through the loot pools)
 # The exit status is nonzero when any of K, D, N, W and F is 0, or when the last two thirds of the run
 # have no kill or the last third no damage.
 #

@@ -39,6 +39,11 @@ void UQSessionTotalsComponent::CountAIKilled(const UObject* worldContext)
     if (UQSessionTotalsComponent* totals = Find(worldContext)) ++totals->m_aiKilled;
 }
 
+void UQSessionTotalsComponent::CountLootDropped(const UObject* worldContext)
+{
+    if (UQSessionTotalsComponent* totals = Find(worldContext)) ++totals->m_lootDropped;
+}
+
 void UQSessionTotalsComponent::CountDamageToPlayer(const UObject* worldContext, float healthLost)
 {
     if (!FMath::IsFinite(healthLost) || healthLost <= 0.0f) return;
@@ -66,9 +71,9 @@ FString UQSessionTotalsComponent::Describe() const
 {
     const auto whole = [](double value) { return static_cast<long long>(value + 0.5); };
     return FString::Printf("players %d, AI spawned %d, AI killed %d, damage to players %lld, AI shots fired %d, damage by walkers %lld, "
-                           "damage by fighters %lld",
+                           "damage by fighters %lld, loot dropped %d",
                            m_players, m_aiSpawned, m_aiKilled, whole(m_damageToPlayers), m_aiShotsFired, whole(m_damageByWalkers),
-                           whole(m_damageByFighters));
+                           whole(m_damageByFighters), m_lootDropped);
 }
 
 void UQSessionTotalsComponent::BeginPlay()

@@ -4,7 +4,7 @@
 // fired and the health that walkers (zombie AI) and fighters (human AI) took from any pawn. Logged once
 // when the game mode ends play (the server's shutdown, a travel):
 //   "Session totals: players P, AI spawned S, AI killed K, damage to players D, AI shots fired N,
-//    damage by walkers W, damage by fighters F" (one line)
+//    damage by walkers W, damage by fighters F, loot dropped L" (one line; L: the AI's loot drops)
 // and, while it plays, every m_progressInterval seconds of world time (Log verbosity, LogQTeamGame):
 //   "Session totals so far at T s: ..." (the same fields), so that a watcher sees when the fighting happened.
 #pragma once
@@ -31,9 +31,11 @@ public:
     // Health an AI attacker took from a pawn: a human enemy type counts for the fighters, any other for
     // the walkers; a null attacker counts nothing.
     static void CountDamageByAI(const UObject* worldContext, const AQPawnAI* attacker, float healthLost);
+    // A dying AI dropped loot for the players.
+    static void CountLootDropped(const UObject* worldContext);
 
     // "players P, AI spawned S, AI killed K, damage to players D, AI shots fired N, damage by walkers W,
-    // damage by fighters F" (D, W and F rounded to whole points)
+    // damage by fighters F, loot dropped L" (D, W and F rounded to whole points)
     FString Describe() const;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason::Type reason) override;
@@ -46,6 +48,7 @@ public:
     int32 m_aiKilled = 0;
     double m_damageToPlayers = 0.0;
     int32 m_aiShotsFired = 0;
+    int32 m_lootDropped = 0;
     double m_damageByWalkers = 0.0;
     double m_damageByFighters = 0.0;
 

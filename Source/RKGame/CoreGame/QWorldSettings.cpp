@@ -156,6 +156,8 @@ bool AQWorldSettings::GetSalvagedItems(FName itemName, TArray<FQCraftingIngredie
         else
             UE_LOG(LogQInventory, Error, "AQWorldSettings::GetSalvagedItems: Failed to load level curve");
     }
+    // attributes and curves are content: a factor below nothing, or no number, yields nothing
+    if (!FMath::IsFinite(multiplier) || multiplier < 0.0f) multiplier = 0.0f;
 
     bool bResult = false;
     struct FResource

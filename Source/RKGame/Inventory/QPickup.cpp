@@ -267,6 +267,13 @@ void AQPickup::PickUp(AQPlayerController* controllerToPickup)
         // a pickup hands its record out once: a spent one gives nothing more
         AQInventory* inventory = pawn->GetInventory();
         if (IsSpent() || !inventory) return;
+        // a player's own loot lies on his machine alone: the server gives its item from its record
+        // when the loot display tells it the loot was taken
+        if (m_playerLootOnly && !inventory->HasAuthority())
+        {
+            if (Cast<UQInventoryItem_Equippable>(const_cast<UQInventoryItem*>(GetDefaultInventoryItem()))) controllerToPickup->RecordEquippablePickupTime();
+            return;
+        }
         FQInvItemRepData record = m_inventoryItemRepData;
         record.m_uniqueItemID = 0;  // the inventory gives the item its id
         if (inventory->AddInventoryItemFromPickup(record)) MarkSpent();

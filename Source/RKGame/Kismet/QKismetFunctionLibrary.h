@@ -150,8 +150,9 @@ public:
     // The loaded material the record names (null when not loaded) and its slot.
     static void BreakFQSpawnRuleMaterialVariationRecord(const FQSpawnRuleMaterialVariationRecord& record, UMaterialInterface*& outMaterial,
                                                         int32& outMaterialChannel);
-    // Server: physical loot of the table's items by rarity at the transform, through the loot manager;
-    // its loot id, -1 when none was published (no context, manager, table or item).
+    // Server: physical dynamic loot at the transform whose source is the table: each player's item is
+    // evaluated from its pools with his loot director and the rarity when he asks. Its loot id, -1
+    // when none was published (no context, manager or table).
     static int32 AddPhysicalDynamicLoot(const UObject* worldContextObject, const FTransform& transform, UQDataTable* lootSource,
                                         EQLootRarity lootRarity, int32 removalTimeoutSeconds, const FVector& initialVelocity,
                                         const FVector& initialAngularVelocity, bool onlyOneItem, bool playSoundOnSpawn, bool forAllPlayers);

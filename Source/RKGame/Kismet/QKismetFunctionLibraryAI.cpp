@@ -40,34 +40,6 @@ int32 UQKismetFunctionLibrary::AddPhysicalDynamicLoot(const UObject* worldContex
         UE_LOG(LogQLoot, Warning, "UQKismetFunctionLibrary::AddPhysicalDynamicLoot: no loot manager or no loot table");
         return -1;
     }
-    // one item of the table, by the rarity's weights
-    TArray<const FQItemPoolTableRow*> rows;
-    float total = 0.0f;
-    for (const FName& rowName : lootSource->GetRowNames())
-    {
-        const FQItemPoolTableRow* row = lootSource->FindRowOverride<FQItemPoolTableRow>(rowName, FString(), false);
-        if (!row || !Cast<UClass>(row->m_item) || !(row->GetSpawnWeight(lootRarity) > 0.0f)) continue;
-        rows.Add(row);
-        total += row->GetSpawnWeight(lootRarity);
-    }
-    if (rows.IsEmpty())
-    {
-        UE_LOG(LogQLoot, Warning, "UQKismetFunctionLibrary::AddPhysicalDynamicLoot: loot table %s has no item for the rarity", *lootSource->GetName());
-        return -1;
-    }
-    const float threshold = static_cast<float>(FMath::Rand()) / 32767.0f * total;
-    const FQItemPoolTableRow* chosen = rows.Last();
-    float running = 0.0f;
-    for (const FQItemPoolTableRow* row : rows)
-    {
-        running += row->GetSpawnWeight(lootRarity);
-        if (running >= threshold)
-        {
-            chosen = row;
-            break;
-        }
-    }
-
     FQDynamicLootPosition position;
     position.m_lootTransform = transform;
     position.m_physicaliseActor = true;
@@ -76,16 +48,16 @@ int32 UQKismetFunctionLibrary::AddPhysicalDynamicLoot(const UObject* worldContex
     position.m_removalTimeout = static_cast<float>(removalTimeoutSeconds);
     position.m_onlyOneItem = onlyOneItem;
     position.m_playSFXOnSpawn = playSoundOnSpawn;
+    // each player's loot comes from the table's pools, evaluated with his director when he asks
+    position.m_lootSource = FStringAssetReference(lootSource);
+    position.m_lootRarity = lootRarity;
     // for all players: every player now in the game, however far; otherwise the manager takes those in range
     if (forAllPlayers && worldContextObject && worldContextObject->GetWorld())
     {
         for (APlayerController* controller : worldContextObject->GetWorld()->GetPlayerControllers())
             if (AQPlayerController* player = Cast<AQPlayerController>(controller)) position.m_onlyForPlayers.Add(player);
     }
-    FQLootDefinition definition;
-    definition.SetLootActorAsset(Cast<UClass>(chosen->m_item));
-    definition.m_isLootAvailable = true;
-    return lootManager->AddDynamicLoot(position, definition);
+    return lootManager->AddDynamicLoot(position);
 }
 
 void UQKismetFunctionLibrary::SetBuffedState(EQUiZombieBuffStates type, EQUiZombieBuffActiveStates activeState, AQPawn* pawn)

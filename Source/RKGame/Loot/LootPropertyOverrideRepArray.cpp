@@ -1,6 +1,9 @@
 #include "Loot/LootPropertyOverrideRepArray.h"
 
 #include "Engine/Level.h"
+#include "Kismet/QKismetFunctionLibrary.h"
+#include "Loot/QPlayerLootManagerComponent.h"
+#include "PlayerController/QPlayerController.h"
 
 IMPLEMENT_STRUCT(FQLootPropertyOverride, "/Script/RKGame")
 IMPLEMENT_STRUCT(FLootPropertyOverrideRepArray, "/Script/RKGame")
@@ -17,4 +20,12 @@ void FQLootPropertyOverride::DeclareReflection(FClassBuilder& c)
 void FLootPropertyOverrideRepArray::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_items", &FLootPropertyOverrideRepArray::m_items);
+}
+
+void FQLootPropertyOverride::ApplyOverride()
+{
+    ULevel* level = m_level.Get();
+    if (!level) return;
+    AQPlayerController* player = Cast<AQPlayerController>(UQKismetFunctionLibrary::GetFirstLocalPlayerController(level));
+    if (player && player->m_playerLootManagerComp) player->m_playerLootManagerComp->UpdateLootProperties(level, m_positionIndex);
 }

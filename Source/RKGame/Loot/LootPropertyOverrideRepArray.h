@@ -9,11 +9,19 @@
 
 class ULevel;
 
+struct FLootPropertyOverrideRepArray;
+
 struct FQLootPropertyOverride : public FFastArraySerializerItem
 {
     DECLARE_STRUCT_DERIVED(FQLootPropertyOverride, FFastArraySerializerItem)
 public:
     static void DeclareReflection(FClassBuilder& c);
+
+    // On the machine of the level's first local player: his spawned loot actor of the position takes
+    // the properties at once. A dedicated server has nobody to tell; a later spawn reads the item.
+    void ApplyOverride();
+    void PostReplicatedAdd(const FLootPropertyOverrideRepArray& array) { ApplyOverride(); }
+    void PostReplicatedChange(const FLootPropertyOverrideRepArray& array) { ApplyOverride(); }
 
     TWeakObjectPtr<ULevel> m_level;
     int32 m_positionIndex = INDEX_NONE;  // in the level's placed loot positions

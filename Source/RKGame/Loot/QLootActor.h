@@ -55,6 +55,9 @@ public:
     UQMaterialSpriteComponent* m_editorPickupIconMSC = nullptr;  // the subclass's subobject, hidden in game
     FQOnLootActorPickedUp OnLootActorPickedUp;
     bool m_destroyWhenPickedUp = false;  // not reflected: set by who spawns it outside the loot system
+    // Not reflected: spawned by a player's loot display on his machine alone. The server has no copy:
+    // the item comes from its own record of that player's loot at the position.
+    bool m_playerLootOnly = false;
     // ---- class settings ----
     bool m_customIndicatorPos = false;  // icons at m_lootIndicatorLocation instead of the bounds centre
     FVector m_interactionBoxSize = FVector(32.0f, 32.0f, 32.0f);  // half-extent, engine units

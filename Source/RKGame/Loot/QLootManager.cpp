@@ -59,6 +59,22 @@ UEnum* UQLootManager::s_lootEnum = nullptr;
 
 namespace QLootManagerPrivate
 {
+// The class default objects of every class a pool table (and the pool tables it names) yields.
+void MakeRowClassDefaults(UQDataTable* table, int32 depth)
+{
+    // a table that names itself, or a deep chain of them, is the evaluation's to report
+    if (!table || depth > 16 || !UQDataTable::IsOfType<FQItemPoolTableRow>(table)) return;
+    for (const FName& rowName : table->GetRowNames())
+    {
+        const FQItemPoolTableRow* row = table->FindRowOverride<FQItemPoolTableRow>(rowName, FString(), false);
+        if (!row || !row->m_item) continue;
+        if (UClass* cls = Cast<UClass>(row->m_item))
+            cls->GetDefaultObject();
+        else
+            MakeRowClassDefaults(Cast<UQDataTable>(row->m_item), depth + 1);
+    }
+}
+
 // A long frame must not expire dynamic loot early.
 constexpr float MaxTickSeconds = 1.0f / 30.0f;
 
@@ -394,7 +410,8 @@ bool UQLootManager::PhysicaliseLoot(const FQLootRequestInfo& position, bool phys
         found->m_initialVelocity = initialVelocity;
         found->m_initialAngularVelocity = initialAngularVelocity;
         gameState->m_lootPropertyOverrides.MarkItemDirty(*found);
-        // applying an override to a spawned loot actor comes with the players' loot actors
+        // a listen host's own loot actor
+        found->ApplyOverride();
         return true;
     }
     for (FQDynamicLootPositionItem& item : gameState->m_dynamicLoot.m_items)
@@ -1032,6 +1049,8 @@ void UQLootManager::DispatchEvaluation(UQDataTable* table, QLootEvaluationParams
     // the task resolves no weak pointer: it gets none
     params.m_lootDirector.Reset();
     params.m_worldContextObject.Reset();
+    // the task reads the class defaults of the rows' classes: made here, never on two workers at once
+    QLootManagerPrivate::MakeRowClassDefaults(table, 0);
     // what it reads stays loaded until it ends, even when the map ends first
     TSharedPtr<QLootManagerPrivate::QLootTaskReferences> references = MakeShared<QLootManagerPrivate::QLootTaskReferences>();
     references->m_objects.Add(table);

@@ -1,6 +1,9 @@
 #include "Loot/QPlayerLootManagerComponent.h"
 #include "Loot/QLootStats.h"
 
+#include "Actor/QActorPoolManager.h"
+#include "Components/PrimitiveComponent.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/ObjectIterator.h"
@@ -9,9 +12,18 @@
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "Interaction/QInterface_Interact.h"
+#include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItem.h"
+#include "Inventory/QPickup.h"
+#include "Loot/QInterface_ManagedLoot.h"
+#include "Loot/QLootActor.h"
+#include "Loot/QLootPosition.h"
+#include "Pawn/QPawn.h"
 #include "Loot/DynamicLootRepArray.h"
 #include "Loot/QLootManager.h"
 #include "Loot/QSimpleLootContainerComponent.h"
+#include "Core/Compression/Compression.h"
+#include "Loot/QLootEvaluationLog.h"
 #include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "PlayerController/QPlayerController.h"
@@ -25,6 +37,13 @@ DECLARE_CYCLE_STAT("PlayerLootManager_ProcessDynamicLoot", QSTAT_PlayerLootManag
 DECLARE_CYCLE_STAT("PlayerLootManager_ProcessSimpleContainers", QSTAT_PlayerLootManagerSimpleContainers, STATGROUP_QLoot);
 DECLARE_CYCLE_STAT("PlayerLootManager_EvaluateLootPosition", QSTAT_PlayerLootManagerEvaluate, STATGROUP_QLoot);
 DECLARE_CYCLE_STAT("PlayerLootManager_ReceieveUpdate", QSTAT_PlayerLootManagerUpdate, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("PlayerLootManager_SpawnLoot", QSTAT_PlayerLootManagerSpawn, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("PlayerLootManager_Spawn_CalcTransform", QSTAT_PlayerLootManager_Spawn_CalcTransform, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("PlayerLootManager_Spawn_SetInteractionEnabled", QSTAT_PlayerLootManager_Spawn_SetInteractionEnabled, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("PlayerLootManager_Spawn_SetupAttachment", QSTAT_PlayerLootManager_Spawn_SetupAttachment, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("PlayerLootManager_Spawn_SetupSFX", QSTAT_PlayerLootManager_Spawn_SetupSFX, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("PlayerLootManager_DestroyLoot", QSTAT_PlayerLootManagerDestroy, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("PlayerLootManager_UpdateLootProperties", QSTAT_PlayerLootManager_UpdateLootProperties, STATGROUP_QLoot);
 
 namespace QPlayerLootManagerPrivate
 {
@@ -40,6 +59,53 @@ bool IsFiniteTransform(const FTransform& transform)
     const FQuat rotation = transform.GetRotation();
     return FMath::IsFinite(location.X) && FMath::IsFinite(location.Y) && FMath::IsFinite(location.Z) && FMath::IsFinite(rotation.X) &&
            FMath::IsFinite(rotation.Y) && FMath::IsFinite(rotation.Z) && FMath::IsFinite(rotation.W);
+}
+constexpr uint32 EvaluationLogCompression = COMPRESS_ZLIB | COMPRESS_BiasMemory;
+
+FString& EvaluationLogText(FQLootEvaluationLog& log, uint8 verbosity)
+{
+    if (verbosity <= 4) return log.m_summary;
+    return verbosity == 5 ? log.m_log : log.m_verbose;
+}
+
+// UTF-8 to UTF-16 code units; a malformed byte stands for itself.
+void AppendUtf16(const FString& text, TArray<uint16>& r_units)
+{
+    const std::string& bytes = text.GetStd();
+    for (size_t i = 0; i < bytes.size();)
+    {
+        const uint8 lead = static_cast<uint8>(bytes[i]);
+        uint32 code = lead;
+        int32 more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        if (more > 0 && i + static_cast<size_t>(more) < bytes.size())
+        {
+            code = lead & (0x3F >> more);
+            for (int32 k = 1; k <= more; ++k) code = (code << 6) | (static_cast<uint8>(bytes[i + k]) & 0x3F);
+        }
+        else
+        {
+            more = 0;
+        }
+        i += 1 + more;
+        if (code >= 0x10000)
+        {
+            code -= 0x10000;
+            r_units.Add(static_cast<uint16>(0xD800 + (code >> 10)));
+            r_units.Add(static_cast<uint16>(0xDC00 + (code & 0x3FF)));
+        }
+        else
+        {
+            r_units.Add(static_cast<uint16>(code));
+        }
+    }
+}
+
+void AppendUtf8(uint32 code, std::string& r_out)
+{
+    if (code < 0x80) r_out += static_cast<char>(code);
+    else if (code < 0x800) { r_out += static_cast<char>(0xC0 | (code >> 6)); r_out += static_cast<char>(0x80 | (code & 0x3F)); }
+    else if (code < 0x10000) { r_out += static_cast<char>(0xE0 | (code >> 12)); r_out += static_cast<char>(0x80 | ((code >> 6) & 0x3F)); r_out += static_cast<char>(0x80 | (code & 0x3F)); }
+    else { r_out += static_cast<char>(0xF0 | (code >> 18)); r_out += static_cast<char>(0x80 | ((code >> 12) & 0x3F)); r_out += static_cast<char>(0x80 | ((code >> 6) & 0x3F)); r_out += static_cast<char>(0x80 | (code & 0x3F)); }
 }
 }  // namespace QPlayerLootManagerPrivate
 
@@ -67,6 +133,7 @@ void UQPlayerLootManagerComponent::DeclareReflection(FClassBuilder& c)
     c.Property("m_lootLogging", &T::m_lootLogging, CPF_Transient);
     c.Function("InitForOwningPlayer", &T::InitForOwningPlayer);
     c.Function("GetAllLootActors", &T::GetAllLootActors, FUNC_BlueprintCallable);
+    c.Function("SpawnedLootPickedUp", &T::SpawnedLootPickedUp);
 }
 
 bool QLootPassTimer::Advance(float deltaTime)
@@ -141,6 +208,22 @@ void UQPlayerLootManagerComponent::InitForOwningPlayer(AQPlayerController* playe
 
 void UQPlayerLootManagerComponent::OnUnregister()
 {
+    // the loot actors go back to the pool quietly; in a world going away there may be none
+    UQActorPoolManager* pool = GetWorld() ? UQActorPoolManager::GetInstance(this) : nullptr;
+    for (TPair<ULevel*, QManagedLootList>& list : m_managedPositions)
+    {
+        for (TPair<int32, QManagedLootEntry>& entry : list.Value.m_lootPositions)
+        {
+            AQLootActor* lootActor = Cast<AQLootActor>(entry.Value.m_spawnedActor);
+            if (lootActor)
+            {
+                lootActor->OnLootActorPickedUp.RemoveDynamic(this, &UQPlayerLootManagerComponent::SpawnedLootPickedUp);
+                lootActor->m_playerLootOnly = false;
+            }
+            if (pool && entry.Value.m_spawnedActor && !entry.Value.m_spawnedActor->IsPendingKillPending()) pool->ReleaseActor(entry.Value.m_spawnedActor);
+            entry.Value.m_spawnedActor = nullptr;
+        }
+    }
     UQSimpleLootContainerComponent::OnSimpleLootContainerRegistered.Remove(m_containerRegisteredHandle);
     UQSimpleLootContainerComponent::OnSimpleLootContainerUnregistered.Remove(m_containerUnregisteredHandle);
     if (UWorld* world = m_levelsChangedWorld.Get()) world->OnLevelsChanged.Remove(m_levelsChangedHandle);
@@ -258,7 +341,7 @@ void UQPlayerLootManagerComponent::EvaluateLootPosition(ULevel* level, int32 pos
         entry->m_requested = 1;
         entry->m_requestTime = now;
     }
-    if (distanceSq <= m_distanceToSpawnLootSq && !entry->m_spawnedActor && !entry->m_readyToSpawn && entry->m_received &&
+    if (distanceSq <= m_distanceToSpawnLootSq && !entry->m_spawnedActor && entry->m_received &&
         QPlayerLootManagerPrivate::HasLootActorClass(entry->m_definition))
         SpawnLoot(*entry);
 }
@@ -340,15 +423,249 @@ void UQPlayerLootManagerComponent::GetAllLootActors(TArray<AActor*>& actors) con
             if (entry.Value.m_spawnedActor) actors.Add(entry.Value.m_spawnedActor);
 }
 
+FTransform UQPlayerLootManagerComponent::CalcLootSpawnTransform(const FQManagedLootPosition& position, const FTransform& entryTransform, UClass* actorClass,
+                                                                 int32 randomYaw)
+{
+    FQuat rotation = entryTransform.GetRotation();
+    if (position.m_randomiseYaw)
+    {
+        FRotator turned = rotation.Rotator();
+        turned.Yaw = static_cast<float>(randomYaw);
+        rotation = turned.Quaternion();
+    }
+    FVector location = entryTransform.GetTranslation();
+    const AQLootActor* defaults = actorClass ? Cast<AQLootActor>(actorClass->GetDefaultObject()) : nullptr;
+    if (defaults)
+    {
+        location += rotation.RotateVector(entryTransform.GetScale3D() * defaults->m_pickupSpawnOffset);
+        rotation = rotation * defaults->m_pickupSpawnRotation.Quaternion();
+    }
+    return FTransform(rotation, location, FVector::OneVector);
+}
+
 void UQPlayerLootManagerComponent::SpawnLoot(QManagedLootEntry& entry)
 {
-    entry.m_readyToSpawn = true;
+    SCOPE_CYCLE_COUNTER(QSTAT_PlayerLootManagerSpawn);
+    checkf(m_lootManager, "m_lootManager");
+    const FQManagedLootPosition* position = m_lootManager->GetManagedLootPosition(entry.m_level, entry.m_positionIndex);
+    if (!position)
+    {
+        UE_LOG(LogQLoot, Error, "UQPlayerLootManagerComponent::SpawnLoot: no managed loot position found!");
+        return;
+    }
+    UClass* actorClass = QPlayerLootManagerPrivate::HasLootActorClass(entry.m_definition) ? entry.m_definition.m_lootActor.Get() : nullptr;
+    FTransform spawnTransform;
+    {
+        SCOPE_CYCLE_COUNTER(QSTAT_PlayerLootManager_Spawn_CalcTransform);
+        // rand()'s range 0..32767 gives a whole degree 0..360
+        const int32 yaw = position->m_randomiseYaw ? static_cast<int32>(FMath::Rand() * (1.0f / 32768.0f) * 361.0f) : 0;
+        spawnTransform = CalcLootSpawnTransform(*position, entry.m_transform, actorClass, yaw);
+    }
+    AActor* actor = actorClass ? PopFromPoolOrCreate(actorClass, spawnTransform.GetLocation(), spawnTransform.Rotator()) : nullptr;
+    entry.m_spawnedActor = actor;
+    UE_LOG(LogQLoot, Log, "SpawnLoot: Spawned Loot %s for level %s position %d", actor ? *actor->GetName() : "None",
+           entry.m_level ? *entry.m_level->GetName() : "None", entry.m_positionIndex);
+    if (!actor)
+    {
+        entry.m_definition = FQLootDefinition();
+        const UQActorPoolManager* pool = UQActorPoolManager::GetInstance(this);
+        if (!pool || pool->GetPoolingMode() != EQPoolingMode::NoActors)
+            UE_LOG(LogQLoot, Error, "SpawnLoot: Spawned null actor for level %s position %d", entry.m_level ? *entry.m_level->GetName() : "None",
+                   entry.m_positionIndex);
+        return;
+    }
+    // it exists on this machine alone
+    actor->SetReplicates(false);
+    if (AQPickup* pickup = Cast<AQPickup>(actor))
+    {
+        // a pooled pickup keeps the record of its last use: a definition without one gets the class's
+        const FQInvItemRepData& setup = entry.m_definition.m_lootItemSetup;
+        pickup->SetupItemFromRepData(setup.m_itemCount != 0 ? setup : pickup->GetClass()->GetDefaultObject<AQPickup>()->m_inventoryItemRepData);
+    }
+    {
+        SCOPE_CYCLE_COUNTER(QSTAT_PlayerLootManager_Spawn_SetInteractionEnabled);
+        if (UQInterface_Interact::Implements(actor)) UQInterface_Interact::Execute_SetIsInteractionEnabled(actor, entry.m_definition.m_isLootAvailable);
+    }
+    if (UQSimpleLootContainerComponent* container = actor->FindComponentByClass<UQSimpleLootContainerComponent>())
+        container->m_lootAvailable = entry.m_definition.m_isLootAvailable;
+    {
+        SCOPE_CYCLE_COUNTER(QSTAT_PlayerLootManager_Spawn_SetupAttachment);
+        AttachSpawnedLoot(actor, entry, *position);
+    }
+    UpdateLootProperties(entry.m_level, entry.m_positionIndex);
+    if (!entry.m_level)
+    {
+        SCOPE_CYCLE_COUNTER(QSTAT_PlayerLootManager_Spawn_SetupSFX);
+        const UWorld* world = GetWorld();
+        const AQGameReplicationInfo* gameState = world ? world->GetGameState<AQGameReplicationInfo>() : nullptr;
+        const FQDynamicLootPositionItem* item = nullptr;
+        if (gameState)
+            for (const FQDynamicLootPositionItem& each : gameState->m_dynamicLoot.m_items)
+                if (each.m_dynamicLootID == entry.m_positionIndex) item = &each;
+        if (item && item->m_positionData.m_playSFXOnSpawn)
+        {
+            if (AQLootActor* lootActor = Cast<AQLootActor>(actor))
+                lootActor->PlayLootSFX();
+            else
+                UE_LOG(LogQLoot, Warning, "UQPlayerLootManagerComponent::SpawnLoot: Spawned loot actor %s needs to play loot SFX but isn't a QLootActor", *actor->GetName());
+        }
+    }
+    if (AQLootActor* lootActor = Cast<AQLootActor>(actor))
+    {
+        lootActor->m_playerLootOnly = true;
+        lootActor->OnLootActorPickedUp.AddUniqueDynamic(this, &UQPlayerLootManagerComponent::SpawnedLootPickedUp);
+    }
+}
+
+void UQPlayerLootManagerComponent::AttachSpawnedLoot(AActor* actor, const QManagedLootEntry& entry, const FQManagedLootPosition& position) const
+{
+    AActor* owner = position.m_owningActor;
+    USceneComponent* root = actor->GetRootComponent();
+    if (!owner || !root || Cast<AQLootPosition>(owner)) return;
+    USceneComponent* parent = nullptr;
+    FName socket = NAME_None;
+    bool keepRelative = false;
+    if (const IQInterface_ManagedLoot* managed = Cast<IQInterface_ManagedLoot>(owner))
+    {
+        parent = managed->GetLootAttachComponent();
+    }
+    else
+    {
+        if (!position.m_lootAttachBone.IsNone())
+        {
+            parent = owner->FindComponentByClass<USkeletalMeshComponent>();
+        }
+        else
+        {
+            parent = owner->FindComponentByClass<UPrimitiveComponent>();
+        }
+        if (parent)
+        {
+            root->SetRelativeTransform(entry.m_transform);
+            socket = position.m_lootAttachBone;
+            keepRelative = true;
+        }
+    }
+    if (!parent) parent = owner->GetRootComponent();
+    if (!parent) return;
+    root->AttachToComponent(parent, keepRelative ? FAttachmentTransformRules::KeepRelativeTransform : FAttachmentTransformRules::KeepWorldTransform, socket);
+    AQPickup* pickup = Cast<AQPickup>(actor);
+    if (pickup && Cast<AQPawn>(owner)) pickup->m_attachPawn = Cast<AQPawn>(owner);
 }
 
 void UQPlayerLootManagerComponent::DestroyLoot(QManagedLootEntry& entry)
 {
-    entry.m_readyToSpawn = false;
-    entry.m_spawnedActor = nullptr;
+    SCOPE_CYCLE_COUNTER(QSTAT_PlayerLootManagerDestroy);
+    if (AActor* actor = entry.m_spawnedActor)
+    {
+        if (AQLootActor* lootActor = Cast<AQLootActor>(actor))
+        {
+            lootActor->OnLootActorPickedUp.RemoveDynamic(this, &UQPlayerLootManagerComponent::SpawnedLootPickedUp);
+            lootActor->m_playerLootOnly = false;
+        }
+        PushToPoolOrDestroy(actor);
+        entry.m_spawnedActor = nullptr;
+    }
+    entry.m_definition = FQLootDefinition();
+}
+
+void UQPlayerLootManagerComponent::SpawnedLootPickedUp(AQLootActor* lootActor)
+{
+    if (!lootActor) return;
+    for (TPair<ULevel*, QManagedLootList>& list : m_managedPositions)
+    {
+        for (TPair<int32, QManagedLootEntry>& pair : list.Value.m_lootPositions)
+        {
+            if (pair.Value.m_spawnedActor != lootActor) continue;
+            ULevel* level = pair.Value.m_level;
+            const int32 positionIndex = pair.Value.m_positionIndex;
+            list.Value.m_lootPositions.Remove(pair.Key);
+            ServerClearLootDefinition(level, positionIndex);
+            lootActor->m_playerLootOnly = false;
+            if (UQActorPoolManager* pool = UQActorPoolManager::GetInstance(this))
+                pool->ReleaseActor(lootActor);
+            else
+                UE_LOG(LogQLoot, Error, "UQPlayerLootManagerComponent::PushToPoolOrDestroy: no actor pool manager!");
+            return;
+        }
+    }
+}
+
+AActor* UQPlayerLootManagerComponent::PopFromPoolOrCreate(UClass* actorClass, FVector location, FRotator rotation)
+{
+    UQActorPoolManager* pool = UQActorPoolManager::GetInstance(this);
+    if (!pool)
+    {
+        UE_LOG(LogQLoot, Error, "UQPlayerLootManagerComponent::PopFromPoolOrCreate: no actor pool manager!");
+        return nullptr;
+    }
+    return pool->GetActor(actorClass, FTransform(rotation, location, FVector::OneVector), false);
+}
+
+void UQPlayerLootManagerComponent::PushToPoolOrDestroy(AActor* actor)
+{
+    UQActorPoolManager* pool = UQActorPoolManager::GetInstance(this);
+    if (!pool)
+    {
+        UE_LOG(LogQLoot, Error, "UQPlayerLootManagerComponent::PushToPoolOrDestroy: no actor pool manager!");
+        return;
+    }
+    pool->ReleaseActor(actor);
+}
+
+void UQPlayerLootManagerComponent::UpdateLootProperties(ULevel* level, int32 positionIndex)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_PlayerLootManager_UpdateLootProperties);
+    const QManagedLootEntry* entry = FindManagedEntry(level, positionIndex);
+    AActor* actor = entry ? entry->m_spawnedActor : nullptr;
+    if (!actor) return;
+    const UWorld* world = GetWorld();
+    const AQGameReplicationInfo* gameState = world ? world->GetGameState<AQGameReplicationInfo>() : nullptr;
+    checkf(gameState, "gameState");
+    checkf(m_lootManager, "m_lootManager");
+    bool physicalise = false;
+    FVector velocity;
+    FVector angularVelocity;
+    const FQLootPropertyOverride* found = nullptr;
+    for (const FQLootPropertyOverride& item : gameState->m_lootPropertyOverrides.m_items)
+        if (level && item.m_level.Get() == level && item.m_positionIndex == positionIndex) found = &item;
+    if (found)
+    {
+        physicalise = found->m_physicaliseLoot;
+        velocity = found->m_initialVelocity;
+        angularVelocity = found->m_initialAngularVelocity;
+    }
+    else if (const FQManagedLootPosition* position = m_lootManager->GetManagedLootPosition(level, positionIndex))
+    {
+        physicalise = position->m_physicaliseActor;
+        velocity = position->m_initialVelocity;
+        angularVelocity = position->m_initialAngularVelocity;
+    }
+    else
+    {
+        UE_LOG(LogQLoot, Warning, "UQPlayerLootManagerComponent::UpdateLootProperties: Can't get loot position!");
+        return;
+    }
+    UPrimitiveComponent* root = Cast<UPrimitiveComponent>(actor->GetRootComponent());
+    if (!root || root->IsSimulatingPhysics() == physicalise) return;
+    if (!physicalise)
+    {
+        root->SetSimulatePhysics(false);
+        return;
+    }
+    if (AQPickup* pickup = Cast<AQPickup>(actor))
+    {
+        pickup->SetIsPhysicalised(true);
+    }
+    else
+    {
+        root->SetCollisionResponseToChannel(ECC_WorldStatic, ECR_Block);
+        root->SetCollisionResponseToChannel(ECC_WorldDynamic, ECR_Block);
+        root->SetSimulatePhysics(true);
+        root->WakeAllRigidBodies();
+    }
+    root->SetAllPhysicsLinearVelocity(velocity, false);
+    root->SetPhysicsAngularVelocity(angularVelocity, false);
 }
 
 void UQPlayerLootManagerComponent::HandleLevelsChanged()
@@ -613,6 +930,7 @@ void UQPlayerLootManagerComponent::ServerClearLootDefinition_Implementation(ULev
         UE::Net::RefuseRemoteCall(this, "ServerClearLootDefinition", "no player controller owns it", &LogQLoot);
         return;
     }
+    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::ServerClearLootDefinition: position %d from %s", positionIndex, *controller->GetPlayerNameForLog());
     if (!controller->IsLocalController())
     {
         if (!controller->TakeCallBudget(m_clearBudget, m_maxDefinitionClearsPerSecond))
@@ -626,8 +944,40 @@ void UQPlayerLootManagerComponent::ServerClearLootDefinition_Implementation(ULev
         position.m_positionID = positionIndex;
         // the caller's own, available definition, near its living pawn, of a position of this world
         if (!controller->GetLootForRelay(position, "ServerClearLootDefinition")) return;
+        // his loot actor lay on his machine alone: what he took is what the server made for him
+        if (!GiveDefinitionItem(controller, forLevel, positionIndex)) return;
     }
     m_lootManager->ClearLootDefinition(controller, forLevel, positionIndex);
+}
+
+bool UQPlayerLootManagerComponent::GiveDefinitionItem(AQPlayerController* controller, ULevel* level, int32 positionIndex)
+{
+    const FQLootPositionInfo* info = m_lootManager->GetLootInfo(level, positionIndex);
+    const FQLootDefinition* definition = info ? info->m_lootDefinitionsPerPlayer.Find(controller) : nullptr;
+    if (!definition) return true;
+    FQInvItemRepData record = definition->m_lootItemSetup;
+    if (record.m_itemCount == 0)
+    {
+        // no record of its own: the pickup class's item, as its spawned actor showed it
+        UClass* actorClass = QPlayerLootManagerPrivate::HasLootActorClass(*definition) ? definition->m_lootActor.Get() : nullptr;
+        const AQPickup* defaults = actorClass ? Cast<AQPickup>(actorClass->GetDefaultObject()) : nullptr;
+        if (!defaults) return true;
+        record = defaults->m_inventoryItemRepData;
+    }
+    UClass* itemClass = record.GetItemBlueprint();
+    if (!itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass())) return true;
+    AQPawn* pawn = Cast<AQPawn>(controller->GetPawn());
+    AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr;
+    if (!inventory || !inventory->CanHoldMoreItemsOfType(TSubclassOf<UQInventoryItem>(itemClass)))
+    {
+        // his machine thought it had room; the loot stays his
+        QPlayerControllerCalls::RefuseUncounted(controller, "ServerClearLootDefinition",
+                                                FString::Printf("took loot position %d but has no room for %s", positionIndex, *itemClass->GetName()), &LogQLoot);
+        return false;
+    }
+    record.m_uniqueItemID = 0;
+    inventory->AddInventoryItemFromPickup(record);
+    return true;
 }
 
 bool UQPlayerLootManagerComponent::AcceptDynamicLootAdd(const char* call, FQDynamicLootPosition& r_position)
@@ -716,4 +1066,138 @@ void UQPlayerLootManagerComponent::ServerAddDynamicLootWithDefinition_Implementa
     FQDynamicLootPosition position = lootPosition;
     if (!AcceptDynamicLootAdd("ServerAddDynamicLootWithDefinition", position)) return;
     m_lootManager->AddDynamicLoot(position, lootDefinition);
+}
+
+// ---------------------------------------------------------------------------------------------
+// evaluation logs
+// ---------------------------------------------------------------------------------------------
+bool UQPlayerLootManagerComponent::EncodeEvaluationLog(const FString& text, TArray<uint8>& r_payload, int32& r_uncompressedSize)
+{
+    r_payload.Reset();
+    r_uncompressedSize = 0;
+    if (text.IsEmpty()) return true;
+    TArray<uint16> units;
+    QPlayerLootManagerPrivate::AppendUtf16(text, units);
+    units.Add(0);
+    if (units.Num() > MaxEvaluationLogBytes / 2) return false;
+    TArray<uint8> raw;
+    raw.SetNum(units.Num() * 2);
+    for (int32 i = 0; i < units.Num(); ++i)
+    {
+        raw[2 * i] = static_cast<uint8>(units[i] & 0xFF);
+        raw[2 * i + 1] = static_cast<uint8>(units[i] >> 8);
+    }
+    // a short text grows when compressed: the buffer is sized for the worst case
+    int32 size = FCompression::CompressMemoryBound(QPlayerLootManagerPrivate::EvaluationLogCompression, raw.Num());
+    if (size <= 0) return false;
+    r_payload.SetNum(size);
+    if (!FCompression::CompressMemory(QPlayerLootManagerPrivate::EvaluationLogCompression, r_payload.GetData(), size, raw.GetData(), raw.Num()))
+    {
+        r_payload.Reset();
+        return false;
+    }
+    r_payload.SetNum(size);
+    r_uncompressedSize = raw.Num();
+    return true;
+}
+
+bool UQPlayerLootManagerComponent::DecodeEvaluationLog(const TArray<uint8>& payload, int32 uncompressedSize, FString& r_text)
+{
+    if (uncompressedSize == 0)
+    {
+        r_text.Empty();
+        return true;
+    }
+    if (uncompressedSize < 0 || uncompressedSize > MaxEvaluationLogBytes || uncompressedSize % 2 != 0 || payload.IsEmpty()) return false;
+    TArray<uint8> raw;
+    if (!FCompression::UncompressMemory(QPlayerLootManagerPrivate::EvaluationLogCompression, raw, uncompressedSize, payload)) return false;
+    std::string text;
+    for (int32 i = 0; i + 1 < raw.Num(); i += 2)
+    {
+        uint32 unit = raw[i] | (static_cast<uint32>(raw[i + 1]) << 8);
+        if (unit == 0) break;
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < raw.Num())
+        {
+            const uint32 low = raw[i + 2] | (static_cast<uint32>(raw[i + 3]) << 8);
+            if (low >= 0xDC00 && low < 0xE000)
+            {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        QPlayerLootManagerPrivate::AppendUtf8(unit, text);
+    }
+    r_text = FString(text.c_str(), static_cast<int32>(text.size()));
+    return true;
+}
+
+bool UQPlayerLootManagerComponent::ServerRequestLootEvaluationLog_Validate(ULevel* forLevel, int32 positionIndex, uint8 verbosity)
+{
+    return true;
+}
+
+void UQPlayerLootManagerComponent::ServerRequestLootEvaluationLog_Implementation(ULevel* forLevel, int32 positionIndex, uint8 verbosity)
+{
+    const char* call = "ServerRequestLootEvaluationLog";
+    if (!m_lootManager) m_lootManager = UQLootManager::GetInstance(this);
+    if (!m_lootManager)
+    {
+        UE::Net::RefuseRemoteCallUncounted(this, call, "UQPlayerLootManagerComponent::ServerRequestLootEvaluationLog: no loot manager!", &LogQLoot);
+        return;
+    }
+    AQPlayerController* controller = GetOwningController();
+    if (!controller)
+    {
+        UE::Net::RefuseRemoteCall(this, call, "no player controller owns it", &LogQLoot);
+        return;
+    }
+    if (!controller->IsLocalController())
+    {
+        if (!controller->AreCheatsAllowed())
+        {
+            QPlayerControllerCalls::Refuse(controller, call, "asked for a loot evaluation log without cheats", &LogQLoot);
+            return;
+        }
+        if (!controller->TakeCallBudget(m_evaluationLogBudget, m_maxEvaluationLogRequestsPerSecond))
+        {
+            QPlayerControllerCalls::Refuse(controller, call, FString::Printf("asked for loot evaluation logs beyond %.0f a second", m_maxEvaluationLogRequestsPerSecond),
+                                           &LogQLoot);
+            return;
+        }
+        const UWorld* world = GetWorld();
+        if (forLevel && (!world || !world->GetLevels().Contains(forLevel) || !forLevel->m_staticLootPositions.IsValidIndex(positionIndex)))
+        {
+            // a level streamed out while the call travelled looks the same: not counted
+            QPlayerControllerCalls::RefuseUncounted(controller, call, FString::Printf("named loot position %d of no loaded level of this world", positionIndex), &LogQLoot);
+            return;
+        }
+    }
+    // only the caller's own definition
+    const FQLootPositionInfo* info = m_lootManager->GetLootInfo(forLevel, positionIndex);
+    const FQLootDefinition* definition = info ? info->m_lootDefinitionsPerPlayer.Find(controller) : nullptr;
+    if (!definition || !definition->m_evaluationLog) return;
+    TArray<uint8> payload;
+    int32 size = 0;
+    // the server's own text: one beyond what a player's machine unpacks is not sent
+    if (EncodeEvaluationLog(QPlayerLootManagerPrivate::EvaluationLogText(*definition->m_evaluationLog, verbosity), payload, size))
+        ClientReceiveLootEvaluationLog(forLevel, positionIndex, payload, size, verbosity);
+    else
+        UE_LOG(LogQLoot, Warning, "UQPlayerLootManagerComponent::ServerRequestLootEvaluationLog: the log of position %d is too long to send", positionIndex);
+}
+
+void UQPlayerLootManagerComponent::ClientReceiveLootEvaluationLog_Implementation(ULevel* forLevel, int32 positionIndex, TArray<uint8> compressedLog,
+                                                                                int32 uncompressedSize, uint8 verbosity)
+{
+    QManagedLootEntry* entry = FindManagedEntry(forLevel, positionIndex);
+    if (!entry) return;
+    FString text;
+    if (!DecodeEvaluationLog(compressedLog, uncompressedSize, text))
+    {
+        UE_LOG(LogQLoot, Warning, "UQPlayerLootManagerComponent::ClientReceiveLootEvaluationLog: a log of %d bytes for position %d that does not unpack; ignored",
+               uncompressedSize, positionIndex);
+        return;
+    }
+    if (!entry->m_definition.m_evaluationLog) entry->m_definition.m_evaluationLog = MakeShared<FQLootEvaluationLog>();
+    QPlayerLootManagerPrivate::EvaluationLogText(*entry->m_definition.m_evaluationLog, verbosity) = text;
+    if (verbosity >= 5 && !text.IsEmpty()) UE_LOG(LogQLoot, Warning, "%s", *text);
 }

@@ -18,6 +18,7 @@
 #include "Net/RemoteCall.h"
 #include "Utilities/QRefillingBudget.h"
 
+class AQLootActor;
 class AQPlayerController;
 class ULevel;
 class UQLootManager;
@@ -34,9 +35,6 @@ struct QManagedLootEntry
     int32 m_positionIndex : 30;  // index in the level's list, or the dynamic loot id
     uint32 m_requested : 1;
     uint32 m_received : 1;
-    // Ready to show: received, with a loot actor class, within the spawn distance. Loot actors come
-    // with the player's loot display; until then this bit stands for the spawn.
-    bool m_readyToSpawn = false;
     float m_requestTime = 0.0f;  // world seconds of the last request
 
     QManagedLootEntry() : m_positionIndex(0), m_requested(0), m_received(0) {}
@@ -111,12 +109,37 @@ public:
 
     // Where a position lies: its owning actor's root, else its transform.
     static FVector GetPositionLocation(const FQManagedLootPosition& position);
+    // Where the loot actor of a position appears: the entry's transform, its yaw replaced by
+    // randomYaw (whole degrees) when the position asks for it, moved by a loot actor class's spawn
+    // offset and rotation in the position's frame (the offset scaled by it). The scale stays 1.
+    static FTransform CalcLootSpawnTransform(const FQManagedLootPosition& position, const FTransform& entryTransform, UClass* actorClass, int32 randomYaw);
+
+    // ---- loot actors (the player's machine) ------------------------------------------------
+    // The pool manager's actor at the place, null without a manager or an actor.
+    AActor* PopFromPoolOrCreate(UClass* actorClass, FVector location, FRotator rotation);
+    // Back to the pool manager; without one the actor is left where it is.
+    void PushToPoolOrDestroy(AActor* actor);
+    // The physics of the position (the game state's override, else the position's) on its spawned actor.
+    void UpdateLootProperties(ULevel* level, int32 positionIndex);
+    // The player picked the loot actor up: its entry goes, the server clears his definition there.
+    void SpawnedLootPickedUp(AQLootActor* lootActor);
 
     // The display modes DisplayDebugLoot draws.
     static constexpr int32 DebugLootDisplayNormal = 5;
     static constexpr int32 DebugLootDisplayDetailed = 6;
     // Says in the log how many loot positions are managed for the player; another mode does nothing.
     void DisplayDebugLoot(int32 displayMode);
+
+    // ---- evaluation logs ------------------------------------------------------------------
+    // What a log text may unpack to on a player's machine (bytes).
+    static constexpr int32 MaxEvaluationLogBytes = 1 << 20;
+    // The wire form of a log text: its UTF-16LE code units with the terminating zero, as a zlib stream;
+    // r_uncompressedSize is 2 x (characters + 1). An empty text is an empty payload of size 0. False
+    // for a text beyond MaxEvaluationLogBytes.
+    static bool EncodeEvaluationLog(const FString& text, TArray<uint8>& r_payload, int32& r_uncompressedSize);
+    // The text of a payload (size 0: the empty text). False for a size that is odd, negative or beyond
+    // MaxEvaluationLogBytes, checked before anything is allocated, or a stream that does not give it.
+    static bool DecodeEvaluationLog(const TArray<uint8>& payload, int32 uncompressedSize, FString& r_text);
 
     // ---- settings ----
     float m_distanceToRequestLootDefinition = 2048.0f;
@@ -133,6 +156,7 @@ public:
     float m_requestDistanceTolerance = 512.0f;
     float m_maxDefinitionClearsPerSecond = 10.0f;
     float m_maxDynamicLootAddsPerSecond = 4.0f;
+    float m_maxEvaluationLogRequestsPerSecond = 4.0f;  // each answer is compressed on the server
 
     // The loot-logging switch of this machine's copy; the controller inverts it and sends the new
     // state to the server's copy with ServerToggleLootLogging.
@@ -153,6 +177,10 @@ public:
     // fails validation; each entry must be a placed position of a level of the world or living dynamic
     // loot near the caller's pawn, at most MaxRequestedPositionsPerCall a call.
     DECLARE_SERVER_RPC(ServerRequestLootDefinitions, Reliable, WithValidation, TArray<FQLootRequestInfo>, infos)
+    // The evaluation log of the caller's own definition at the position, for a player the server
+    // allows cheats, at most m_maxEvaluationLogRequestsPerSecond; answered with
+    // ClientReceiveLootEvaluationLog, or not at all when he holds no log there.
+    DECLARE_SERVER_RPC(ServerRequestLootEvaluationLog, Reliable, WithValidation, ULevel*, forLevel, int32, positionIndex, uint8, verbosity)
 
     // ---- from the loot manager (owning client) ---------------------------------------------
     // The player's definitions of the positions he asked for, all queued in one server tick.
@@ -161,10 +189,16 @@ public:
     DECLARE_CLIENT_RPC(ClientResetLootPositions, Reliable, TArray<FQLootRequestInfo>, positions)
     // The availability of the player's definition at a position (no level: dynamic loot) changed.
     DECLARE_CLIENT_RPC(ClientSetLootAvailability, Reliable, ULevel*, forLevel, int32, positionIndex, bool, available)
+    // A log text of the player's definition at the position, kept in the text the verbosity chooses
+    // (up to 4 the summary, 5 the log, 6 and above the verbose text); an empty one clears it.
+    DECLARE_CLIENT_RPC(ClientReceiveLootEvaluationLog, Reliable, ULevel*, forLevel, int32, positionIndex, TArray<uint8>, compressedLog, int32,
+                       uncompressedSize, uint8, verbosity)
 
 protected:
-    // Seams of the player's loot display: the loot actor of an entry comes and goes.
+    // The entry's loot actor, from the pool, only on this machine; without one its definition is reset
+    // so that it waits for the next one.
     virtual void SpawnLoot(QManagedLootEntry& entry);
+    // Hands the entry's actor back to the pool and resets its definition.
     virtual void DestroyLoot(QManagedLootEntry& entry);
 
 private:
@@ -173,6 +207,11 @@ private:
     float GetWorldTime() const;
     // Removes the entry's index from its level's list, after its loot is gone.
     void RemoveManagedEntry(const ULevel* level, int32 positionIndex);
+    // Attaches a spawned loot actor to the position's owning actor (never to a loot position).
+    void AttachSpawnedLoot(AActor* actor, const QManagedLootEntry& entry, const FQManagedLootPosition& position) const;
+    // Server: gives a remote player the item of his own definition at the position; false when his
+    // inventory has no room for it (the definition then stays).
+    bool GiveDefinitionItem(AQPlayerController* controller, ULevel* level, int32 positionIndex);
     // Server: whether a remote client's request names a position it may ask for; refuses otherwise.
     bool CheckRequestedPosition(const FQLootRequestInfo& info, const FVector& pawnLocation, float reach, int32& r_farEntries, FString& r_fault) const;
     // Server: a remote client's add of dynamic loot, refused unless it may cheat.
@@ -197,4 +236,5 @@ private:
     FQRefillingBudget m_requestBudget;
     FQRefillingBudget m_clearBudget;
     FQRefillingBudget m_dynamicLootBudget;
+    FQRefillingBudget m_evaluationLogBudget;
 };

@@ -49,6 +49,13 @@ bool UQSalvageComponent::Salvage(AQPawn* pawn)
         return false;
     }
     if (!pickup->CanSalvage()) return false;
+    // a player's own loot actor lies on his machine alone, where nothing may be decided: the server
+    // has no road yet to salvage his record there, so it is only picked up
+    if (pickup->m_playerLootOnly && !inventory->HasAuthority())
+    {
+        UE_LOG(LogQInventory, Log, "UQSalvageComponent::Salvage: %s is %s's own loot; it is picked up, not salvaged", *pickup->GetName(), *pawn->GetName());
+        return false;
+    }
     UQInventoryItem* item = pickup->CreateInventoryItem();
     if (!item) return false;
     TArray<FQCraftingIngredient> salvaged;

@@ -20,8 +20,9 @@ ABP_SampleAxePickup::ABP_SampleAxePickup(const FObjectInitializer& init) : Super
 {
     m_collision = CreateDefaultSubobject<USphereComponent>("Collision");
     RootComponent = m_collision;
-    // loot tables name the pickup class alone: its defaults carry the axe it gives
+    // loot made from the class carries the axe, as the placed pickups do
     m_inventoryItemRepData.m_itemBlueprintAsset = UBP_SampleAxeItem::StaticClass();
+    m_inventoryItemRepData.m_itemCount = 1;
 }
 
 void ABP_SampleAxePickup::DeclareReflection(FClassBuilder& c)

@@ -497,7 +497,7 @@ TEST_F(QGameInfoTest, TheSessionTotalsCountThePlayersTheAIAndTheHealthThePlayers
     UQSessionTotalsComponent::CountAIKilled(nullptr);
     UQSessionTotalsComponent::CountAISpawned(ClientWorld(0));
     EXPECT_EQ(totals->Describe(),
-              FString("players 3, AI spawned 0, AI killed 1, damage to players 43, AI shots fired 0, damage by walkers 0, damage by fighters 0"));
+              FString("players 3, AI spawned 0, AI killed 1, damage to players 43, AI shots fired 0, damage by walkers 0, damage by fighters 0, loot dropped 0"));
 
     // an AI's shots, and the health each kind of AI took: a human enemy type counts for the fighters
     AQPawnAI* fighter = ServerWorld()->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), FVector(800, 0, 200), FRotator::ZeroRotator, params);
@@ -512,8 +512,10 @@ TEST_F(QGameInfoTest, TheSessionTotalsCountThePlayersTheAIAndTheHealthThePlayers
     UQSessionTotalsComponent::CountDamageByAI(ServerWorld(), walker, 10.4f);
     UQSessionTotalsComponent::CountDamageByAI(ServerWorld(), nullptr, 99.0f);
     UQSessionTotalsComponent::CountDamageByAI(ServerWorld(), walker, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(totals->Describe(),
-              FString("players 3, AI spawned 0, AI killed 1, damage to players 43, AI shots fired 5, damage by walkers 10, damage by fighters 8"));
+    UQSessionTotalsComponent::CountLootDropped(ServerWorld());
+    UQSessionTotalsComponent::CountLootDropped(ClientWorld(0));
+    EXPECT_EQ(totals->Describe(), FString("players 3, AI spawned 0, AI killed 1, damage to players 43, AI shots fired 5, damage by walkers 10, "
+                                          "damage by fighters 8, loot dropped 1"));
 
     // ending play logs them once
     totals->EndPlay(EEndPlayReason::Destroyed);

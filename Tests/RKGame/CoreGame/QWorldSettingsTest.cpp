@@ -146,6 +146,13 @@ TEST_F(FQWorldSettingsTest, RarityLevelAndAttributesAdjustTheMultiplier)
     const auto efficient = Salvage("Pipe", bResult, 0, QIR_None, false, attributes);
     ASSERT_EQ(efficient.Num(), 1);
     EXPECT_EQ(efficient[0].m_itemQuantity, 5);  // 3 x 1.5 = 4.5, rounded up
+    // an efficiency that takes the factor below nothing yields nothing, never a negative amount
+    UQGameplayAttributeComponent* clumsy = NewObject<UQGameplayAttributeComponent>();
+    clumsy->AddAttribute("SalvageEfficiencyModifier", 0.0f);
+    ASSERT_GE(clumsy->AddAttributeModifier("AM(SalvageEfficiencyModifier -300%)", FName()), 0);
+    const auto none = Salvage("Pipe", bResult, 0, QIR_None, false, clumsy);
+    ASSERT_EQ(none.Num(), 1);
+    EXPECT_EQ(none[0].m_itemQuantity, 0);
 }
 
 TEST_F(FQWorldSettingsTest, MissingTablesRowsAndPathsAnswerEmpty)

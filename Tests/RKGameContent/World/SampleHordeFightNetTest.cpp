@@ -21,8 +21,15 @@
 #include "CoreGame/QRKGameSingleton.h"
 #include "CoreGame/QSessionTotalsComponent.h"
 #include "CoreGame/QWorldSettings.h"
+#include "Components/PrimitiveComponent.h"
 #include "DataTable/QDataTable.h"
+#include "Interaction/QInterface_Interact.h"
 #include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItem.h"
+#include "Inventory/QPickup.h"
+#include "Loot/DynamicLootRepArray.h"
+#include "Loot/QLootManager.h"
+#include "Loot/QPlayerLootManagerComponent.h"
 #include "Pawns/BP_SampleZombieBase.h"
 #include "RKGameModule.h"
 #include "TestUtilities/SampleMapNetFixture.h"
@@ -47,9 +54,10 @@ protected:
     }
 
     // The server with one player, the map's nests silenced and what they sent before that taken back.
-    void StartPlayerAlone()
+    void StartPlayerAlone() { StartPlayersWithoutNests(1); }
+    void StartPlayersWithoutNests(int32 players)
     {
-        StartPlayers(1);
+        StartPlayers(players);
         TArray<ABP_SampleHordeNest*> nests;
         ServerWorld()->GetActorsOfClass(nests);
         EXPECT_EQ(nests.Num(), 4) << "the map's two walker and two fighter nests";
@@ -368,4 +376,65 @@ TEST_F(SampleHordeFightNetTest, TheContentCheckFindsNoZeroThatDisablesABehaviour
     EXPECT_TRUE(findings[0].Contains("spawning row QET_Walker, character row Horde_Walker: m_meleeAttackAngle is 0 for \"Simple Melee\"")) << *findings[0];
     EXPECT_TRUE(findings[1].Contains("spawning row QET_Assaulter, character row Horde_Fighter: m_recentlyAttackedTime is 0 for \"Simple Shoot\""))
         << *findings[1];
+}
+
+TEST_F(SampleHordeFightNetTest, AKilledWalkersLootIsEachPlayersOwnAndTheFirstWhoTakesItTakesItFromBoth)
+{
+    StartPlayersWithoutNests(2);
+    PlacePlayer(0, FVector(-6200.0f, -4900.0f, 0.0f), FRotator(0.0f, -90.0f, 0.0f));
+    PlacePlayer(1, FVector(-6000.0f, -4900.0f, 0.0f), FRotator(0.0f, -90.0f, 0.0f));
+    AQPawnAI* walker = SpawnThroughTheAIWorld(QET_Walker, FVector(-6200.0f, -5500.0f, 100.0f), FRotator(0.0f, 90.0f, 0.0f));
+    ASSERT_NE(walker, nullptr);
+    ASSERT_NE(walker->m_weaponLootDatatable, nullptr) << "the walker's spawn info names its drop table";
+    ASSERT_NE(Totals(), nullptr);
+    const int32 dropped = Totals()->m_lootDropped;
+    AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState());
+    const int32 items = gameState->m_dynamicLoot.m_items.Num();
+    // stands in for the players' shots
+    EXPECT_TRUE(walker->Die(1000.0f, FDamageEvent(), nullptr, nullptr));
+    EXPECT_EQ(Totals()->m_lootDropped, dropped + 1);
+    EXPECT_TRUE(Totals()->Describe().EndsWith(FString::Printf(", loot dropped %d", dropped + 1)));
+    ASSERT_EQ(gameState->m_dynamicLoot.m_items.Num(), items + 1);
+    const FQDynamicLootPositionItem* item = &gameState->m_dynamicLoot.m_items.Last();
+    const int32 id = item->m_dynamicLootID;
+    EXPECT_EQ(item->m_positionData.m_lootSource.ResolveObject(), walker->m_weaponLootDatatable) << "evaluated from its pools per player";
+    EXPECT_TRUE(item->m_positionData.m_onlyOneItem);
+    EXPECT_EQ(item->m_positionData.m_onlyForPlayers.Num(), 2);
+    AdvanceSeconds(1.0f);
+
+    // each player's machine shows the drop the server made for him
+    UQLootManager* manager = gameState->m_lootManager;
+    AQPickup* shown[2] = {nullptr, nullptr};
+    for (int32 client = 0; client < 2; ++client)
+    {
+        const FQLootPositionInfo* info = manager->GetLootInfo(nullptr, id);
+        ASSERT_NE(info, nullptr);
+        const FQLootDefinition* made = info->m_lootDefinitionsPerPlayer.Find(ServerPlayer(client));
+        ASSERT_NE(made, nullptr) << client;
+        const QManagedLootEntry* entry = OwnPlayer(client)->m_playerLootManagerComp->FindManagedEntry(nullptr, id);
+        ASSERT_NE(entry, nullptr) << client;
+        shown[client] = Cast<AQPickup>(entry->m_spawnedActor);
+        ASSERT_NE(shown[client], nullptr) << client;
+        EXPECT_EQ(shown[client]->GetClass(), made->m_lootActor.Get()) << client;
+        EXPECT_EQ(shown[client]->GetWorld(), ClientWorld(client));
+    }
+    UClass* itemClass = shown[0]->GetItemClass();
+    ASSERT_NE(itemClass, nullptr);
+    const auto countOf = [itemClass](const AQInventory* inventory) {
+        int32 count = 0;
+        for (const UQInventoryItem* each : inventory->GetInventoryItems())
+            if (each && each->GetClass() == itemClass) count += FMath::Max<int32>(1, each->m_itemCount);
+        return count;
+    };
+    const int32 before = countOf(ServerPawn(0)->GetInventory());
+    // stands in for the first player's press at his pickup, on his machine
+    UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(shown[0], QICT_PickUp, shown[0], OwnPawn(0),
+                                                                      Cast<UPrimitiveComponent>(shown[0]->GetRootComponent()));
+    AdvanceSeconds(1.0f);
+    EXPECT_GT(countOf(ServerPawn(0)->GetInventory()), before);
+    // one item: it lies for nobody else now
+    EXPECT_FALSE(gameState->m_dynamicLoot.m_items.ContainsByPredicate([id](const FQDynamicLootPositionItem& each) { return each.m_dynamicLootID == id; }));
+    EXPECT_EQ(OwnPlayer(1)->m_playerLootManagerComp->FindManagedEntry(nullptr, id), nullptr);
+    EXPECT_TRUE(shown[1]->IsHidden()) << "the other player's actor went back to his pool";
+    EXPECT_EQ(m_log.Count("Rejected RPC"), 0);
 }

@@ -57,7 +57,8 @@ protected:
     {
         TArray<T*> pickups;
         if (world) world->GetActorsOfClass(pickups);
-        pickups.RemoveAll([](const T* pickup) { return !pickup || pickup->IsPendingKillPending() || pickup->m_taken; });
+        // a player's own loot actors (his loot display's, from his pool) are no placed pickups
+        pickups.RemoveAll([](const T* pickup) { return !pickup || pickup->IsPendingKillPending() || pickup->m_taken || pickup->m_playerLootOnly; });
         return pickups;
     }
     // Every machine's view of the first player's main hand and its equip slot in use, after the walk.

@@ -8,19 +8,25 @@
 //
 // Stand-ins, where a test says so: the server triggers the crate's interaction for a pawn (the
 // player's hold of X); positions handed to EvaluateLootPosition by hand and entries marked received
-// stand in for placed loot and the server's answer; loot actors are the player's loot display's
-// (the entries' ready-to-spawn mark stands for them).
+// stand in for placed loot and the server's answer; dynamic loot put into a player's game state by
+// hand stands in for replicated loot.
 #include "Core/Math/UnrealMathUtility.h"
+#include "Core/Strings/CString.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/Level.h"
 #include "GameFramework/LocalPlayer.h"
+#include "Interaction/QInteractionComponent.h"
 #include "Interaction/QInterface_Interact.h"
 #include "Inventory/QInventory.h"
+#include "Actor/QActorPoolManager.h"
+#include "Components/PrimitiveComponent.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QPickup.h"
 #include "Loot/DynamicLootRepArray.h"
 #include "Loot/QDynamicLootPosition.h"
 #include "Loot/QLootContainer.h"
+#include "Loot/QLootEvaluationLog.h"
 #include "Loot/QLootManager.h"
 #include "Loot/QLootPosition.h"
 #include "Loot/QPlayerLootManagerComponent.h"
@@ -72,9 +78,37 @@ public:
 };
 IMPLEMENT_CLASS(UQTestEmptiedListener, "/Script/RKGameContentTests", CLASS_None)
 
+// A loot actor class whose default object moves and turns its spawn.
+class AQTestOffsetLootActor : public AQLootActor
+{
+    DECLARE_CLASS(AQTestOffsetLootActor, AQLootActor)
+
+public:
+    explicit AQTestOffsetLootActor(const FObjectInitializer& init) : Super(init)
+    {
+        m_pickupSpawnOffset = FVector(100.0f, 0.0f, 0.0f);
+        m_pickupSpawnRotation = FRotator(0.0f, 30.0f, 0.0f);
+    }
+};
+IMPLEMENT_CLASS(AQTestOffsetLootActor, "/Script/RKGameContentTests", CLASS_None)
+
 namespace
 {
 constexpr const char* AxePickupPath = "/Game/Blueprints/Items/BP_SampleAxePickup.BP_SampleAxePickup_C";
+
+// Sets a pool manager's mode, as the command line would have at its start.
+struct FQTestPoolMode : UQActorPoolManager
+{
+    static void Set(UQActorPoolManager* manager, EQPoolingMode mode) { manager->*(&FQTestPoolMode::m_poolingMode) = mode; }
+};
+
+bool PickUpEnabled(const AActor* actor)
+{
+    const AQPickup* pickup = Cast<AQPickup>(actor);
+    const UQInteractionComponent* component = pickup ? pickup->m_interactionComponent : nullptr;
+    const FQS_PossibleInteraction* entry = component ? component->GetPossibleInteraction(component->FindInteractionIndexByType(QICT_PickUp)) : nullptr;
+    return entry && entry->m_enabled;
+}
 
 class SampleMapPlayerLootNetTest : public FSampleMapNetTest
 {
@@ -219,11 +253,8 @@ TEST_F(SampleMapPlayerLootNetTest, EachPlayerAsksInOneCallAndKeepsOnlyWhatWasMad
     ASSERT_NE(stray, nullptr);
     EXPECT_TRUE(stray->m_received);
     EXPECT_EQ(stray->m_definition.m_lootActor.Get(), nullptr);
-    EXPECT_FALSE(stray->m_readyToSpawn);
+    EXPECT_EQ(stray->m_spawnedActor, nullptr);
     EXPECT_GE(m_log.Count("LootPosition with no loot", "LogQLoot"), 2);
-    TArray<AActor*> actors{nullptr};
-    OwnLoot(0)->GetAllLootActors(actors);
-    EXPECT_TRUE(actors.IsEmpty()) << "no loot actors until the player's loot display shows them";
     // the server's copies of the components manage nothing: a dedicated server has no loot display
     EXPECT_EQ(ServerLoot(0)->GetNumManagedLootPositions(), 0);
     EXPECT_FALSE(ServerLoot(0)->IsComponentTickEnabled());
@@ -355,12 +386,18 @@ TEST_F(SampleMapPlayerLootNetTest, RequestAndSpawnDistancesHoldAtTheirExactValue
     const FCase cases[] = {
         {1499.0f, true, true}, {1500.0f, true, true}, {1500.5f, true, false}, {2048.0f, true, false}, {2048.5f, false, false},
     };
+    // dynamic loot items put into the player's game state by hand stand in for replicated ones: the
+    // spawn looks its position up there
+    TArray<FQDynamicLootPositionItem>& dynamicLoot = Cast<AQGameReplicationInfo>(ClientWorld(0)->GetGameState())->m_dynamicLoot.m_items;
     int32 id = 7000;
     for (const FCase& c : cases)
     {
         ++id;
         FQManagedLootPosition position;
         position.m_lootTransform.SetLocation(FVector(c.m_distance, 0.0f, 0.0f));
+        FQDynamicLootPositionItem& item = dynamicLoot.Emplace_GetRef();
+        item.m_dynamicLootID = id;
+        item.m_positionData.m_lootTransform = position.m_lootTransform;
         TArray<FQLootRequestInfo> requests;
         own->EvaluateLootPosition(nullptr, id, &position, FVector::ZeroVector, requests);
         QManagedLootEntry* entry = own->FindManagedEntry(nullptr, id);
@@ -373,17 +410,423 @@ TEST_F(SampleMapPlayerLootNetTest, RequestAndSpawnDistancesHoldAtTheirExactValue
         requests.Reset();
         own->EvaluateLootPosition(nullptr, id, &position, FVector::ZeroVector, requests);
         EXPECT_EQ(requests.Num(), 0) << c.m_distance << ": asked once";
-        EXPECT_EQ(own->FindManagedEntry(nullptr, id)->m_readyToSpawn, c.m_ready) << c.m_distance;
+        EXPECT_EQ(own->FindManagedEntry(nullptr, id)->m_spawnedActor != nullptr, c.m_ready) << c.m_distance;
     }
     // a ready one between the two distances stays; beyond the request distance it goes
     FQManagedLootPosition position;
     position.m_lootTransform.SetLocation(FVector(1800.0f, 0.0f, 0.0f));
     TArray<FQLootRequestInfo> requests;
     own->EvaluateLootPosition(nullptr, 7001, &position, FVector::ZeroVector, requests);
-    EXPECT_TRUE(own->FindManagedEntry(nullptr, 7001)->m_readyToSpawn);
+    EXPECT_NE(own->FindManagedEntry(nullptr, 7001)->m_spawnedActor, nullptr);
     position.m_lootTransform.SetLocation(FVector(2100.0f, 0.0f, 0.0f));
     own->EvaluateLootPosition(nullptr, 7001, &position, FVector::ZeroVector, requests);
     EXPECT_EQ(own->FindManagedEntry(nullptr, 7001), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the players' loot actors
+// ---------------------------------------------------------------------------------------------
+TEST_F(SampleMapPlayerLootNetTest, EachPlayersLootActorComesFromHisPoolAndLiesOnHisMachineAlone)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    AActor* shown[2] = {nullptr, nullptr};
+    for (int32 client = 0; client < 2; ++client)
+    {
+        const QManagedLootEntry* entry = OwnLoot(client)->FindManagedEntry(LevelOf(ClientWorld(client)), 0);
+        ASSERT_NE(entry, nullptr) << client;
+        AActor* actor = entry->m_spawnedActor;
+        ASSERT_NE(actor, nullptr) << client << ": the crossing lies within the spawn distance";
+        shown[client] = actor;
+        EXPECT_EQ(actor->GetWorld(), ClientWorld(client));
+        EXPECT_FALSE(actor->GetIsReplicated());
+        EXPECT_EQ(actor->GetClass(), entry->m_definition.m_lootActor.Get());
+        EXPECT_EQ(actor->GetClass(), ServerDefinition(LevelOf(ServerWorld()), 0, client)->m_lootActor.Get()) << "the server's loot for him";
+        EXPECT_FALSE(actor->IsHidden());
+        UQActorPoolManager* pool = UQActorPoolManager::GetInstance(ClientWorld(client));
+        ASSERT_NE(pool, nullptr);
+        const FQActorPoolDefinition* definition = pool->GetActorPool(actor->GetClass());
+        ASSERT_NE(definition, nullptr) << "taken from a pool";
+        EXPECT_TRUE(definition->m_actorPool.ContainsByPredicate([actor](const FQPooledActorMetadata& slot) { return slot.m_pooledActor == actor && slot.IsInUse(); }));
+        // a pickup carries what the server made
+        if (const AQPickup* pickup = Cast<AQPickup>(actor)) EXPECT_NE(pickup->GetItemClass(), nullptr);
+        TArray<AActor*> all;
+        OwnLoot(client)->GetAllLootActors(all);
+        EXPECT_TRUE(all.Contains(actor));
+    }
+    // nobody else has them: every machine's player-only loot actors are its own player's
+    for (UWorld* world : {ServerWorld(), ClientWorld(0), ClientWorld(1)})
+    {
+        TArray<AActor*> actors;
+        world->GetAllActors(actors);
+        TArray<AActor*> playerOnly;
+        for (AActor* actor : actors)
+        {
+            const AQLootActor* lootActor = Cast<AQLootActor>(actor);
+            if (lootActor && lootActor->m_playerLootOnly) playerOnly.Add(actor);
+        }
+        if (world == ServerWorld())
+        {
+            EXPECT_TRUE(playerOnly.IsEmpty());
+            continue;
+        }
+        TArray<AActor*> own;
+        OwnLoot(world == ClientWorld(0) ? 0 : 1)->GetAllLootActors(own);
+        EXPECT_EQ(playerOnly.Num(), own.Num());
+        for (AActor* actor : own) EXPECT_TRUE(playerOnly.Contains(actor));
+        EXPECT_EQ(playerOnly.Contains(shown[0]), world == ClientWorld(0));
+    }
+    TArray<AActor*> serverActors{nullptr};
+    ServerLoot(0)->GetAllLootActors(serverActors);
+    EXPECT_TRUE(serverActors.IsEmpty());
+    // walking away hands the actor back to the pool
+    PlacePlayer(0, FVector(-4000.0f, -1000.0f, 0.0f), FRotator::ZeroRotator);
+    TickFrames(20);
+    EXPECT_EQ(OwnLoot(0)->FindManagedEntry(LevelOf(ClientWorld(0)), 0), nullptr);
+    EXPECT_TRUE(shown[0]->IsHidden());
+}
+
+TEST(QPlayerLootSpawnTransformTest, TheLootActorsOffsetTurnsAndScalesWithThePosition)
+{
+    struct FCase
+    {
+        const char* m_name;
+        UClass* m_class;
+        bool m_randomiseYaw;
+        int32 m_yaw;
+        FVector m_location;
+        float m_rotationYaw;
+    };
+    const FCase cases[] = {
+        // (100, 0, 0) scaled by 2 and turned 90 degrees: 200 along world y; the class turns it 30 more
+        {"offset", AQTestOffsetLootActor::StaticClass(), false, 0, FVector(10.0f, 220.0f, 5.0f), 120.0f},
+        {"no loot actor class", AActor::StaticClass(), false, 0, FVector(10.0f, 20.0f, 5.0f), 90.0f},
+        {"no class", nullptr, false, 0, FVector(10.0f, 20.0f, 5.0f), 90.0f},
+        // the random yaw replaces the position's before the offset is turned
+        {"random yaw", AQTestOffsetLootActor::StaticClass(), true, 0, FVector(210.0f, 20.0f, 5.0f), 30.0f},
+        {"random yaw 360", nullptr, true, 360, FVector(10.0f, 20.0f, 5.0f), 0.0f},
+    };
+    const FTransform entry(FRotator(10.0f, 90.0f, 0.0f).Quaternion(), FVector(10.0f, 20.0f, 5.0f), FVector(2.0f));
+    for (const FCase& c : cases)
+    {
+        FQManagedLootPosition position;
+        position.m_randomiseYaw = c.m_randomiseYaw;
+        FTransform flat = entry;
+        flat.SetRotation(FRotator(0.0f, 90.0f, 0.0f).Quaternion());
+        const FTransform got = UQPlayerLootManagerComponent::CalcLootSpawnTransform(position, flat, c.m_class, c.m_yaw);
+        EXPECT_TRUE(got.GetLocation().Equals(c.m_location, 0.01f)) << c.m_name << " " << *got.GetLocation().ToString();
+        EXPECT_NEAR(FRotator::NormalizeAxis(got.Rotator().Yaw - c.m_rotationYaw), 0.0f, 0.01f) << c.m_name;
+        EXPECT_TRUE(got.GetScale3D().Equals(FVector::OneVector)) << c.m_name << ": the position's scale is not the actor's";
+    }
+    // pitch and roll stay when the yaw is drawn
+    FQManagedLootPosition position;
+    position.m_randomiseYaw = true;
+    const FTransform tilted(FRotator(20.0f, 45.0f, 10.0f).Quaternion(), FVector::ZeroVector);
+    const FRotator drawn = UQPlayerLootManagerComponent::CalcLootSpawnTransform(position, tilted, nullptr, 200).Rotator();
+    EXPECT_NEAR(drawn.Pitch, 20.0f, 0.01f);
+    EXPECT_NEAR(drawn.Roll, 10.0f, 0.01f);
+    EXPECT_NEAR(FRotator::NormalizeAxis(drawn.Yaw - 200.0f), 0.0f, 0.01f);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, APlayerTakesHisLootActorAndTheServerGivesWhatItMadeForHim)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    ULevel* ownCrossing = LevelOf(ClientWorld(0));
+    const QManagedLootEntry* entry = OwnLoot(0)->FindManagedEntry(ownCrossing, 0);
+    ASSERT_NE(entry, nullptr);
+    AQPickup* pickup = Cast<AQPickup>(entry->m_spawnedActor);
+    ASSERT_NE(pickup, nullptr) << "the crossing's table gives pickups";
+    const FQLootDefinition* made = ServerDefinition(LevelOf(ServerWorld()), 0, 0);
+    ASSERT_NE(made, nullptr);
+    UClass* itemClass = pickup->GetItemClass();
+    ASSERT_NE(itemClass, nullptr);
+    const auto countOf = [itemClass](const AQInventory* inventory) {
+        int32 count = 0;
+        for (const UQInventoryItem* item : inventory->GetInventoryItems())
+            if (item && item->GetClass() == itemClass) count += FMath::Max<int32>(1, item->m_itemCount);
+        return count;
+    };
+    const int32 serverBefore = countOf(ServerPawn(0)->GetInventory());
+    const int32 ownBefore = countOf(OwnPawn(0)->GetInventory());
+    const int32 otherSlot = OwnLoot(1)->FindManagedEntry(LevelOf(ClientWorld(1)), 0) ? 1 : 0;
+    UQActorPoolManager* pool = UQActorPoolManager::GetInstance(ClientWorld(0));
+    const int32 inUse = pool->GetSlotsInUse();
+
+    // stands in for the player's press at his pickup, on his machine
+    UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(pickup, QICT_PickUp, pickup, OwnPawn(0), Cast<UPrimitiveComponent>(pickup->GetRootComponent()));
+    EXPECT_EQ(OwnLoot(0)->FindManagedEntry(ownCrossing, 0), nullptr) << "the entry goes at once";
+    EXPECT_EQ(pool->GetSlotsInUse(), inUse - 1) << "the actor went back to the pool";
+    TickFrames(20);
+    EXPECT_EQ(m_log.Count("UQPlayerLootManagerComponent::ServerClearLootDefinition: position 0 from", "LogQLoot"), 1);
+    EXPECT_EQ(m_log.Count("Rejected RPC ServerAddInventoryItemFromPickup"), 0) << "no pickup for the server to look for";
+    EXPECT_EQ(m_log.Count("Rejected RPC ServerClearLootDefinition"), 0);
+    EXPECT_GT(countOf(ServerPawn(0)->GetInventory()), serverBefore) << "the item landed on the server";
+    EXPECT_GT(countOf(OwnPawn(0)->GetInventory()), ownBefore) << "and reached the player";
+    // the position, still in range, was asked again and answers empty
+    const QManagedLootEntry* again = OwnLoot(0)->FindManagedEntry(ownCrossing, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->m_received);
+    EXPECT_EQ(again->m_definition.m_lootActor.Get(), nullptr);
+    EXPECT_EQ(again->m_spawnedActor, nullptr);
+    // the other player's loot there is his own still
+    EXPECT_EQ(OwnLoot(1)->FindManagedEntry(LevelOf(ClientWorld(1)), 0) ? 1 : 0, otherSlot);
+    if (otherSlot) EXPECT_NE(OwnLoot(1)->FindManagedEntry(LevelOf(ClientWorld(1)), 0)->m_spawnedActor, nullptr);
+    // taking it again gives nothing more
+    const int32 serverAfter = countOf(ServerPawn(0)->GetInventory());
+    OwnLoot(0)->ServerClearLootDefinition(ownCrossing, 0);
+    TickFrames(5);
+    EXPECT_EQ(countOf(ServerPawn(0)->GetInventory()), serverAfter);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, UnavailableLootSpawnsWithoutItsInteractionUntilTheServerAllowsIt)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    AQLootContainer* shelf = FindActorNamed<AQLootContainer>(ServerWorld(), "LootContainer_YardShelf");
+    ASSERT_NE(shelf, nullptr);
+    // the shelf lies beyond the spawn distance of the start: its loot is known but not shown yet
+    shelf->SetLootAvailability(false);
+    TickFrames(5);
+    PlacePlayer(0, shelf->GetActorLocation() + FVector(-200.0f, 0.0f, 0.0f), FRotator::ZeroRotator);
+    TickFrames(20);
+    ULevel* ownYard = LevelOf(ClientWorld(0), "/Game/Maps/Sample_Yard");
+    TArray<AActor*> shown;
+    for (int32 id = 0; id < 3; ++id)
+    {
+        const QManagedLootEntry* entry = OwnLoot(0)->FindManagedEntry(ownYard, id);
+        ASSERT_NE(entry, nullptr) << id;
+        if (!entry->m_spawnedActor) continue;
+        shown.Add(entry->m_spawnedActor);
+        EXPECT_FALSE(PickUpEnabled(entry->m_spawnedActor)) << id;
+    }
+    ASSERT_FALSE(shown.IsEmpty()) << "the shelf holds loot for the player";
+    shelf->SetLootAvailability(true);
+    TickFrames(5);
+    for (AActor* actor : shown) EXPECT_TRUE(PickUpEnabled(actor)) << *actor->GetName();
+}
+
+TEST_F(SampleMapPlayerLootNetTest, APhysicsOverrideReachesEveryPlayersLootActorAtOnce)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    AActor* shown[2];
+    FVector before[2];
+    for (int32 client = 0; client < 2; ++client)
+    {
+        const QManagedLootEntry* entry = OwnLoot(client)->FindManagedEntry(LevelOf(ClientWorld(client)), 0);
+        ASSERT_TRUE(entry && entry->m_spawnedActor) << client;
+        shown[client] = entry->m_spawnedActor;
+        before[client] = shown[client]->GetActorLocation();
+        ASSERT_FALSE(Cast<UPrimitiveComponent>(shown[client]->GetRootComponent())->IsSimulatingPhysics());
+    }
+    FQLootRequestInfo crossing;
+    crossing.m_level = LevelOf(ClientWorld(0));
+    crossing.m_positionID = 0;
+    OwnPlayer(0)->ServerPhysicaliseLoot(crossing, true, FVector_NetQuantize(FVector(400.0f, 0.0f, 300.0f)), FVector_NetQuantize(FVector(0.0f, 0.0f, 90.0f)));
+    TickFrames(3);
+    const TArray<FQLootPropertyOverride>& overrides = Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState())->m_lootPropertyOverrides.m_items;
+    ASSERT_EQ(overrides.Num(), 1);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        const UPrimitiveComponent* root = Cast<UPrimitiveComponent>(shown[client]->GetRootComponent());
+        EXPECT_TRUE(root->IsSimulatingPhysics()) << client;
+    }
+    TickFrames(10);
+    // thrown along +x: both machines' actors flew that way
+    for (int32 client = 0; client < 2; ++client) EXPECT_GT(shown[client]->GetActorLocation().X, before[client].X + 10.0f) << client;
+    // switched off again, the simulation stops
+    OwnPlayer(0)->ServerPhysicaliseLoot(crossing, false, FVector_NetQuantize(), FVector_NetQuantize());
+    TickFrames(3);
+    for (int32 client = 0; client < 2; ++client) EXPECT_FALSE(Cast<UPrimitiveComponent>(shown[client]->GetRootComponent())->IsSimulatingPhysics()) << client;
+}
+
+TEST_F(SampleMapPlayerLootNetTest, WithoutPooledActorsNothingIsSpawnedAndNothingIsAnError)
+{
+    StartPlayers(1);
+    TickFrames(20);
+    ULevel* ownCrossing = LevelOf(ClientWorld(0));
+    PlacePlayer(0, FVector(-4000.0f, -1000.0f, 0.0f), FRotator::ZeroRotator);
+    TickFrames(20);
+    ASSERT_EQ(OwnLoot(0)->FindManagedEntry(ownCrossing, 0), nullptr);
+    FQTestPoolMode::Set(UQActorPoolManager::GetInstance(ClientWorld(0)), EQPoolingMode::NoActors);
+    const int32 errors = m_log.Count("", "LogQLoot", ELogVerbosity::Error);
+    PlacePlayer(0, FVector(300.0f, 300.0f, 0.0f), FRotator::ZeroRotator);
+    TickFrames(20);
+    const QManagedLootEntry* entry = OwnLoot(0)->FindManagedEntry(ownCrossing, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->m_received);
+    EXPECT_EQ(entry->m_spawnedActor, nullptr);
+    EXPECT_EQ(entry->m_definition.m_lootActor.Get(), nullptr) << "reset: not tried again until a new definition comes";
+    EXPECT_GE(m_log.Count("SpawnLoot: Spawned Loot None for level PersistentLevel position 0", "LogQLoot"), 1);
+    EXPECT_EQ(m_log.Count("", "LogQLoot", ELogVerbosity::Error), errors);
+    // back to the mode the world started in
+    FQTestPoolMode::Set(UQActorPoolManager::GetInstance(ClientWorld(0)), EQPoolingMode::Default);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, AServerInventoryWithoutRoomKeepsThePlayersLootForHim)
+{
+    StartPlayers(1);
+    TickFrames(20);
+    // an axe for him at the crossing, set on the server by hand (stands in for a draw of the table)
+    FQLootPositionInfo* info = Manager()->GetLootInfo(LevelOf(ServerWorld()), 0);
+    ASSERT_NE(info, nullptr);
+    FQLootDefinition axe;
+    axe.SetLootActorAsset(ABP_SampleAxePickup::StaticClass());
+    info->m_lootDefinitionsPerPlayer.Add(ServerPlayer(0), axe);
+    AQInventory* inventory = ServerPawn(0)->GetInventory();
+    const int32 weapons = inventory->m_maximumWeaponCount;
+    inventory->m_maximumWeaponCount = 2;
+    ASSERT_FALSE(inventory->CanHoldMoreItemsOfType(UBP_SampleAxeItem::StaticClass()));
+    const auto axes = [inventory] {
+        int32 count = 0;
+        for (const UQInventoryItem* item : inventory->GetInventoryItems()) count += item && item->GetClass() == UBP_SampleAxeItem::StaticClass() ? 1 : 0;
+        return count;
+    };
+    const int32 before = axes();
+    // his machine reports the pick-up it thought it had room for
+    OwnLoot(0)->ServerClearLootDefinition(LevelOf(ClientWorld(0)), 0);
+    TickFrames(3);
+    EXPECT_EQ(axes(), before);
+    EXPECT_EQ(m_log.Count("has no room for BP_SampleAxeItem"), 1);
+    ASSERT_NE(ServerDefinition(LevelOf(ServerWorld()), 0, 0), nullptr);
+    EXPECT_EQ(Describe(*ServerDefinition(LevelOf(ServerWorld()), 0, 0)), "BP_SampleAxePickup") << "the loot stays his";
+    inventory->m_maximumWeaponCount = weapons;
+    OwnLoot(0)->ServerClearLootDefinition(LevelOf(ClientWorld(0)), 0);
+    TickFrames(3);
+    EXPECT_EQ(axes(), before + 1);
+    const FQLootDefinition* cleared = ServerDefinition(LevelOf(ServerWorld()), 0, 0);
+    EXPECT_TRUE(!cleared || Describe(*cleared) == "-");
+}
+
+// ---------------------------------------------------------------------------------------------
+// evaluation logs
+// ---------------------------------------------------------------------------------------------
+namespace
+{
+// What Python's zlib and UTF-16 decoder make of a payload: the text before the terminating zero.
+std::string DecodedByPython(const TArray<uint8>& payload)
+{
+    std::string hex;
+    char byte[3];
+    for (uint8 b : payload)
+    {
+        snprintf(byte, sizeof(byte), "%02x", b);
+        hex += byte;
+    }
+    const std::string command = "python3 -c \"import sys, zlib; t = zlib.decompress(bytes.fromhex(sys.argv[1])).decode('utf-16-le'); "
+                                "assert t.endswith(chr(0)), 'no terminating zero'; sys.stdout.write(t[:-1])\" " + hex + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "<no python>";
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof(buffer), pipe)) output += buffer;
+    return pclose(pipe) == 0 ? output : "<failed> " + output;
+}
+}  // namespace
+
+TEST(QPlayerLootEvaluationLogTest, ALogTextTravelsAsAZlibStreamOfItsUtf16UnitsWithTheirZero)
+{
+    FString longText;
+    for (int32 i = 0; i < 400; ++i) longText += FString::Printf("row %d drawn; ", i);
+    struct FCase
+    {
+        const char* m_name;
+        FString m_text;
+        int32 m_size;
+    };
+    const FCase cases[] = {
+        {"three characters", FString("abc"), 8},
+        {"one character", FString("x"), 4},
+        // seven characters, the last two code units: nine with the zero
+        {"beyond the first plane", FString("z\xc3\xa4h \xe2\x82\xac \xf0\x9f\x8e\xb2"), 18},
+        {"long", longText, 2 * (longText.Len() + 1)},
+    };
+    for (const FCase& c : cases)
+    {
+        TArray<uint8> payload;
+        int32 size = -1;
+        ASSERT_TRUE(UQPlayerLootManagerComponent::EncodeEvaluationLog(c.m_text, payload, size)) << c.m_name;
+        EXPECT_EQ(size, c.m_size) << c.m_name;
+        EXPECT_FALSE(payload.IsEmpty()) << c.m_name;
+        EXPECT_EQ(DecodedByPython(payload), c.m_text.GetStd()) << c.m_name;
+        FString back;
+        ASSERT_TRUE(UQPlayerLootManagerComponent::DecodeEvaluationLog(payload, size, back)) << c.m_name;
+        EXPECT_EQ(back, c.m_text) << c.m_name;
+    }
+    // an empty text is an empty payload of size 0, which clears the text
+    TArray<uint8> payload{1, 2};
+    int32 size = 5;
+    ASSERT_TRUE(UQPlayerLootManagerComponent::EncodeEvaluationLog(FString(), payload, size));
+    EXPECT_TRUE(payload.IsEmpty());
+    EXPECT_EQ(size, 0);
+    FString text("old");
+    EXPECT_TRUE(UQPlayerLootManagerComponent::DecodeEvaluationLog(payload, 0, text));
+    EXPECT_TRUE(text.IsEmpty());
+    // sizes a player's machine never unpacks: refused before anything is allocated
+    TArray<uint8> abc;
+    ASSERT_TRUE(UQPlayerLootManagerComponent::EncodeEvaluationLog(FString("abc"), abc, size));
+    for (const int32 bad : {-2, 7, UQPlayerLootManagerComponent::MaxEvaluationLogBytes + 2, 1 << 30, 6, 10})
+    {
+        FString out("kept");
+        EXPECT_FALSE(UQPlayerLootManagerComponent::DecodeEvaluationLog(abc, bad, out)) << bad;
+        EXPECT_EQ(out, FString("kept")) << bad;
+    }
+    TArray<uint8> corrupt = abc;
+    corrupt[corrupt.Num() / 2] ^= 0x5A;
+    FString out;
+    EXPECT_FALSE(UQPlayerLootManagerComponent::DecodeEvaluationLog(corrupt, 8, out));
+}
+
+TEST_F(SampleMapPlayerLootNetTest, OnlyACheatPlayerGetsTheEvaluationLogOfHisOwnLootAndAtABoundedRate)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    ULevel* crossing = LevelOf(ServerWorld());
+    ULevel* ownCrossing = LevelOf(ClientWorld(0));
+    // the server's record of each player's evaluation, written by hand (stands in for loot logging)
+    FQLootPositionInfo* info = Manager()->GetLootInfo(crossing, 0);
+    ASSERT_NE(info, nullptr);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        FQLootDefinition* made = info->m_lootDefinitionsPerPlayer.Find(ServerPlayer(client));
+        ASSERT_NE(made, nullptr);
+        made->m_evaluationLog = MakeShared<FQLootEvaluationLog>();
+        made->m_evaluationLog->m_summary = FString::Printf("summary of player %d", client);
+        made->m_evaluationLog->m_log = FString::Printf("log of player %d", client);
+        made->m_evaluationLog->m_verbose = FString::Printf("verbose of player %d", client);
+    }
+    const QManagedLootEntry* entry = OwnLoot(0)->FindManagedEntry(ownCrossing, 0);
+    ASSERT_NE(entry, nullptr);
+    // without cheats: refused, nothing arrives
+    OwnLoot(0)->ServerRequestLootEvaluationLog(ownCrossing, 0, 5);
+    TickFrames(3);
+    EXPECT_EQ(Rejected("ServerRequestLootEvaluationLog", "without cheats"), 1);
+    EXPECT_TRUE(!entry->m_definition.m_evaluationLog || entry->m_definition.m_evaluationLog->m_log.IsEmpty());
+
+    ServerPlayer(0)->AddCheats(true);
+    ASSERT_TRUE(ServerPlayer(0)->AreCheatsAllowed());
+    for (const uint8 verbosity : {uint8(4), uint8(5), uint8(6)}) OwnLoot(0)->ServerRequestLootEvaluationLog(ownCrossing, 0, verbosity);
+    TickFrames(3);
+    ASSERT_TRUE(entry->m_definition.m_evaluationLog);
+    EXPECT_EQ(entry->m_definition.m_evaluationLog->m_summary, FString("summary of player 0"));
+    EXPECT_EQ(entry->m_definition.m_evaluationLog->m_log, FString("log of player 0")) << "his own, never the other player's";
+    EXPECT_EQ(entry->m_definition.m_evaluationLog->m_verbose, FString("verbose of player 0"));
+    EXPECT_EQ(m_log.Count("log of player 0", "LogQLoot", ELogVerbosity::Warning), 1) << "verbosity 5 and above print on arrival";
+    // an index beyond its level is refused; a burst beyond the rate is refused
+    OwnLoot(0)->ServerRequestLootEvaluationLog(ownCrossing, 99, 5);
+    for (int32 i = 0; i < 6; ++i) OwnLoot(0)->ServerRequestLootEvaluationLog(ownCrossing, 0, 5);
+    TickFrames(3);
+    EXPECT_GE(Rejected("ServerRequestLootEvaluationLog", "beyond 4 a second"), 1);
+    EXPECT_EQ(Rejected("ServerRequestLootEvaluationLog", "of no loaded level"), 1);
+    // an empty text clears the player's
+    info->m_lootDefinitionsPerPlayer.Find(ServerPlayer(0))->m_evaluationLog->m_log.Empty();
+    AdvanceSeconds(2.0f);
+    OwnLoot(0)->ServerRequestLootEvaluationLog(ownCrossing, 0, 5);
+    TickFrames(3);
+    ASSERT_NE(OwnLoot(0)->FindManagedEntry(ownCrossing, 0), nullptr);
+    ASSERT_TRUE(OwnLoot(0)->FindManagedEntry(ownCrossing, 0)->m_definition.m_evaluationLog);
+    EXPECT_TRUE(OwnLoot(0)->FindManagedEntry(ownCrossing, 0)->m_definition.m_evaluationLog->m_log.IsEmpty());
 }
 
 TEST_F(SampleMapPlayerLootNetTest, AnAnswerThatNeverComesIsAskedForAgainAfterTheTimeout)
@@ -486,12 +929,14 @@ TEST_F(SampleMapPlayerLootNetTest, RequestsDuringTheShelfsRunAreAnsweredInOrderA
     ask(1);
     ask(0);
     EXPECT_TRUE(answered.IsEmpty()) << "the pool rows run as evaluations";
-    TickFrames(5);
+    // the run ends on the worker threads: on a loaded machine after more than a few frames
+    for (int32 frame = 0; frame < 200 && answered.IsEmpty(); ++frame) TickFrames(1);
     EXPECT_EQ(answered, TArray<int32>({1, 0}));
     ask(2);
     EXPECT_EQ(answered, TArray<int32>({1, 0, 2})) << "answered at once";
     const AQLootContainer::FPlayerLoot* record = shelf->FindPlayerLoot(ServerPlayer(0));
     ASSERT_NE(record, nullptr);
+    ASSERT_EQ(got.Num(), 3);
     for (int32 i = 0; i < 3; ++i) EXPECT_EQ(Describe(got[i]), Describe(record->m_definitions[answered[i]]));
     // an index the shelf does not have gets the empty definition with a warning
     ask(3);

@@ -10,6 +10,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QRKGameSingleton.h"
+#include "CoreGame/QSessionTotalsComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/DamageEvents.h"
 #include "Inventory/QInventory.h"
@@ -192,9 +193,11 @@ void AQPawnAI::DropWeaponLoot()
     FTransform transform = GetActorTransform();
     if (const AQWeapon* weapon = GetActiveWeapon()) transform = weapon->GetActorTransform();
     else if (const USkeletalMeshComponent* mesh = GetMesh()) transform = mesh->GetSocketTransform(m_weaponSocketName);
+    // one item: the first player who takes it takes it from everybody
     m_weaponLootId = UQKismetFunctionLibrary::AddPhysicalDynamicLoot(this, transform, m_weaponLootDatatable, m_weaponLootRarity,
                                                                      static_cast<int32>(m_weaponLootTimeout), FVector::ZeroVector, FVector::ZeroVector,
-                                                                     false, false, true);
+                                                                     true, false, true);
+    if (m_weaponLootId != -1) UQSessionTotalsComponent::CountLootDropped(this);
 }
 
 // ---- turning into a zombie -------------------------------------------------------------------------
