@@ -16,6 +16,28 @@
 namespace
 {
 constexpr float PlayerMessageSeconds = 5.0f;
+// a message goes to every player's screen: one line of printable text
+constexpr int32 MaxPlayerMessageBytes = 256;
+
+// Control characters dropped, cut to the bound at a whole UTF-8 character.
+FString ShowableMessage(const FString& message)
+{
+    std::string text;
+    text.reserve(FMath::Min(message.Len(), MaxPlayerMessageBytes));
+    for (const char c : message.View())
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) continue;
+        text.push_back(c);
+    }
+    if (static_cast<int32>(text.size()) > MaxPlayerMessageBytes)
+    {
+        size_t cut = MaxPlayerMessageBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text.resize(cut);
+    }
+    return FString(std::move(text));
+}
 
 void RefuseSessionCall(const AQPlayerController* caller, const char* call, const FString& reason)
 {
@@ -155,6 +177,8 @@ void AQPlayerController::ServerSendMessage_Implementation(FString message)
     if (!PlayerState) return;
     if (!TakeCallBudget(m_playerMessageBudget, m_maxPlayerMessagesPerSecond))
         return RefuseSessionCall(this, "ServerSendMessage", "sent messages too often");
+    const FString shown = ShowableMessage(message);
+    if (shown.IsEmpty()) return;
     const FString headLine = FString::Printf("Message from %s:", *PlayerState->PlayerName);
-    UQKismetFunctionLibrary::ShowHUDMessage(this, PlayerMessageSeconds, headLine, message, nullptr);
+    UQKismetFunctionLibrary::ShowHUDMessage(this, PlayerMessageSeconds, headLine, shown, nullptr);
 }

@@ -299,3 +299,38 @@ TEST_F(QPlayerControllerSessionTest, APlayersMessageReachesEveryPlayerAtAPlayers
     TickFrames(3);
     EXPECT_FALSE(HUDShows(ClientController(second), headLine, "nobody"));
 }
+
+// A message reaches every screen: control characters go, a long one is cut at a whole character,
+// one with nothing printable shows nothing.
+TEST_F(QPlayerControllerSessionTest, APlayersMessageShowsOneLineOfPrintableTextOfBoundedLength)
+{
+    Start();
+    const int32 second = AddClient();
+    TickFrames(5);
+    m_server->m_maxPlayerMessagesPerSecond = 100.0f;
+    const FString headLine = FString::Printf("Message from %s:", *m_server->PlayerState->PlayerName);
+    std::string longText(255, 'a');
+    longText += "\xC3\xA9";  // a two-byte character across the bound
+    longText += std::string(100, 'b');
+    struct FCase
+    {
+        std::string sent;
+        std::string shown;  // empty: nothing shown
+    } cases[] = {
+        {"line\none\x1b[2J", "lineone[2J"},
+        {longText, std::string(255, 'a')},
+        {"\x01\x02\x7f", ""},
+    };
+    for (const FCase& c : cases)
+    {
+        AdvanceSeconds(1.0f);
+        m_remote->SendMessage(FString(c.sent));
+        TickFrames(3);
+        if (c.shown.empty())
+        {
+            EXPECT_FALSE(HUDShows(ClientController(second), headLine, FString(c.sent))) << c.sent;
+            continue;
+        }
+        EXPECT_TRUE(HUDShows(ClientController(second), headLine, FString(c.shown))) << c.sent;
+    }
+}
