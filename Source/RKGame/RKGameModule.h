@@ -9,6 +9,7 @@
 DECLARE_LOG_CATEGORY_EXTERN(LogRKGame, Log, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQTeamGame, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQCharacterProfile, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQLocalPersistentData, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQStatistics, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQAI, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQAIGlobalQueryComponent, Display, All);

@@ -10,6 +10,10 @@
 #include "Profile/QRKProfileManager.h"
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
+#include "Core/Misc/CommandLine.h"
+#include "Core/Misc/Parse.h"
+
+#include <cstdlib>
 
 IMPLEMENT_CLASS(UQPlayerCharacterPersistenceComponent, "/Script/RKGame", CLASS_None)
 
@@ -70,10 +74,31 @@ void UQPlayerCharacterPersistenceComponent::RequestSave()
     ++m_numSaveRequests;
 }
 
-// The four character classes and -QPlayerClass= come with the character classes.
-UClass* UQPlayerCharacterPersistenceComponent::GetAutoClassForNewProfile()
+const FName UQPlayerCharacterPersistenceComponent::PlayerClassNames[4] = {FName("Berserker"), FName("Speeder"), FName("VuroRiz"), FName("Support")};
+
+FName UQPlayerCharacterPersistenceComponent::GetAutoClassForNewProfile()
 {
-    return UQCharacterProfileSaveGame::StaticClass();
+    FString value;
+    if (FParse::Value(FCommandLine::Get(), "-QPlayerClass=", value) && !value.IsEmpty())
+    {
+        int32 comma = INDEX_NONE;
+        if (value.FindChar(',', comma)) value = value.Left(comma);
+        for (const FName& name : PlayerClassNames)
+        {
+            if (value.Equals(name.ToString(), ESearchCase::IgnoreCase)) return name;
+        }
+        UE_LOG(LogQCharacterProfile, Error, "UQPlayerCharacterPersistenceComponent::GetAutoClassForNewProfile: unknown command line class name: %s", *value);
+    }
+    // the game's rand() gives 0 to 32767; this C library's goes higher, so only its low 15 bits count
+    const int32 index = FMath::Clamp(static_cast<int32>(static_cast<double>(std::rand() & 0x7FFF) / 32768.0 * 4.0), 0, 3);
+    return PlayerClassNames[index];
+}
+
+bool UQPlayerCharacterPersistenceComponent::IsAutoLoadAndSaveEnabled()
+{
+    const char* commandLine = FCommandLine::Get();
+    if (FString(commandLine).Contains("-QPlayerClass=")) return false;
+    return !FParse::Param(commandLine, "NoCharacterProfileAutoLoadAndSave");
 }
 
 UQCharacterProfileSaveGame* UQPlayerCharacterPersistenceComponent::GetCurrentProfileData() const

@@ -27,8 +27,13 @@ public:
     void SetCharacterProfile(UQCharacterProfileSaveGame* profile);
     // Replaces the profile with a fresh one of the class.
     void ResetProfile(UClass* profileClass);
-    // The class of a new character's profile.
-    static UClass* GetAutoClassForNewProfile();
+    // The class of a new character: "-QPlayerClass=<name>" (any letter case, up to a comma) or one of
+    // the four player classes at random (int(rand() / 32768 * 4)).
+    static FName GetAutoClassForNewProfile();
+    // The four player classes in class-index order.
+    static const FName PlayerClassNames[4];
+    // False with "-QPlayerClass=" (any value) or NoCharacterProfileAutoLoadAndSave on the command line.
+    static bool IsAutoLoadAndSaveEnabled();
     // The current profile; there must be one.
     UQCharacterProfileSaveGame* GetCurrentProfileData() const;
     // Whether this machine may save the profile: the owning client, a listen server's own player or a

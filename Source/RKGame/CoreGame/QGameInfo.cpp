@@ -330,7 +330,7 @@ FString AQGameInfo::InitNewPlayer(APlayerController* newPlayerController, const 
             if (!profileManager || profileManager->IsProfileDataLoaded())
             {
                 UE_LOG(LogQCharacterProfile, Error, "AQGameInfo::InitNewPlayer: no profile for new player!");
-                persistence->ResetProfile(UQPlayerCharacterPersistenceComponent::GetAutoClassForNewProfile());
+                persistence->ResetProfile(UQCharacterProfileSaveGame::StaticClass());
             }
         }
     }

@@ -52,6 +52,8 @@ public:
     // @name numeric store (the local persistent data's values, stored as m_internalPersistentData)
     bool GetNumericValue(FName key, float& outValue) const;
     void SetNumericValue(FName key, float value);
+    // The key's value, added as 0 when it has none.
+    float& FindOrAddNumericValue(FName key) { return m_numericStore.FindOrAdd(key); }
     const TMap<FName, float>& GetNumericStore() const { return m_numericStore; }
 
     // @name storage

@@ -248,7 +248,7 @@ TEST_F(QCommentatorComponentTest, AStorysSequencePlaysOncePerCharacterThenItsRan
     EXPECT_EQ(m_commentator->GetNextVoiceLineFromCommentatorAsset(story), s1);
 
     UQPlayerCharacterPersistenceComponent* persistence = ClientPlayer(0)->m_characterPersistenceComp;
-    persistence->ResetProfile(UQPlayerCharacterPersistenceComponent::GetAutoClassForNewProfile());
+    persistence->ResetProfile(UQCharacterProfileSaveGame::StaticClass());
     TArray<UQVoiceLine*> played;
     for (int32 i = 0; i < 5; ++i)
     {

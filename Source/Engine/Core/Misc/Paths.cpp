@@ -199,7 +199,39 @@ FString FPaths::ProjectSavedDir()
 FString FPaths::ProjectLogDir() { return ProjectSavedDir() + "Logs/"; }
 FString FPaths::ProfilingDir() { return ProjectSavedDir() + "Profiling/"; }
 FString FPaths::GeneratedConfigDir() { return ProjectSavedDir() + "Config/"; }
-FString FPaths::GameSavedGamesDir() { return ProjectSavedDir() + "SaveGames/"; }
+namespace
+{
+FSavedDirOverride& SavedGamesDirFallback()
+{
+    static FSavedDirOverride value;
+    return value;
+}
+}  // namespace
+
+void FPaths::SetSavedGamesDirFallback(const FString& directory)
+{
+    FSavedDirOverride& fallback = SavedGamesDirFallback();
+    std::lock_guard lock(fallback.mutex);
+    fallback.directory = directory.IsEmpty() ? std::string() : WithTrailingSlash(ToFull(std::string(), directory.GetStd()));
+}
+
+FString FPaths::GameSavedGamesDir()
+{
+    bool bSavedMoved = false;
+    {
+        FSavedDirOverride& savedOverride = SavedDirOverride();
+        std::lock_guard lock(savedOverride.mutex);
+        bSavedMoved = !savedOverride.directory.empty();
+    }
+    if (const char* fromEnvironment = std::getenv("DAV_SAVED_DIR"); fromEnvironment && *fromEnvironment) bSavedMoved = true;
+    if (!bSavedMoved)
+    {
+        FSavedDirOverride& fallback = SavedGamesDirFallback();
+        std::lock_guard lock(fallback.mutex);
+        if (!fallback.directory.empty()) return FString(fallback.directory);
+    }
+    return ProjectSavedDir() + "SaveGames/";
+}
 
 FString FPaths::GetRelativePathToRoot()
 {

@@ -41,6 +41,9 @@ public:
 
     // An absolute or relative directory for Saved/; empty goes back to the default.
     static void SetSavedDirOverride(const FString& directory);
+    // Where save games go while Saved/ is neither overridden nor moved by the environment (a test
+    // process keeps its players' saves apart from the checkout's); empty goes back to Saved/SaveGames/.
+    static void SetSavedGamesDirFallback(const FString& directory);
 
     // joining: Combine("a", "b/", "/c.txt") == "a/b/c.txt"; empty parts are skipped
     template <typename... Parts>
