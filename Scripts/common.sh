@@ -31,6 +31,10 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 mem_jobs=$(( $(awk '/MemTotal/ {print int($2/1024)}' /proc/meminfo) / 2560 ))
 cores=$(nproc)
 JOBS="${JOBS:-$(( mem_jobs < 1 ? 1 : (mem_jobs < cores ? mem_jobs : cores) ))}"
+# Test processes: most of the suite waits (loopback peers, real-time timers, child servers), so twice
+# as many as cores, but no more than memory holds (a sanitizer test process takes up to about 1.5 GB)
+mem_tests=$(( $(awk '/MemTotal/ {print int($2/1024)}' /proc/meminfo) / 1536 ))
+TEST_JOBS="${TEST_JOBS:-$(( mem_tests < 1 ? 1 : (mem_tests < 2 * cores ? mem_tests : 2 * cores) ))}"
 
 # build_tree DIR [cmake args...]
 build_tree() {
