@@ -1,32 +1,7 @@
-// The players' save games of this test process go to a directory of its own: in-process clients load
-// and save their profiles as a player's machine does, and must neither read what another test process
-// left in the checkout's Saved/ nor leave anything there. Tests that move Saved/ themselves still win.
-#include "Core/Misc/Paths.h"
-#include "TestUtilities/TempDirectory.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
+// This test program's save games go to a directory of its own (see the header).
+#include "TestUtilities/SavedGamesIsolation.h"
 
 namespace RKGameContentSavedGamesIsolation
 {
-class FEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_dir = std::make_unique<FTempDirectory>("dav-savegames");
-        FPaths::SetSavedGamesDirFallback(FString(m_dir->Path().string()));
-    }
-    void TearDown() override
-    {
-        FPaths::SetSavedGamesDirFallback(FString());
-        m_dir.reset();
-    }
-
-private:
-    std::unique_ptr<FTempDirectory> m_dir;
-};
-
-::testing::Environment* const Registered = ::testing::AddGlobalTestEnvironment(new FEnvironment());
+::testing::Environment* const Registered = ::testing::AddGlobalTestEnvironment(new FSavedGamesIsolation());
 }  // namespace RKGameContentSavedGamesIsolation
