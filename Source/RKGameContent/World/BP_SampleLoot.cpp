@@ -9,6 +9,7 @@
 #include "Inventory/QInventory.h"
 #include "Loot/QSimpleLootContainerComponent.h"
 #include "Pawn/QPawn.h"
+#include "World/SampleInteractionProp.h"
 
 IMPLEMENT_CLASS(ABP_SampleLootPosition, "/Script/RKGameContent", CLASS_None)
 REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleLootPosition, "/Game/Blueprints/World/BP_SampleLootPosition")
@@ -43,23 +44,9 @@ ABP_SampleLootCrate::ABP_SampleLootCrate(const FObjectInitializer& init) : Super
     m_mesh = CreateDefaultSubobject<UStaticMeshComponent>("Mesh");
     RootComponent = m_mesh;
     m_interactionBox = CreateDefaultSubobject<UBoxComponent>("InteractionBox");
-    m_interactionBox->SetupAttachment(m_mesh);
-    m_interactionBox->SetBoxExtent(FVector(40.0f, 40.0f, 40.0f), false);
-    m_interactionBox->SetRelativeLocation(FVector(0.0f, 0.0f, 40.0f));
-    m_interactionBox->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-    m_interactionBox->SetCollisionResponseToAllChannels(ECR_Ignore);
-    m_interactionBox->SetCollisionResponseToChannel(ECC_GameTraceChannel6, ECR_Overlap);
+    SampleInteractionProp::SetUpInteractionBox(*m_interactionBox, m_mesh);
     m_interactionComponent = CreateDefaultSubobject<UQInteractionComponent>("Interaction");
-    FQS_PossibleInteraction loot;
-    loot.m_type = QICT_CustomInteraction_A;
-    loot.m_button = QICK_X;
-    loot.m_customInteractionHoldTime = 0.5f;
-    loot.m_customInteractionMessage = "search";
-    loot.m_enabled = true;
-    loot.m_allowPlayers = true;
-    loot.m_allowAIs = false;
-    loot.m_releaseInteractionOnTrigger = true;
-    m_interactionComponent->m_interactions.Add(loot);
+    m_interactionComponent->m_interactions.Add(SampleInteractionProp::PlayersHoldX("search", 0.5f));
     m_lootContainer = CreateDefaultSubobject<UQSimpleLootContainerComponent>("LootContainer");
     m_lootContainer->m_lootDatatable = TAssetPtr<UQDataTable>(FStringAssetReference(TablePath));
     m_reset = CreateDefaultSubobject<UQResetGameplayComponent>("Reset");

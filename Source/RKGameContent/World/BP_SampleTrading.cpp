@@ -8,6 +8,7 @@
 #include "Inventory/BP_SampleInventory.h"
 #include "Inventory/QItemContainerComponent.h"
 #include "Pawn/QPawn.h"
+#include "World/SampleInteractionProp.h"
 #include "PlayerController/QPlayerController.h"
 #include "Weapons/BP_SampleAxe.h"
 
@@ -65,23 +66,9 @@ ABP_SampleTradingProp::ABP_SampleTradingProp(const FObjectInitializer& init) : S
     m_mesh = CreateDefaultSubobject<UStaticMeshComponent>("Mesh");
     RootComponent = m_mesh;
     m_interactionBox = CreateDefaultSubobject<UBoxComponent>("InteractionBox");
-    m_interactionBox->SetupAttachment(m_mesh);
-    m_interactionBox->SetBoxExtent(FVector(40.0f, 40.0f, 40.0f), false);
-    m_interactionBox->SetRelativeLocation(FVector(0.0f, 0.0f, 40.0f));
-    m_interactionBox->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-    m_interactionBox->SetCollisionResponseToAllChannels(ECR_Ignore);
-    m_interactionBox->SetCollisionResponseToChannel(ECC_GameTraceChannel6, ECR_Overlap);
+    SampleInteractionProp::SetUpInteractionBox(*m_interactionBox, m_mesh);
     m_interactionComponent = CreateDefaultSubobject<UQInteractionComponent>("Interaction");
-    FQS_PossibleInteraction open;
-    open.m_type = QICT_CustomInteraction_A;
-    open.m_button = QICK_X;
-    open.m_customInteractionHoldTime = 1.0f;
-    open.m_customInteractionMessage = "open";
-    open.m_enabled = true;
-    open.m_allowPlayers = true;
-    open.m_allowAIs = false;
-    open.m_releaseInteractionOnTrigger = true;
-    m_interactionComponent->m_interactions.Add(open);
+    m_interactionComponent->m_interactions.Add(SampleInteractionProp::PlayersHoldX("open", 1.0f));
 }
 
 void ABP_SampleTradingProp::DeclareReflection(FClassBuilder& c)
