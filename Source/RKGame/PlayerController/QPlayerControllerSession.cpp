@@ -3,6 +3,7 @@
 // screen and a player's message to everyone. The server takes from a client only what concerns that
 // player and only as often as a player does it.
 #include "QPlayerController.h"
+#include "QPlayerControllerCallChecks.h"
 
 #include "Actor/QLevelScriptActor.h"
 #include "DialogueSystem/QDialogueManager.h"
@@ -23,20 +24,14 @@ constexpr int32 MaxPlayerMessageBytes = 256;
 FString ShowableMessage(const FString& message)
 {
     std::string text;
-    text.reserve(FMath::Min(message.Len(), MaxPlayerMessageBytes));
+    text.reserve(message.Len());
     for (const char c : message.View())
     {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) continue;
         text.push_back(c);
     }
-    if (static_cast<int32>(text.size()) > MaxPlayerMessageBytes)
-    {
-        size_t cut = MaxPlayerMessageBytes;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-        text.resize(cut);
-    }
-    return FString(std::move(text));
+    return QPlayerControllerCalls::BoundText(FString(std::move(text)), MaxPlayerMessageBytes);
 }
 
 void RefuseSessionCall(const AQPlayerController* caller, const char* call, const FString& reason)
