@@ -28,12 +28,13 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,include_file_ctime}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 # as many jobs as cores, but no more than memory holds (a unity batch's compile takes up to 2.5 GB)
-mem_jobs=$(( $(awk '/MemTotal/ {print int($2/1024)}' /proc/meminfo) / 2560 ))
+mem_mb=$(awk '/MemTotal/ {print int($2/1024)}' /proc/meminfo)
+mem_jobs=$(( mem_mb / 2560 ))
 cores=$(nproc)
 JOBS="${JOBS:-$(( mem_jobs < 1 ? 1 : (mem_jobs < cores ? mem_jobs : cores) ))}"
 # Test processes: most of the suite waits (loopback peers, real-time timers, child servers), so twice
 # as many as cores, but no more than memory holds (a sanitizer test process takes up to about 1.5 GB)
-mem_tests=$(( $(awk '/MemTotal/ {print int($2/1024)}' /proc/meminfo) / 1536 ))
+mem_tests=$(( mem_mb / 1536 ))
 TEST_JOBS="${TEST_JOBS:-$(( mem_tests < 1 ? 1 : (mem_tests < 2 * cores ? mem_tests : 2 * cores) ))}"
 
 # build_tree DIR [cmake args...]
