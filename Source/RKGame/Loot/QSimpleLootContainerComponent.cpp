@@ -254,6 +254,8 @@ void UQSimpleLootContainerComponent::GiveLootTo(AQInventory& inventory, const TA
 
 void UQSimpleLootContainerComponent::SpawnDynamicPickup(const FQLootDefinition& definition)
 {
+    // the server decides loot and adds its pickups; a player's machine hands out none (its looting returns before)
+    if (IsNetMode(NM_Client)) return;
     UQLootManager* manager = UQLootManager::GetInstance(this);
     if (!manager)
     {
@@ -279,13 +281,7 @@ void UQSimpleLootContainerComponent::SpawnDynamicPickup(const FQLootDefinition& 
         return;
     }
     position.m_onlyForPlayers.Add(player);
-    // on the server the pickup is added where it is decided; a player's own machine asks through his component
-    if (!IsNetMode(NM_Client))
-    {
-        manager->AddDynamicLoot(position, definition);
-        return;
-    }
-    if (player->m_playerLootManagerComp) player->m_playerLootManagerComp->ServerAddDynamicLootWithDefinition(position, definition);
+    manager->AddDynamicLoot(position, definition);
 }
 
 void UQSimpleLootContainerComponent::ResetContainer()
