@@ -134,13 +134,11 @@ void UQSimpleLootContainerComponent::EvaluateLoot()
         UQEngineGameSingleton* singleton = UQEngineGameSingleton::Get();
         UQContentStreamer* streamer = singleton ? singleton->GetOwnContentStreamer() : nullptr;
         const bool requested =
-            streamer && streamer->RequestAsyncLoad(m_lootDatatable.ToStringReference(), FSimpleDelegate::CreateWeakLambda(this, [this]() {
+            streamer && streamer->RequestAsyncLoad(m_lootDatatable.ToStringReference(), FSimpleDelegate::CreateWeakLambda(this, [this, fail]() {
                                                        if (!m_lootDatatable.Get())
                                                        {
                                                            UE_LOG(LogQLoot, Error, "No data table %s", *GetName());
-                                                           m_loadedAssets.Empty();
-                                                           m_targetInventory.Reset();
-                                                           m_evaluationState = EQLootEvaluationState::EvaluationFailed;
+                                                           fail();
                                                            return;
                                                        }
                                                        EvaluateLoot();
