@@ -134,13 +134,11 @@ void UQSimpleLootContainerComponent::EvaluateLoot()
         UQEngineGameSingleton* singleton = UQEngineGameSingleton::Get();
         UQContentStreamer* streamer = singleton ? singleton->GetOwnContentStreamer() : nullptr;
         const bool requested =
-            streamer && streamer->RequestAsyncLoad(m_lootDatatable.ToStringReference(), FSimpleDelegate::CreateWeakLambda(this, [this]() {
+            streamer && streamer->RequestAsyncLoad(m_lootDatatable.ToStringReference(), FSimpleDelegate::CreateWeakLambda(this, [this, fail]() {
                                                        if (!m_lootDatatable.Get())
                                                        {
                                                            UE_LOG(LogQLoot, Error, "No data table %s", *GetName());
-                                                           m_loadedAssets.Empty();
-                                                           m_targetInventory.Reset();
-                                                           m_evaluationState = EQLootEvaluationState::EvaluationFailed;
+                                                           fail();
                                                            return;
                                                        }
                                                        EvaluateLoot();
@@ -254,6 +252,8 @@ void UQSimpleLootContainerComponent::GiveLootTo(AQInventory& inventory, const TA
 
 void UQSimpleLootContainerComponent::SpawnDynamicPickup(const FQLootDefinition& definition)
 {
+    // the server decides loot and adds its pickups; a player's machine hands out none (its looting returns before)
+    if (IsNetMode(NM_Client)) return;
     UQLootManager* manager = UQLootManager::GetInstance(this);
     if (!manager)
     {
@@ -279,13 +279,7 @@ void UQSimpleLootContainerComponent::SpawnDynamicPickup(const FQLootDefinition& 
         return;
     }
     position.m_onlyForPlayers.Add(player);
-    // on the server the pickup is added where it is decided; a player's own machine asks through his component
-    if (!IsNetMode(NM_Client))
-    {
-        manager->AddDynamicLoot(position, definition);
-        return;
-    }
-    if (player->m_playerLootManagerComp) player->m_playerLootManagerComp->ServerAddDynamicLootWithDefinition(position, definition);
+    manager->AddDynamicLoot(position, definition);
 }
 
 void UQSimpleLootContainerComponent::ResetContainer()
