@@ -150,7 +150,7 @@ void UQPlayerCharacterPersistenceComponent::LoadProfile()
 void UQPlayerCharacterPersistenceComponent::ResetProfile(FName className)
 {
     const FString characterName = m_profileInitialized && m_currentProfileData ? m_currentProfileData->m_saveData.m_characterName : FString();
-    UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(this, GetAutoClassForNewProfile());
+    UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(this);
     profile->m_saveData.m_selectedClassName = className;
     profile->m_saveData.m_characterName = characterName;
     m_currentProfileData = profile;

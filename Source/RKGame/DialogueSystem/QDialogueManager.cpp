@@ -375,14 +375,21 @@ void UQDialogueManager::Enqueue(UQDialogueNodeAction* action, int32 position)
     queue->Insert(action, FMath::Clamp(position, 0, queue->Num()));
 }
 
+namespace
+{
+// an entry is queued only while a dialogue runs
+bool DialogueEntryCanBeQueued(const UQDialogueManager& manager, const UQDialogueNodeAction* action, const char* caller)
+{
+    if (!action) return false;
+    if (manager.IsDialogueRunning()) return true;
+    UE_LOG(LogQDialogue, Error, "UQDialogueManager::%s. No dialogue runs; %s is not queued.", caller, *action->GetName());
+    return false;
+}
+}  // namespace
+
 void UQDialogueManager::EnqueueDialogSequence(UQDialogueNodeAction* action)
 {
-    if (!action) return;
-    if (!IsDialogueRunning())
-    {
-        UE_LOG(LogQDialogue, Error, "UQDialogueManager::EnqueueDialogSequence. No dialogue runs; %s is not queued.", *action->GetName());
-        return;
-    }
+    if (!DialogueEntryCanBeQueued(*this, action, "EnqueueDialogSequence")) return;
     const TArray<UQDialogueNodeAction*>* queue = GetCurrentProcessingQueue(true);
     int32 position = 0;
     while (position < queue->Num() && Cast<UQDialogueNodeActionDialogSequence>((*queue)[position])) ++position;
@@ -391,12 +398,7 @@ void UQDialogueManager::EnqueueDialogSequence(UQDialogueNodeAction* action)
 
 void UQDialogueManager::EnqueueDialogSequenceSimple(UQDialogueNodeAction* action)
 {
-    if (!action) return;
-    if (!IsDialogueRunning())
-    {
-        UE_LOG(LogQDialogue, Error, "UQDialogueManager::EnqueueDialogSequenceSimple. No dialogue runs; %s is not queued.", *action->GetName());
-        return;
-    }
+    if (!DialogueEntryCanBeQueued(*this, action, "EnqueueDialogSequenceSimple")) return;
     const TArray<UQDialogueNodeAction*>* queue = GetCurrentProcessingQueue(true);
     int32 position = 0;
     while (position < queue->Num() && (Cast<UQDialogueNodeActionDialogSequence>((*queue)[position]) ||
@@ -407,12 +409,7 @@ void UQDialogueManager::EnqueueDialogSequenceSimple(UQDialogueNodeAction* action
 
 void UQDialogueManager::EnqueueTriggerSentence(UQDialogueNodeAction* action)
 {
-    if (!action) return;
-    if (!IsDialogueRunning())
-    {
-        UE_LOG(LogQDialogue, Error, "UQDialogueManager::EnqueueTriggerSentence. No dialogue runs; %s is not queued.", *action->GetName());
-        return;
-    }
+    if (!DialogueEntryCanBeQueued(*this, action, "EnqueueTriggerSentence")) return;
     Enqueue(action, GetCurrentProcessingQueue(true)->Num());
 }
 

@@ -206,6 +206,25 @@ TEST_F(QPlayerControllerProfileTest, ResettingTheProfileKeepsTheCharactersName)
     EXPECT_EQ(Cast<AQPlayerReplicationInfo>(m_server->PlayerState)->GetSelectedClassName(), FName("QClass_Support"));
 }
 
+TEST_F(QPlayerControllerProfileTest, ResettingTheProfileAgainAndAgainMakesProfilesOfTheirOwnNames)
+{
+    JoinWithProfile();
+    FLogCapture log;
+    TArray<FName> names;
+    for (int32 i = 0; i < 6; ++i)
+    {
+        m_server->ResetProfile(FName("QClass_Support"));
+        const FName name = m_server->m_characterPersistenceComp->GetCurrentProfileData()->GetFName();
+        for (const FName& playerClass : UQPlayerCharacterPersistenceComponent::PlayerClassNames) EXPECT_NE(name, playerClass);
+        names.Add(name);
+    }
+    EXPECT_FALSE(log.Contains("is taken in", "LogUObjectGlobals", ELogVerbosity::Warning));
+    for (int32 i = 0; i < names.Num(); ++i)
+    {
+        for (int32 j = i + 1; j < names.Num(); ++j) EXPECT_NE(names[i], names[j]);
+    }
+}
+
 TEST_F(QPlayerControllerProfileTest, TheServerNeitherSavesNorReloadsAPlayersProfile)
 {
     JoinWithProfile();

@@ -27,11 +27,8 @@ void UQDialogueNodeActionDialogSequenceSimple::DeclareReflection(FClassBuilder& 
 bool UQDialogueNodeActionDialogSequenceSimple::Evaluate(const FQDialogueContext& context)
 {
     m_context = context;
-    if (UQDialogueManager* manager = UQDialogueManager::GetDialogueManager(context.m_player.Get()))
+    if (UQDialogueManager* manager = FindManagerOrLog(context, "Unable to enqueue UQDialogueNodeActionDialogSequenceSimple node"))
         manager->EnqueueDialogSequenceSimple(this);
-    else
-        UE_LOG(LogQDialogue, Error, "Unable to enqueue UQDialogueNodeActionDialogSequenceSimple node. Dialogue manager missing in world of context item: %s",
-               *context.GetPlayerName());
     return true;
 }
 
