@@ -281,7 +281,8 @@ void UWheeledVehicleMovementComponent4W::ServerUpdateState_Implementation(float 
         return;
     }
     SteeringInput = FMath::Clamp(steeringInput, -1.f, 1.f);
-    ThrottleInput = FMath::Clamp(throttleInput, -1.f, 1.f);
+    // the driver's machine sends no negative throttle (reverse is a gear); the server takes none either
+    ThrottleInput = FMath::Clamp(throttleInput, 0.f, 1.f);
     BrakeInput = FMath::Clamp(brakeInput, 0.f, 1.f);
     HandbrakeInput = FMath::Clamp(handbrakeInput, 0.f, 1.f);
     if (!TransmissionSetup.bUseGearAutoBox) SetTargetGear(currentGear, false);

@@ -102,6 +102,10 @@ TEST_F(SampleMapVehicleNetTest, OnlyTheDriversCheckedInputsDriveTheCarAndAParked
     }
     // the refusals are logged (rate-limited) against the driver's connection
     EXPECT_GE(CountRefusals("LogPhysics", "ServerUpdateState", "out of range"), 1);
+    // a negative throttle (a reverse push without the reverse gear) is taken as none
+    own->m_vehicleMovement->ServerUpdateState(0.0f, -1.0f, 0.0f, 0.0f, 1);
+    TickFrames(3);
+    EXPECT_EQ(state.ThrottleInput, 0.0f);
     const float throttleBefore = state.ThrottleInput;
 
     // the other player's copy is not his to drive: nothing reaches the server
