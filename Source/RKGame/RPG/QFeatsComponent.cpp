@@ -9,6 +9,7 @@
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "Net/NetTestHooks.h"
+#include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/QPawn.h"
@@ -411,7 +412,7 @@ void UQFeatsComponent::ServerAddFeat_Implementation(FName featName)
     if (IsRemoteCallWithoutCheats())
     {
         return UE::Net::RefuseRemoteCall(this, "ServerAddFeat", FString::Printf("%s asked for feat %s; feats come from the server's own rules", *GetOwnerNameText(),
-                                                                                *featName.ToString()), &LogQFeat);
+                                                                                *UE::Net::CutClientTextForLog(featName.ToString())), &LogQFeat);
     }
     // an owned feat has its item already (or replicates under no position at all)
     if (HasFeat(featName)) return;
@@ -424,7 +425,7 @@ void UQFeatsComponent::ServerAddFeatWithConfigs_Implementation(FName featName, F
     {
         return UE::Net::RefuseRemoteCall(this, "ServerAddFeatWithConfigs",
                                          FString::Printf("%s asked for feat %s with its own values; feats come from the server's own rules", *GetOwnerNameText(),
-                                                         *featName.ToString()),
+                                                         *UE::Net::CutClientTextForLog(featName.ToString())),
                                          &LogQFeat);
     }
     if (HasFeat(featName)) return;
@@ -436,7 +437,7 @@ void UQFeatsComponent::ServerRemoveFeat_Implementation(FName featName)
     if (IsRemoteCallWithoutCheats())
     {
         return UE::Net::RefuseRemoteCall(this, "ServerRemoveFeat", FString::Printf("%s asked to shed feat %s; only the server takes feats", *GetOwnerNameText(),
-                                                                                   *featName.ToString()), &LogQFeat);
+                                                                                   *UE::Net::CutClientTextForLog(featName.ToString())), &LogQFeat);
     }
     if (HasFeat(featName)) RemoveFeatInternal(featName);
 }
