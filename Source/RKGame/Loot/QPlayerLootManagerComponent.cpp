@@ -8,6 +8,7 @@
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/ObjectIterator.h"
 #include "DataTable/QDataTable.h"
+#include "Engine/Engine.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
@@ -22,6 +23,7 @@
 #include "Loot/DynamicLootRepArray.h"
 #include "Loot/QLootManager.h"
 #include "Loot/QSimpleLootContainerComponent.h"
+#include "Loot/QSalvageComponent.h"
 #include "Core/Compression/Compression.h"
 #include "Loot/QLootEvaluationLog.h"
 #include "Net/RemoteCallRefusal.h"
@@ -275,6 +277,7 @@ void UQPlayerLootManagerComponent::ProcessStaticLoot()
     TArray<FQLootRequestInfo> requests;
     EvaluateLootVicinity(pawnLocation, requests);
     if (requests.Num() > 0) ServerRequestLootDefinitions(requests);
+    if (m_lootLogging) DisplayLookedAtLogs();
 }
 
 void UQPlayerLootManagerComponent::EvaluateLootVicinity(const FVector& pawnLocation, TArray<FQLootRequestInfo>& r_requests)
@@ -571,24 +574,41 @@ void UQPlayerLootManagerComponent::DestroyLoot(QManagedLootEntry& entry)
 
 void UQPlayerLootManagerComponent::SpawnedLootPickedUp(AQLootActor* lootActor)
 {
-    if (!lootActor) return;
+    ULevel* level = nullptr;
+    int32 positionIndex = 0;
+    if (ReleaseSpawnedLoot(lootActor, level, positionIndex)) ServerClearLootDefinition(level, positionIndex);
+}
+
+bool UQPlayerLootManagerComponent::SalvageSpawnedLoot(AQLootActor* lootActor)
+{
+    ULevel* level = nullptr;
+    int32 positionIndex = 0;
+    if (!ReleaseSpawnedLoot(lootActor, level, positionIndex)) return false;
+    // the server salvages its own record of his loot there; the actor's record is only what he saw
+    ServerSalvageLootDefinition(level, positionIndex);
+    return true;
+}
+
+bool UQPlayerLootManagerComponent::ReleaseSpawnedLoot(AQLootActor* lootActor, ULevel*& r_level, int32& r_positionIndex)
+{
+    if (!lootActor) return false;
     for (TPair<ULevel*, QManagedLootList>& list : m_managedPositions)
     {
         for (TPair<int32, QManagedLootEntry>& pair : list.Value.m_lootPositions)
         {
             if (pair.Value.m_spawnedActor != lootActor) continue;
-            ULevel* level = pair.Value.m_level;
-            const int32 positionIndex = pair.Value.m_positionIndex;
+            r_level = pair.Value.m_level;
+            r_positionIndex = pair.Value.m_positionIndex;
             list.Value.m_lootPositions.Remove(pair.Key);
-            ServerClearLootDefinition(level, positionIndex);
             lootActor->m_playerLootOnly = false;
             if (UQActorPoolManager* pool = UQActorPoolManager::GetInstance(this))
                 pool->ReleaseActor(lootActor);
             else
                 UE_LOG(LogQLoot, Error, "UQPlayerLootManagerComponent::PushToPoolOrDestroy: no actor pool manager!");
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 AActor* UQPlayerLootManagerComponent::PopFromPoolOrCreate(UClass* actorClass, FVector location, FRotator rotation)
@@ -695,12 +715,99 @@ void UQPlayerLootManagerComponent::HandleSimpleContainerUnregistered(UQSimpleLoo
     m_simpleContainers.Remove(container);
 }
 
-void UQPlayerLootManagerComponent::DisplayDebugLoot(int32 displayMode)
+void UQPlayerLootManagerComponent::DisplayDebugLoot(uint8 verbosity)
 {
-    if (displayMode != DebugLootDisplayNormal && displayMode != DebugLootDisplayDetailed) return;
-    const AActor* owner = GetOwner();
-    UE_LOG(LogQLoot, Log, "UQPlayerLootManagerComponent::DisplayDebugLoot: %d loot positions managed for %s (%s)", GetNumManagedLootPositions(),
-           owner ? *owner->GetName() : "nobody", displayMode == DebugLootDisplayDetailed ? "detailed" : "normal");
+    TArray<FQLootRequestInfo> positions;
+    GatherLootInView(positions);
+    for (const FQLootRequestInfo& position : positions) ShowLootEvaluationLog(position.m_level.Get(), position.m_positionID, verbosity);
+}
+
+bool UQPlayerLootManagerComponent::SegmentEntersSphere(const FVector& start, const FVector& end, const FVector& center, float radius)
+{
+    const FVector direction = end - start;
+    const FVector fromCenter = start - center;
+    const float a = FVector::DotProduct(direction, direction);
+    if (!(a > 0.0f)) return false;
+    const float b = 2.0f * FVector::DotProduct(fromCenter, direction);
+    const float c = FVector::DotProduct(fromCenter, fromCenter) - radius * radius;
+    const float discriminant = b * b - 4.0f * a * c;
+    if (!(discriminant >= 0.0f)) return false;
+    const float entry = (-b - FMath::Sqrt(discriminant)) / (2.0f * a);
+    // a point touched at the segment's very end counts; float error there is not a miss
+    return entry >= 0.0f && entry <= 1.0f + 1.0e-5f;
+}
+
+void UQPlayerLootManagerComponent::GatherLootInView(TArray<FQLootRequestInfo>& r_positions) const
+{
+    const UWorld* world = GetWorld();
+    checkf(world, "world");
+    const APawn* pawn = GetControlledPawn();
+    if (!pawn) return;
+    const FVector start = pawn->GetPawnViewLocation();
+    const FVector end = start + pawn->GetViewRotation().Vector() * LootInViewDistance;
+    const auto add = [&](ULevel* level, int32 positionIndex, const FVector& location) {
+        if (!SegmentEntersSphere(start, end, location, LootInViewRadius)) return;
+        FQLootRequestInfo& info = r_positions.Emplace_GetRef();
+        info.m_level = level;
+        info.m_positionID = positionIndex;
+    };
+    UQPlayerLootManagerComponent* self = const_cast<UQPlayerLootManagerComponent*>(this);
+    for (ULevel* level : world->GetLevels())
+    {
+        if (!level) continue;
+        const TArray<FQManagedLootPosition>& positions = level->m_staticLootPositions;
+        for (int32 j = 0; j < positions.Num(); ++j)
+        {
+            const QManagedLootEntry* entry = self->FindManagedEntry(level, j);
+            add(level, j, entry && entry->m_spawnedActor ? entry->m_spawnedActor->GetActorLocation() : positions[j].m_lootTransform.GetTranslation());
+        }
+    }
+    const AQGameReplicationInfo* gameState = world->GetGameState<AQGameReplicationInfo>();
+    if (!gameState) return;
+    for (const FQDynamicLootPositionItem& item : gameState->m_dynamicLoot.m_items)
+    {
+        const QManagedLootEntry* entry = self->FindManagedEntry(nullptr, item.m_dynamicLootID);
+        add(nullptr, item.m_dynamicLootID,
+            entry && entry->m_spawnedActor ? entry->m_spawnedActor->GetActorLocation() : item.m_positionData.m_lootTransform.GetTranslation());
+    }
+}
+
+void UQPlayerLootManagerComponent::PrintLootLogToConsole(const FString& text)
+{
+    UE_LOG(LogQLoot, Warning, "%s", *text);
+}
+
+void UQPlayerLootManagerComponent::ShowLootEvaluationLog(ULevel* level, int32 positionIndex, uint8 verbosity)
+{
+    const QManagedLootEntry* entry = FindManagedEntry(level, positionIndex);
+    if (!entry) return;
+    const FQLootEvaluationLog* log = entry->m_definition.m_evaluationLog.Get();
+    const FString* text = log ? (verbosity == DebugLootDisplayDetailed ? &log->m_verbose : &log->m_log) : nullptr;
+    if (text && !text->IsEmpty())
+    {
+        PrintLootLogToConsole(*text);
+        return;
+    }
+    ServerRequestLootEvaluationLog(level, positionIndex, verbosity);
+}
+
+void UQPlayerLootManagerComponent::DisplayLookedAtLogs()
+{
+    TArray<FQLootRequestInfo> positions;
+    GatherLootInView(positions);
+    for (const FQLootRequestInfo& position : positions)
+    {
+        ULevel* level = position.m_level.Get();
+        const QManagedLootEntry* entry = FindManagedEntry(level, position.m_positionID);
+        if (!entry) continue;
+        const FQLootEvaluationLog* log = entry->m_definition.m_evaluationLog.Get();
+        if (log && !log->m_summary.IsEmpty())
+        {
+            if (GEngine) GEngine->AddOnScreenDebugMessage(-1, m_processDelay, FColor::White, log->m_summary);
+            continue;
+        }
+        ServerRequestLootEvaluationLog(level, position.m_positionID, 4);
+    }
 }
 
 AQPlayerController* UQPlayerLootManagerComponent::GetOwningController() const
@@ -918,54 +1025,99 @@ bool UQPlayerLootManagerComponent::ServerClearLootDefinition_Validate(ULevel* fo
 
 void UQPlayerLootManagerComponent::ServerClearLootDefinition_Implementation(ULevel* forLevel, int32 positionIndex)
 {
-    if (!m_lootManager) m_lootManager = UQLootManager::GetInstance(this);
-    if (!m_lootManager)
+    AQPlayerController* controller = AcceptLootTake("ServerClearLootDefinition", forLevel, positionIndex);
+    if (!controller) return;
+    // his loot actor lay on his machine alone: what he took is what the server made for him
+    if (!controller->IsLocalController() && !GiveDefinitionItem(controller, forLevel, positionIndex)) return;
+    m_lootManager->ClearLootDefinition(controller, forLevel, positionIndex);
+}
+
+bool UQPlayerLootManagerComponent::ServerSalvageLootDefinition_Validate(ULevel* forLevel, int32 positionIndex)
+{
+    return true;
+}
+
+void UQPlayerLootManagerComponent::ServerSalvageLootDefinition_Implementation(ULevel* forLevel, int32 positionIndex)
+{
+    const char* call = "ServerSalvageLootDefinition";
+    AQPlayerController* controller = AcceptLootTake(call, forLevel, positionIndex);
+    if (!controller) return;
+    AQPawn* pawn = Cast<AQPawn>(controller->GetPawn());
+    AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr;
+    FQInvItemRepData record;
+    if (!inventory || !GetDefinitionRecord(controller, forLevel, positionIndex, record))
     {
-        UE::Net::RefuseRemoteCallUncounted(this, "ServerClearLootDefinition", "UQPlayerLootManagerComponent::ServerClearLootDefinition: No loot manager!", &LogQLoot);
+        // he held loot there (checked above): the server emptied it while the call travelled
+        QPlayerControllerCalls::RefuseUncounted(controller, call, FString::Printf("salvaged loot position %d, whose loot is no item now", positionIndex), &LogQLoot);
         return;
     }
-    AQPlayerController* controller = GetOwningController();
-    if (!controller)
+    // what it yields comes of the server's record alone
+    const FString name = FString::Printf("%s's loot at position %d", *controller->GetPlayerNameForLog(), positionIndex);
+    if (UQSalvageComponent::SalvageRecord(GetWorld(), *inventory, record, name) != UQSalvageComponent::ESalvageResult::Salvaged)
     {
-        UE::Net::RefuseRemoteCall(this, "ServerClearLootDefinition", "no player controller owns it", &LogQLoot);
+        // his machine offers salvage only for what this world salvages, but his attributes may have
+        // changed on the way: nothing is given and his loot stays, which gains a cheat nothing
+        QPlayerControllerCalls::RefuseUncounted(controller, call, FString::Printf("salvaged loot position %d, whose item yields nothing here", positionIndex),
+                                                &LogQLoot);
         return;
-    }
-    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::ServerClearLootDefinition: position %d from %s", positionIndex, *controller->GetPlayerNameForLog());
-    if (!controller->IsLocalController())
-    {
-        if (!controller->TakeCallBudget(m_clearBudget, m_maxDefinitionClearsPerSecond))
-        {
-            QPlayerControllerCalls::Refuse(controller, "ServerClearLootDefinition",
-                                           FString::Printf("took loot beyond %.0f positions a second", m_maxDefinitionClearsPerSecond), &LogQLoot);
-            return;
-        }
-        FQLootRequestInfo position;
-        position.m_level = forLevel;
-        position.m_positionID = positionIndex;
-        // the caller's own, available definition, near its living pawn, of a position of this world
-        if (!controller->GetLootForRelay(position, "ServerClearLootDefinition")) return;
-        // his loot actor lay on his machine alone: what he took is what the server made for him
-        if (!GiveDefinitionItem(controller, forLevel, positionIndex)) return;
     }
     m_lootManager->ClearLootDefinition(controller, forLevel, positionIndex);
 }
 
-bool UQPlayerLootManagerComponent::GiveDefinitionItem(AQPlayerController* controller, ULevel* level, int32 positionIndex)
+AQPlayerController* UQPlayerLootManagerComponent::AcceptLootTake(const char* call, ULevel* forLevel, int32 positionIndex)
+{
+    if (!m_lootManager) m_lootManager = UQLootManager::GetInstance(this);
+    if (!m_lootManager)
+    {
+        UE::Net::RefuseRemoteCallUncounted(this, call, FString::Printf("UQPlayerLootManagerComponent::%s: No loot manager!", call), &LogQLoot);
+        return nullptr;
+    }
+    AQPlayerController* controller = GetOwningController();
+    if (!controller)
+    {
+        UE::Net::RefuseRemoteCall(this, call, "no player controller owns it", &LogQLoot);
+        return nullptr;
+    }
+    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::%s: position %d from %s", call, positionIndex, *controller->GetPlayerNameForLog());
+    if (controller->IsLocalController()) return controller;
+    if (!controller->TakeCallBudget(m_clearBudget, m_maxDefinitionClearsPerSecond))
+    {
+        // a burst of honest pick-ups (a shelf emptied at a run) meets it too: not counted
+        QPlayerControllerCalls::RefuseUncounted(controller, call, FString::Printf("took loot beyond %.0f positions a second", m_maxDefinitionClearsPerSecond),
+                                                &LogQLoot);
+        return nullptr;
+    }
+    FQLootRequestInfo position;
+    position.m_level = forLevel;
+    position.m_positionID = positionIndex;
+    // the caller's own, available definition, near its living pawn, of a position of this world
+    if (!controller->GetLootForRelay(position, call)) return nullptr;
+    return controller;
+}
+
+bool UQPlayerLootManagerComponent::GetDefinitionRecord(AQPlayerController* controller, ULevel* level, int32 positionIndex, FQInvItemRepData& r_record) const
 {
     const FQLootPositionInfo* info = m_lootManager->GetLootInfo(level, positionIndex);
     const FQLootDefinition* definition = info ? info->m_lootDefinitionsPerPlayer.Find(controller) : nullptr;
-    if (!definition) return true;
-    FQInvItemRepData record = definition->m_lootItemSetup;
-    if (record.m_itemCount == 0)
+    if (!definition) return false;
+    r_record = definition->m_lootItemSetup;
+    if (r_record.m_itemCount == 0)
     {
         // no record of its own: the pickup class's item, as its spawned actor showed it
         UClass* actorClass = QPlayerLootManagerPrivate::HasLootActorClass(*definition) ? definition->m_lootActor.Get() : nullptr;
         const AQPickup* defaults = actorClass ? Cast<AQPickup>(actorClass->GetDefaultObject()) : nullptr;
-        if (!defaults) return true;
-        record = defaults->m_inventoryItemRepData;
+        if (!defaults) return false;
+        r_record = defaults->m_inventoryItemRepData;
     }
+    UClass* itemClass = r_record.GetItemBlueprint();
+    return itemClass && itemClass->IsChildOf(UQInventoryItem::StaticClass());
+}
+
+bool UQPlayerLootManagerComponent::GiveDefinitionItem(AQPlayerController* controller, ULevel* level, int32 positionIndex)
+{
+    FQInvItemRepData record;
+    if (!GetDefinitionRecord(controller, level, positionIndex, record)) return true;
     UClass* itemClass = record.GetItemBlueprint();
-    if (!itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass())) return true;
     AQPawn* pawn = Cast<AQPawn>(controller->GetPawn());
     AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr;
     if (!inventory || !inventory->CanHoldMoreItemsOfType(TSubclassOf<UQInventoryItem>(itemClass)))
@@ -1151,6 +1303,8 @@ void UQPlayerLootManagerComponent::ServerRequestLootEvaluationLog_Implementation
         UE::Net::RefuseRemoteCall(this, call, "no player controller owns it", &LogQLoot);
         return;
     }
+    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::ServerRequestLootEvaluationLog: position %d at verbosity %d from %s", positionIndex,
+           static_cast<int32>(verbosity), *controller->GetPlayerNameForLog());
     if (!controller->IsLocalController())
     {
         if (!controller->AreCheatsAllowed())
@@ -1160,8 +1314,10 @@ void UQPlayerLootManagerComponent::ServerRequestLootEvaluationLog_Implementation
         }
         if (!controller->TakeCallBudget(m_evaluationLogBudget, m_maxEvaluationLogRequestsPerSecond))
         {
-            QPlayerControllerCalls::Refuse(controller, call, FString::Printf("asked for loot evaluation logs beyond %.0f a second", m_maxEvaluationLogRequestsPerSecond),
-                                           &LogQLoot);
+            // his looked-at display asks once a pass for every position in view: not counted
+            QPlayerControllerCalls::RefuseUncounted(controller, call,
+                                                    FString::Printf("asked for loot evaluation logs beyond %.0f a second", m_maxEvaluationLogRequestsPerSecond),
+                                                    &LogQLoot);
             return;
         }
         const UWorld* world = GetWorld();
@@ -1199,5 +1355,5 @@ void UQPlayerLootManagerComponent::ClientReceiveLootEvaluationLog_Implementation
     }
     if (!entry->m_definition.m_evaluationLog) entry->m_definition.m_evaluationLog = MakeShared<FQLootEvaluationLog>();
     QPlayerLootManagerPrivate::EvaluationLogText(*entry->m_definition.m_evaluationLog, verbosity) = text;
-    if (verbosity >= 5 && !text.IsEmpty()) UE_LOG(LogQLoot, Warning, "%s", *text);
+    if (verbosity >= 5 && !text.IsEmpty()) PrintLootLogToConsole(text);
 }

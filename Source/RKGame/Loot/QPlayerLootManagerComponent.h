@@ -123,12 +123,31 @@ public:
     void UpdateLootProperties(ULevel* level, int32 positionIndex);
     // The player picked the loot actor up: its entry goes, the server clears his definition there.
     void SpawnedLootPickedUp(AQLootActor* lootActor);
+    // The player salvaged his loot actor: its entry goes, the server salvages his definition there.
+    // False when the actor is none of his.
+    bool SalvageSpawnedLoot(AQLootActor* lootActor);
 
     // The display modes DisplayDebugLoot draws.
     static constexpr int32 DebugLootDisplayNormal = 5;
     static constexpr int32 DebugLootDisplayDetailed = 6;
-    // Says in the log how many loot positions are managed for the player; another mode does nothing.
-    void DisplayDebugLoot(int32 displayMode);
+    // Console: the evaluation log of every loot position the player looks at, m_verbose for 6 and
+    // m_log for any other value; one not here yet is asked of the server and prints on arrival.
+    void DisplayDebugLoot(uint8 verbosity);
+    // How far the player's look reaches loot, and the radius of a loot point it meets.
+    static constexpr float LootInViewDistance = 200.0f;
+    static constexpr float LootInViewRadius = 50.0f;
+    // The loot positions the player looks at: placed ones of every level, then dynamic loot (a null
+    // level), each at its spawned actor or else its transform.
+    void GatherLootInView(TArray<FQLootRequestInfo>& r_positions) const;
+    // Whether the segment from start to end enters the sphere between its ends (entry time in [0, 1]).
+    static bool SegmentEntersSphere(const FVector& start, const FVector& end, const FVector& center, float radius);
+    // The log of the position for the verbosity printed to the console, or asked of the server.
+    void ShowLootEvaluationLog(ULevel* level, int32 positionIndex, uint8 verbosity);
+    // After a static pass while loot logging is on: the summaries of the looked-at positions on
+    // screen, the ones not here yet asked of the server (verbosity 4), once a pass until they come.
+    void DisplayLookedAtLogs();
+    // A log text on this machine's console (its log).
+    static void PrintLootLogToConsole(const FString& text);
 
     // ---- evaluation logs ------------------------------------------------------------------
     // What a log text may unpack to on a player's machine (bytes).
@@ -173,6 +192,9 @@ public:
     DECLARE_SERVER_RPC(ServerToggleLootLogging, Reliable, WithValidation, bool, lootLogging)
     // The player took his loot at the position: his own definition there, within reach of his pawn.
     DECLARE_SERVER_RPC(ServerClearLootDefinition, Reliable, WithValidation, ULevel*, forLevel, int32, positionIndex)
+    // The player salvaged his loot at the position: as a take, but his inventory gets what the world
+    // salvages the item of the server's record into, not the item.
+    DECLARE_SERVER_RPC(ServerSalvageLootDefinition, Reliable, WithValidation, ULevel*, forLevel, int32, positionIndex)
     // The definitions of the positions, answered with ClientReceiveLootDefinitions. An empty list
     // fails validation; each entry must be a placed position of a level of the world or living dynamic
     // loot near the caller's pawn, at most MaxRequestedPositionsPerCall a call.
@@ -212,6 +234,14 @@ private:
     // Server: gives a remote player the item of his own definition at the position; false when his
     // inventory has no room for it (the definition then stays).
     bool GiveDefinitionItem(AQPlayerController* controller, ULevel* level, int32 positionIndex);
+    // Server: the item record of the player's own definition at the position (its own, else its
+    // pickup class's); false without one.
+    // Server: the shared checks of a reported take or salvage at a position; the caller's controller,
+    // or null when the call is refused.
+    AQPlayerController* AcceptLootTake(const char* call, ULevel* forLevel, int32 positionIndex);
+    bool GetDefinitionRecord(AQPlayerController* controller, ULevel* level, int32 positionIndex, FQInvItemRepData& r_record) const;
+    // The entry showing lootActor leaves; the actor goes back to the pool. False without one.
+    bool ReleaseSpawnedLoot(AQLootActor* lootActor, ULevel*& r_level, int32& r_positionIndex);
     // Server: whether a remote client's request names a position it may ask for; refuses otherwise.
     bool CheckRequestedPosition(const FQLootRequestInfo& info, const FVector& pawnLocation, float reach, int32& r_farEntries, FString& r_fault) const;
     // Server: a remote client's add of dynamic loot, refused unless it may cheat.

@@ -17,6 +17,7 @@
 #include "Physics/OverlapResult.h"
 #include "Engine/Level.h"
 #include "Loot/DynamicLootRepArray.h"
+#include "Loot/QInterface_ManagedLoot.h"
 #include "Loot/QLootManager.h"
 #include "Net/RemoteFunction.h"
 #include "Pawn/QPawnPlayer.h"
@@ -268,8 +269,15 @@ const FQManagedLootPosition* AQPlayerController::GetLootForRelay(const FQLootReq
     const FQLootDefinition* definition = info ? info->m_lootDefinitionsPerPlayer.Find(const_cast<AQPlayerController*>(this)) : nullptr;
     if (!definition)
     {
-        // the server itself forgot every definition there (a reset, a pick-up that resets the position)
-        // while the call travelled; another player's loot is never the caller's to change
+        // the server itself forgot every definition there (a reset) while the call travelled, or his
+        // own at a position that resets on pick-up (his take crossed another call of his); another
+        // player's loot is never the caller's to change
+        const IQInterface_ManagedLoot* owner = position->m_owningActor ? Cast<IQInterface_ManagedLoot>(position->m_owningActor) : nullptr;
+        if (level && owner && owner->ShouldResetLootOnPickup())
+        {
+            QPlayerControllerCalls::RefuseUncounted(this, call, FString::Printf("named loot position %d, whose loot it took (it resets on pick-up)", lootID.m_positionID));
+            return nullptr;
+        }
         if (!info || info->m_lootDefinitionsPerPlayer.IsEmpty())
         {
             QPlayerControllerCalls::RefuseUncounted(this, call, FString::Printf("named loot position %d, where nobody holds loot any more", lootID.m_positionID));

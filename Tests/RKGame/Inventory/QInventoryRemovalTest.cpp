@@ -595,7 +595,7 @@ TEST_F(QInventoryRemovalTest, APickupTakenThroughItsClientIsSpentForSalvageAndFo
     EXPECT_FALSE(coins->m_interactionComponent->GetPossibleInteraction(coins->m_interactionComponent->FindInteractionIndexByType(QICT_PickUp))->m_enabled);
 
     // salvaging the same pickup pays nothing
-    EXPECT_FALSE(coins->m_salvageComponent->Salvage(ServerPawn(0)));
+    EXPECT_FALSE(coins->m_salvageComponent->PerformSalvageInternal(ServerPawn(0)));
     EXPECT_EQ(Held(metal), 0);
     EXPECT_EQ(Held(coin), 4);
 
@@ -603,7 +603,7 @@ TEST_F(QInventoryRemovalTest, APickupTakenThroughItsClientIsSpentForSalvageAndFo
     // server removes the pickup whose destroy call can no longer come
     ServerPawn(1)->SetActorLocation(ServerPawn(0)->GetActorLocation() + FVector(0.0f, 50.0f, 0.0f));
     const FQInvItemRepData record = coins->m_inventoryItemRepData;
-    EXPECT_FALSE(coins->m_salvageComponent->Salvage(ServerPawn(1)));
+    EXPECT_FALSE(coins->m_salvageComponent->PerformSalvageInternal(ServerPawn(1)));
     ServerPawn(0)->GetInventory()->Destroy();
     TickFrames(2);
     EXPECT_TRUE(Pickups().IsEmpty());

@@ -12,6 +12,7 @@
 #include "Interaction/QInteractionIconComponent.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItem_Ammo.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Inventory/QItemDataTable.h"
 #include "Inventory/QPickup.h"
@@ -607,4 +608,213 @@ TEST_F(QPickupTest, TheMeshVariantsShowTheMeshTheirClassConfiguresAsTheirRoot)
     AQPickupStatic* bare = Place<AQPickupStatic>(UQTestPickupCoin::StaticClass(), 1);
     EXPECT_TRUE(m_log.Contains("AQPickupStatic::SetStaticMesh: No mesh!", "LogQInventory", ELogVerbosity::Warning));
     EXPECT_EQ(bare->m_meshComponent->GetStaticMesh(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// salvage
+
+namespace
+{
+class UQTestSalvageMetal : public UQInventoryItem
+{
+    DECLARE_CLASS(UQTestSalvageMetal, UQInventoryItem)
+
+public:
+    explicit UQTestSalvageMetal(const FObjectInitializer& init) : Super(init) { m_isStackable = true; }
+};
+
+class UQTestSalvageRounds : public UQInventoryItem_Ammo
+{
+    DECLARE_CLASS(UQTestSalvageRounds, UQInventoryItem_Ammo)
+
+public:
+    explicit UQTestSalvageRounds(const FObjectInitializer& init) : Super(init) { m_maximumAmmo = 500; }
+};
+
+// A weapon that loads the rounds above.
+class UQTestSalvageCarbine : public UQInventoryItem_Weapon
+{
+    DECLARE_CLASS(UQTestSalvageCarbine, UQInventoryItem_Weapon)
+
+public:
+    explicit UQTestSalvageCarbine(const FObjectInitializer& init) : Super(init) { m_ammoItem = UQTestSalvageRounds::StaticClass(); }
+};
+
+// An actor that is no pickup, named like an item row plus the "_C" of a script class.
+class AQTestSalvageScrap_C : public AActor
+{
+    DECLARE_CLASS(AQTestSalvageScrap_C, AActor)
+
+public:
+    explicit AQTestSalvageScrap_C(const FObjectInitializer& init) : Super(init)
+    {
+        SetRootComponent(CreateDefaultSubobject<UBoxComponent>("Box"));
+        m_interaction = CreateDefaultSubobject<UQInteractionComponent>("InteractionComponent");
+        m_salvage = CreateDefaultSubobject<UQSalvageComponent>("SalvageComponent");
+    }
+    UQInteractionComponent* m_interaction = nullptr;
+    UQSalvageComponent* m_salvage = nullptr;
+};
+
+// Salvageable, but with nothing to offer it through.
+class AQTestSalvageBare : public AActor
+{
+    DECLARE_CLASS(AQTestSalvageBare, AActor)
+
+public:
+    explicit AQTestSalvageBare(const FObjectInitializer& init) : Super(init) { CreateDefaultSubobject<UQSalvageComponent>("SalvageComponent"); }
+};
+}  // namespace
+
+IMPLEMENT_CLASS(UQTestSalvageMetal, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestSalvageRounds, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestSalvageCarbine, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestSalvageScrap_C, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestSalvageBare, "/Script/RKGameTests", CLASS_None)
+
+namespace
+{
+class QSalvageTest : public QPickupTest
+{
+protected:
+    void SetUp() override
+    {
+        QPickupTest::SetUp();
+        if (HasFatalFailure()) return;
+        AQWorldSettings* settings = Cast<AQWorldSettings>(ServerWorld()->GetWorldSettings(false, false));
+        if (!settings) settings = SpawnTestWorldSettings(*ServerWorld(), TSubclassOf<AGameMode>());
+        ASSERT_NE(settings, nullptr);
+        UQDataTable* table = NewObject<UQDataTable>(settings);
+        table->SetRowStruct(FQItemDataTable::StaticStruct());
+        FQItemDataTable row;
+        row.m_metal = 2;
+        for (const char* name : {"QTestSalvageCarbine", "QTestPickupCoin", "QTestPickupRifle", "QTestSalvageScrap"}) table->AddRow(FName(name), row);
+        settings->m_itemsDataTablePtr = table;
+        settings->m_metalInventoryBlueprintPtr = UQTestSalvageMetal::StaticClass();
+    }
+    // The player's hold of Y on the server's copy (his machine's trigger reaches the server so).
+    static void TriggerSalvage(UQInteractionComponent* interaction, AQPawn* pawn, QE_InteractionType type = QICT_Salvage)
+    {
+        interaction->OnInteractionTriggered.Broadcast(type, pawn, nullptr);
+    }
+    template <typename T>
+    T* SpawnOwner()
+    {
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        return ServerWorld()->SpawnActor<T>(T::StaticClass(), ServerPawn(0)->GetActorLocation() + FVector(80.0f, 0.0f, 0.0f), FRotator::ZeroRotator, params);
+    }
+};
+}  // namespace
+
+TEST_F(QSalvageTest, APickupYieldsItsResourcesAndTheRoundsInAWeaponsMagazineOnce)
+{
+    struct FCase
+    {
+        const char* Name;
+        UClass* Item;
+        int32 Rounds;
+        int32 Metal;
+        int32 Ammo;
+        const char* Warning;
+    };
+    const FCase cases[] = {
+        {"a weapon with 12 rounds", UQTestSalvageCarbine::StaticClass(), 12, 2, 12, nullptr},
+        {"an empty magazine", UQTestSalvageCarbine::StaticClass(), 0, 2, 0, nullptr},
+        {"a weapon without ammunition", UQTestPickupRifle::StaticClass(), 12, 2, 0, "Pickup specifies ammo in mag, but no ammo item found"},
+        {"no weapon", UQTestPickupCoin::StaticClass(), 12, 2, 0, "Pickup specifies ammo in mag, but no weapon item found"},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const int32 metal = Held(UQTestSalvageMetal::StaticClass());
+        const int32 ammo = Held(UQTestSalvageRounds::StaticClass());
+        AQTestPickupBox* pickup = Place(c.Item, 1);
+        pickup->m_inventoryItemRepData.m_ammoInMagazine = static_cast<int16>(c.Rounds);
+        m_log.Clear();
+        TriggerSalvage(pickup->m_interactionComponent, ServerPawn(0));
+        EXPECT_EQ(Held(UQTestSalvageMetal::StaticClass()) - metal, c.Metal);
+        EXPECT_EQ(Held(UQTestSalvageRounds::StaticClass()) - ammo, c.Ammo);
+        EXPECT_EQ(Held(c.Item), 0) << "salvaged, not taken";
+        if (c.Warning) EXPECT_TRUE(m_log.Contains(c.Warning, "LogQInventory", ELogVerbosity::Warning));
+        // the pickup's record is handed out once: it stays (the pickup's default) but yields no more
+        EXPECT_TRUE(pickup->IsSpent());
+        EXPECT_FALSE(pickup->IsPendingKillPending());
+        TriggerSalvage(pickup->m_interactionComponent, ServerPawn(0));
+        EXPECT_EQ(Held(UQTestSalvageMetal::StaticClass()) - metal, c.Metal);
+        pickup->Destroy();
+    }
+}
+
+TEST_F(QSalvageTest, AnItemWithoutARowCannotBeSalvagedAndStays)
+{
+    UQDataTable* empty = NewObject<UQDataTable>();
+    empty->SetRowStruct(FQItemDataTable::StaticStruct());
+    Cast<AQWorldSettings>(ServerWorld()->GetWorldSettings(false, false))->m_itemsDataTablePtr = empty;
+    AQTestPickupBox* pickup = Place(UQTestSalvageCarbine::StaticClass(), 1);
+    m_log.Clear();
+    EXPECT_FALSE(pickup->m_salvageComponent->PerformSalvageInternal(ServerPawn(0)));
+    EXPECT_TRUE(m_log.Contains("UQSalvageComponent::PerformSalvageInternal: Actor QTestSalvageCarbine can't be salvaged (maybe has no entry in the item database)",
+                               "LogQInventory", ELogVerbosity::Error));
+    EXPECT_FALSE(pickup->IsSpent());
+    EXPECT_EQ(Held(UQTestSalvageMetal::StaticClass()), 0);
+    // a pickup without an item has no name to look up
+    AQTestPickupBox* none = Place(AActor::StaticClass(), 1);
+    EXPECT_FALSE(none->m_salvageComponent->PerformSalvageInternal(ServerPawn(0)));
+    EXPECT_TRUE(m_log.Contains("Unable to get item name for actor", "LogQInventory", ELogVerbosity::Error));
+}
+
+TEST_F(QSalvageTest, AnActorThatIsNoPickupYieldsTheRowOfItsClassAndStaysForMoreUnlessDestroyed)
+{
+    EXPECT_EQ(UQSalvageComponent::GetOwnerItemName(*AQTestSalvageScrap_C::StaticClass()->GetDefaultObject<AQTestSalvageScrap_C>()), FName("QTestSalvageScrap"));
+    AQTestSalvageScrap_C* scrap = SpawnOwner<AQTestSalvageScrap_C>();
+    ASSERT_NE(scrap, nullptr);
+    // initialised, it offers salvage on Y held a second
+    const int32 index = scrap->m_interaction->FindInteractionIndexByType(QICT_Salvage);
+    ASSERT_NE(index, INDEX_NONE);
+    const FQS_PossibleInteraction& entry = scrap->m_interaction->m_interactions[index];
+    EXPECT_EQ(entry.m_button, QICK_Y);
+    EXPECT_EQ(entry.m_customInteractionHoldTime, 1.0f);
+    EXPECT_TRUE(entry.m_enabled && entry.m_allowPlayers && entry.m_passThroughOnInterrupt && entry.m_releaseInteractionOnTrigger);
+    EXPECT_FALSE(entry.m_allowAIs || entry.m_possibleOverride);
+    // initialising again adds no second entry and no second binding
+    scrap->m_salvage->InitializeComponent();
+    EXPECT_EQ(scrap->m_interaction->m_interactions.Num(), 1);
+
+    scrap->m_salvage->m_destroyOnSalvage = false;
+    TriggerSalvage(scrap->m_interaction, ServerPawn(0));
+    EXPECT_EQ(Held(UQTestSalvageMetal::StaticClass()), 2) << "one binding: salvaged once";
+    TriggerSalvage(scrap->m_interaction, ServerPawn(0), QICT_PickUp);
+    EXPECT_EQ(Held(UQTestSalvageMetal::StaticClass()), 2) << "only the salvage interaction counts";
+    TriggerSalvage(scrap->m_interaction, ServerPawn(0));
+    EXPECT_EQ(Held(UQTestSalvageMetal::StaticClass()), 4) << "it stays and salvages again";
+    EXPECT_FALSE(scrap->IsPendingKillPending());
+    scrap->m_salvage->m_destroyOnSalvage = true;
+    TriggerSalvage(scrap->m_interaction, ServerPawn(0));
+    EXPECT_EQ(Held(UQTestSalvageMetal::StaticClass()), 6);
+    EXPECT_TRUE(scrap->IsPendingKillPending());
+}
+
+TEST_F(QSalvageTest, WithoutAnInteractionComponentNothingCanBeSalvagedAndOnlyTheServerSalvages)
+{
+    m_log.Clear();
+    AQTestSalvageBare* bare = SpawnOwner<AQTestSalvageBare>();
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(m_log.Contains(
+        FString::Printf("UQSalvageComponent::InitializeComponent: Actor %s has no interaction component so salvage cannot happen", *bare->GetName()),
+        "LogQInventory", ELogVerbosity::Error));
+    // the player's machine's copy of a placed pickup only shows the hold: the server salvages
+    AQTestPickupBox* pickup = Place(UQTestPickupCoin::StaticClass(), 1);
+    AQTestPickupBox* copy = FindClientCopy(0, pickup);
+    ASSERT_NE(copy, nullptr);
+    TriggerSalvage(copy->m_interactionComponent, ClientPawn(0));
+    TickFrames(3);
+    EXPECT_EQ(Held(UQTestSalvageMetal::StaticClass()), 0);
+    EXPECT_FALSE(pickup->IsSpent());
+    // no pawn, no inventory: an error, nothing changes
+    m_log.Clear();
+    EXPECT_FALSE(pickup->m_salvageComponent->PerformSalvageInternal(nullptr));
+    EXPECT_TRUE(m_log.Contains(FString::Printf("UQSalvageComponent::PerformSalvageInternal: No inventory for player None, salvaging %s", *pickup->GetName()),
+                               "LogQInventory", ELogVerbosity::Error));
+    EXPECT_FALSE(pickup->IsSpent());
 }

@@ -12,16 +12,22 @@
 // hand stands in for replicated loot.
 #include "Core/Math/UnrealMathUtility.h"
 #include "Core/Strings/CString.h"
+#include "Engine/SceneComponent.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
+#include "CoreGame/QWorldSettings.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/Level.h"
 #include "GameFramework/LocalPlayer.h"
+#include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "Interaction/QInteractionComponent.h"
 #include "Interaction/QInterface_Interact.h"
 #include "Inventory/QInventory.h"
 #include "Actor/QActorPoolManager.h"
 #include "Components/PrimitiveComponent.h"
+#include "Inventory/BP_SampleInventory.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QItemDataTable.h"
 #include "Inventory/QPickup.h"
 #include "Loot/DynamicLootRepArray.h"
 #include "Loot/QDynamicLootPosition.h"
@@ -30,8 +36,10 @@
 #include "Loot/QLootManager.h"
 #include "Loot/QLootPosition.h"
 #include "Loot/QPlayerLootManagerComponent.h"
+#include "Loot/QSalvageComponent.h"
 #include "Loot/QSimpleLootContainerComponent.h"
 #include "Pawn/QPawnPlayer.h"
+#include "Net/NetDriver.h"
 #include "RKGameModule.h"
 #include "TestUtilities/SampleMapNetFixture.h"
 #include "TestUtilities/SampleMapWorld.h"
@@ -91,6 +99,32 @@ public:
     }
 };
 IMPLEMENT_CLASS(AQTestOffsetLootActor, "/Script/RKGameContentTests", CLASS_None)
+
+// What the tests' items tables salvage into.
+class UQTestLootScrapMetal : public UQInventoryItem
+{
+    DECLARE_CLASS(UQTestLootScrapMetal, UQInventoryItem)
+
+public:
+    explicit UQTestLootScrapMetal(const FObjectInitializer& init) : Super(init) { m_isStackable = true; }
+};
+IMPLEMENT_CLASS(UQTestLootScrapMetal, "/Script/RKGameContentTests", CLASS_None)
+
+// An actor with a skeletal mesh below its root, for loot hung from a bone.
+class AQTestBoneHolder : public AActor
+{
+    DECLARE_CLASS(AQTestBoneHolder, AActor)
+
+public:
+    explicit AQTestBoneHolder(const FObjectInitializer& init) : Super(init)
+    {
+        SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+        m_mesh = CreateDefaultSubobject<USkeletalMeshComponent>("Mesh");
+        m_mesh->SetupAttachment(GetRootComponent());
+    }
+    USkeletalMeshComponent* m_mesh = nullptr;
+};
+IMPLEMENT_CLASS(AQTestBoneHolder, "/Script/RKGameContentTests", CLASS_None)
 
 namespace
 {
@@ -1286,4 +1320,350 @@ TEST(SampleMapStandaloneLootTest, TheMachinesOwnPlayerIsServedByTheCrateAsConten
     EXPECT_EQ(again, after);
     container->ResetContainer();
     EXPECT_EQ(container->m_evaluationState, EQLootEvaluationState::None);
+}
+
+// ---------------------------------------------------------------------------------------------
+// taking and salvaging a player's own loot actor
+// ---------------------------------------------------------------------------------------------
+namespace
+{
+// Items tables that salvage the sample rifle into three scrap metal on the server and on the
+// players' machines (stands in for content whose items carry salvage rows).
+void SetSalvageRows(const TArray<UWorld*>& worlds)
+{
+    for (UWorld* world : worlds)
+    {
+        AQWorldSettings* settings = Cast<AQWorldSettings>(world->GetWorldSettings(false, false));
+        ASSERT_NE(settings, nullptr);
+        UQDataTable* table = NewObject<UQDataTable>(settings);
+        table->SetRowStruct(FQItemDataTable::StaticStruct());
+        FQItemDataTable row;
+        row.m_metal = 3;
+        table->AddRow(FName("BP_SampleRifleItem"), row);
+        settings->m_itemsDataTablePtr = table;
+        settings->m_metalInventoryBlueprintPtr = UQTestLootScrapMetal::StaticClass();
+    }
+}
+
+int32 CountOf(const AQInventory* inventory, UClass* itemClass)
+{
+    int32 count = 0;
+    for (const UQInventoryItem* item : inventory->GetInventoryItems())
+        if (item && item->GetClass() == itemClass) count += FMath::Max<int32>(1, item->m_itemCount);
+    return count;
+}
+}  // namespace
+
+TEST_F(SampleMapPlayerLootNetTest, APlayerSalvagesHisLootActorAndTheServerPaysWhatItsOwnRecordYields)
+{
+    StartPlayers(1);
+    TickFrames(20);
+    SetSalvageRows({ServerWorld(), ClientWorld(0)});
+    ULevel* crossing = LevelOf(ServerWorld());
+    ULevel* ownCrossing = LevelOf(ClientWorld(0));
+    // his loot at the crossing, written on the server by hand (stands in for a draw of the table): a
+    // rifle with 12 rounds in its magazine, shown as a pickup
+    const auto giveRifle = [&] {
+        FQLootDefinition rifle;
+        rifle.SetLootActorAsset(ABP_SampleAxePickup::StaticClass());
+        rifle.m_lootItemSetup.m_itemBlueprintAsset = UBP_SampleRifleItem::StaticClass();
+        rifle.m_lootItemSetup.m_itemCount = 1;
+        rifle.m_lootItemSetup.m_ammoInMagazine = 12;
+        Manager()->GetLootInfo(crossing, 0)->m_lootDefinitionsPerPlayer.Add(ServerPlayer(0), rifle);
+    };
+    const FVector start = ServerPawn(0)->GetActorLocation();
+    PlacePlayer(0, FVector(-4000.0f, -1000.0f, 0.0f), FRotator::ZeroRotator);
+    TickFrames(10);
+    giveRifle();
+    PlacePlayer(0, start, FRotator::ZeroRotator);
+    TickFrames(20);
+    const QManagedLootEntry* entry = OwnLoot(0)->FindManagedEntry(ownCrossing, 0);
+    ASSERT_NE(entry, nullptr);
+    AQPickup* pickup = Cast<AQPickup>(entry->m_spawnedActor);
+    ASSERT_NE(pickup, nullptr);
+    ASSERT_EQ(pickup->GetItemClass(), UBP_SampleRifleItem::StaticClass()) << "his machine shows the server's record";
+    ASSERT_TRUE(pickup->CanSalvage());
+
+    AQInventory* inventory = ServerPawn(0)->GetInventory();
+    const int32 metal = CountOf(inventory, UQTestLootScrapMetal::StaticClass());
+    const int32 rounds = CountOf(inventory, UBP_SampleRifleAmmoItem::StaticClass());
+    const int32 rifles = CountOf(inventory, UBP_SampleRifleItem::StaticClass());
+    TArray<FQCraftingIngredient> expected;
+    ASSERT_TRUE(Cast<AQWorldSettings>(ServerWorld()->GetWorldSettings(false, false))
+                    ->GetSalvagedItems(FName("BP_SampleRifleItem"), expected, 0, QIR_None, false, ServerPawn(0)->FindComponentByClass<UQGameplayAttributeComponent>()));
+    ASSERT_EQ(expected.Num(), 1);
+    UQActorPoolManager* pool = UQActorPoolManager::GetInstance(ClientWorld(0));
+    const int32 inUse = pool->GetSlotsInUse();
+
+    // stands in for the player's hold of Y at his pickup, on his machine
+    pickup->m_interactionComponent->OnInteractionTriggered.Broadcast(QICT_Salvage, OwnPawn(0), Cast<UPrimitiveComponent>(pickup->GetRootComponent()));
+    EXPECT_EQ(OwnLoot(0)->FindManagedEntry(ownCrossing, 0), nullptr) << "the entry goes at once";
+    EXPECT_EQ(pool->GetSlotsInUse(), inUse - 1) << "the actor went back to the pool";
+    TickFrames(20);
+    EXPECT_EQ(m_log.Count("UQPlayerLootManagerComponent::ServerSalvageLootDefinition: position 0 from", "LogQLoot"), 1);
+    EXPECT_EQ(m_log.Count("UQPlayerLootManagerComponent::ServerClearLootDefinition: position 0 from", "LogQLoot"), 0) << "salvaged, not taken";
+    EXPECT_EQ(m_log.Count("Rejected RPC"), 0);
+    EXPECT_EQ(CountOf(inventory, UQTestLootScrapMetal::StaticClass()), metal + expected[0].m_itemQuantity);
+    EXPECT_EQ(CountOf(inventory, UBP_SampleRifleAmmoItem::StaticClass()), rounds + 12) << "the magazine's rounds";
+    EXPECT_EQ(CountOf(inventory, UBP_SampleRifleItem::StaticClass()), rifles) << "not the rifle itself";
+    EXPECT_EQ(CountOf(OwnPawn(0)->GetInventory(), UQTestLootScrapMetal::StaticClass()), metal + expected[0].m_itemQuantity) << "and reached the player";
+    const QManagedLootEntry* again = OwnLoot(0)->FindManagedEntry(ownCrossing, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->m_received);
+    EXPECT_EQ(again->m_definition.m_lootActor.Get(), nullptr) << "asked again: nothing left";
+
+    // a forged call from beyond reach is refused and pays nothing; his loot stays
+    giveRifle();
+    PlacePlayer(0, FVector(-4000.0f, -1000.0f, 0.0f), FRotator::ZeroRotator);
+    OwnLoot(0)->ServerSalvageLootDefinition(ownCrossing, 0);
+    TickFrames(5);
+    EXPECT_EQ(Rejected("ServerSalvageLootDefinition", "farther than"), 1);
+    EXPECT_EQ(CountOf(inventory, UQTestLootScrapMetal::StaticClass()), metal + expected[0].m_itemQuantity);
+    EXPECT_EQ(Describe(*ServerDefinition(crossing, 0, 0)), "BP_SampleAxePickup");
+    // near again, an item this world does not salvage: nothing paid, the loot stays, not counted
+    PlacePlayer(0, start, FRotator::ZeroRotator);
+    FQLootDefinition* held = Manager()->GetLootInfo(crossing, 0)->m_lootDefinitionsPerPlayer.Find(ServerPlayer(0));
+    held->m_lootItemSetup.m_itemBlueprintAsset = UBP_SampleAxeItem::StaticClass();
+    held->m_lootItemSetup.m_ammoInMagazine = -1;
+    ServerDriver()->MaxRefusedCalls = 1;
+    for (int32 i = 0; i < 3; ++i) OwnLoot(0)->ServerSalvageLootDefinition(ownCrossing, 0);
+    TickFrames(5);
+    EXPECT_GE(Rejected("ServerSalvageLootDefinition", "yields nothing here"), 1);
+    EXPECT_TRUE(m_log.Contains("Actor BP_SampleAxeItem can't be salvaged", "LogQInventory", ELogVerbosity::Error));
+    EXPECT_EQ(CountOf(inventory, UQTestLootScrapMetal::StaticClass()), metal + expected[0].m_itemQuantity);
+    EXPECT_EQ(Describe(*ServerDefinition(crossing, 0, 0)), "BP_SampleAxePickup");
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, APositionThatResetsOnPickUpAnswersAnewAndALateTakeThereIsNotHeldAgainstHim)
+{
+    StartPlayers(2);
+    TickFrames(20);
+    ULevel* crossing = LevelOf(ServerWorld());
+    ULevel* ownCrossing = LevelOf(ClientWorld(0));
+    const FQManagedLootPosition* position = Manager()->GetManagedLootPosition(crossing, 0);
+    ASSERT_NE(position, nullptr);
+    AQLootPosition* owner = Cast<AQLootPosition>(position->m_owningActor);
+    ASSERT_NE(owner, nullptr);
+    owner->m_resetLootOnPickup = true;
+    const QManagedLootEntry* entry = OwnLoot(0)->FindManagedEntry(ownCrossing, 0);
+    ASSERT_TRUE(entry && entry->m_spawnedActor);
+    AQPickup* pickup = Cast<AQPickup>(entry->m_spawnedActor);
+    ASSERT_NE(pickup, nullptr);
+    UClass* itemClass = pickup->GetItemClass();
+    const int32 before = CountOf(ServerPawn(0)->GetInventory(), itemClass);
+    const FString theirs = Describe(*ServerDefinition(crossing, 0, 1));
+
+    // stands in for the player's press at his pickup, on his machine
+    UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(pickup, QICT_PickUp, pickup, OwnPawn(0), Cast<UPrimitiveComponent>(pickup->GetRootComponent()));
+    TickFrames(30);
+    EXPECT_GT(CountOf(ServerPawn(0)->GetInventory(), itemClass), before);
+    // asked again, it answers anew: the crossing's table always gives something
+    const QManagedLootEntry* again = OwnLoot(0)->FindManagedEntry(ownCrossing, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->m_received);
+    EXPECT_NE(again->m_definition.m_lootActor.Get(), nullptr);
+    EXPECT_NE(again->m_spawnedActor, nullptr) << "a new loot actor for him";
+    ASSERT_NE(ServerDefinition(crossing, 0, 0), nullptr);
+    EXPECT_NE(Describe(*ServerDefinition(crossing, 0, 0)), "-");
+    EXPECT_EQ(Describe(*ServerDefinition(crossing, 0, 1)), theirs) << "the other player's is untouched";
+
+    // takes of his that crossed on the way: the first takes his new loot and forgets it, the others
+    // find nothing of his where the other player still holds loot; not held against him
+    ServerDriver()->MaxRefusedCalls = 2;
+    m_log.Clear();
+    for (int32 i = 0; i < 4; ++i) OwnLoot(0)->ServerClearLootDefinition(ownCrossing, 0);
+    TickFrames(5);
+    EXPECT_EQ(Rejected("ServerClearLootDefinition", "resets on pick-up"), 3);
+    EXPECT_EQ(Rejected("ServerClearLootDefinition", "where it holds no loot"), 0);
+    EXPECT_NE(ServerConnectionOf(0), nullptr) << "three refusals past a bound of two, none counted";
+}
+
+TEST_F(SampleMapPlayerLootNetTest, ABurstOfTakesBeyondTheRateIsRefusedWithoutHoldingItAgainstThePlayer)
+{
+    StartPlayers(1);
+    TickFrames(20);
+    ServerDriver()->MaxRefusedCalls = 2;
+    m_log.Clear();
+    for (int32 i = 0; i < 30; ++i) OwnLoot(0)->ServerClearLootDefinition(LevelOf(ClientWorld(0)), 0);
+    TickFrames(5);
+    EXPECT_GE(Rejected("ServerClearLootDefinition", "took loot beyond 10 positions a second"), 3);
+    EXPECT_NE(ServerConnectionOf(0), nullptr) << "a burst of pick-ups is no cheat";
+}
+
+TEST_F(SampleMapPlayerLootNetTest, LootAttachesToTheBoneOfItsOwnerButNeverToALootPosition)
+{
+    StartPlayers(1);
+    TickFrames(20);
+    UQPlayerLootManagerComponent* own = OwnLoot(0);
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    const FVector near = OwnPawn(0)->GetActorLocation() + FVector(100.0f, 0.0f, 0.0f);
+    AQTestBoneHolder* holder = ClientWorld(0)->SpawnActor<AQTestBoneHolder>(AQTestBoneHolder::StaticClass(), near, FRotator::ZeroRotator, params);
+    AQTestLootPosition* lootPosition = ClientWorld(0)->SpawnActor<AQTestLootPosition>(AQTestLootPosition::StaticClass(), near, FRotator::ZeroRotator, params);
+    ASSERT_TRUE(holder && lootPosition);
+    // dynamic loot put into the player's game state by hand stands in for replicated loot, and the
+    // entry marked received for the server's answer
+    TArray<FQDynamicLootPositionItem>& dynamicLoot = Cast<AQGameReplicationInfo>(ClientWorld(0)->GetGameState())->m_dynamicLoot.m_items;
+    struct FCase
+    {
+        const char* m_name;
+        AActor* m_owner;
+        FName m_bone;
+        USceneComponent* m_parent;
+    };
+    const FCase cases[] = {
+        {"a bone of a skeletal mesh", holder, FName("hand_r"), holder->m_mesh},
+        {"a loot position", lootPosition, FName("hand_r"), nullptr},
+    };
+    int32 id = 7600;
+    for (const FCase& c : cases)
+    {
+        ++id;
+        FQDynamicLootPositionItem& item = dynamicLoot.Emplace_GetRef();
+        item.m_dynamicLootID = id;
+        item.m_positionData.m_lootTransform = FTransform(FVector(0.0f, 0.0f, 10.0f));
+        item.m_positionData.m_owningActor = c.m_owner;
+        item.m_positionData.m_lootAttachBone = c.m_bone;
+        const FQManagedLootPosition position = item.m_positionData;
+        TArray<FQLootRequestInfo> requests;
+        own->EvaluateLootPosition(nullptr, id, &position, OwnPawn(0)->GetActorLocation(), requests);
+        QManagedLootEntry* entry = own->FindManagedEntry(nullptr, id);
+        ASSERT_NE(entry, nullptr) << c.m_name;
+        entry->m_received = 1;
+        entry->m_definition.SetLootActorAsset(ABP_SampleAxePickup::StaticClass());
+        own->EvaluateLootPosition(nullptr, id, &position, OwnPawn(0)->GetActorLocation(), requests);
+        AActor* actor = own->FindManagedEntry(nullptr, id)->m_spawnedActor;
+        ASSERT_NE(actor, nullptr) << c.m_name;
+        const USceneComponent* root = actor->GetRootComponent();
+        EXPECT_EQ(root->GetAttachParent(), c.m_parent) << c.m_name;
+        if (!c.m_parent) continue;
+        EXPECT_EQ(root->GetAttachSocketName(), c.m_bone) << c.m_name;
+        EXPECT_TRUE(root->GetRelativeTransform().GetLocation().Equals(FVector(0.0f, 0.0f, 10.0f), 0.01f)) << c.m_name << ": the position's transform, relative";
+    }
+}
+
+TEST_F(SampleMapPlayerLootNetTest, AnOverrideThatArrivesBeforeTheSpawnTakesEffectAtIt)
+{
+    StartPlayers(1);
+    TickFrames(20);
+    ULevel* ownCrossing = LevelOf(ClientWorld(0));
+    const FVector start = ServerPawn(0)->GetActorLocation();
+    PlacePlayer(0, FVector(-4000.0f, -1000.0f, 0.0f), FRotator::ZeroRotator);
+    TickFrames(20);
+    ASSERT_EQ(OwnLoot(0)->FindManagedEntry(ownCrossing, 0), nullptr);
+    // the server's own change of the position's physics (stands in for another player's call near it)
+    FQLootRequestInfo crossing;
+    crossing.m_level = LevelOf(ServerWorld());
+    crossing.m_positionID = 0;
+    ASSERT_TRUE(Manager()->PhysicaliseLoot(crossing, true, FVector(0.0f, 0.0f, 200.0f), FVector::ZeroVector));
+    TickFrames(5);
+    ASSERT_EQ(Cast<AQGameReplicationInfo>(ClientWorld(0)->GetGameState())->m_lootPropertyOverrides.m_items.Num(), 1) << "it reached his machine";
+    PlacePlayer(0, start, FRotator::ZeroRotator);
+    TickFrames(20);
+    const QManagedLootEntry* entry = OwnLoot(0)->FindManagedEntry(ownCrossing, 0);
+    ASSERT_TRUE(entry && entry->m_spawnedActor);
+    EXPECT_TRUE(Cast<UPrimitiveComponent>(entry->m_spawnedActor->GetRootComponent())->IsSimulatingPhysics());
+}
+
+// ---------------------------------------------------------------------------------------------
+// loot debugging on the player's machine
+// ---------------------------------------------------------------------------------------------
+TEST(QPlayerLootInViewTest, ALootPointIsTakenWhenTheLookEntersItsSphereWithin200)
+{
+    const FVector eye(0.0f, 0.0f, 0.0f);
+    const FVector end(UQPlayerLootManagerComponent::LootInViewDistance, 0.0f, 0.0f);
+    const float radius = UQPlayerLootManagerComponent::LootInViewRadius;
+    struct FCase
+    {
+        const char* m_name;
+        FVector m_point;
+        bool m_taken;
+    };
+    const FCase cases[] = {
+        {"straight ahead at 250: met at exactly 200", FVector(250.0f, 0.0f, 0.0f), true},
+        {"straight ahead at 260", FVector(260.0f, 0.0f, 0.0f), false},
+        {"at 100, 49 aside", FVector(100.0f, 49.0f, 0.0f), true},
+        {"at 100, 51 aside", FVector(100.0f, 51.0f, 0.0f), false},
+        {"behind", FVector(-100.0f, 0.0f, 0.0f), false},
+        {"around the eye: no entry ahead", FVector(10.0f, 0.0f, 0.0f), false},
+    };
+    for (const FCase& c : cases) EXPECT_EQ(UQPlayerLootManagerComponent::SegmentEntersSphere(eye, end, c.m_point, radius), c.m_taken) << c.m_name;
+}
+
+TEST_F(SampleMapPlayerLootNetTest, WithLoggingOnTheLookedAtLootAsksForItsSummaryEachPassUntilItComes)
+{
+    StartPlayers(1);
+    TickFrames(20);
+    ServerPlayer(0)->AddCheats(true);
+    PlacePlayer(0, FVector(-4000.0f, -1000.0f, 0.0f), FRotator::ZeroRotator);
+    TickFrames(10);
+    UQPlayerLootManagerComponent* own = OwnLoot(0);
+    // two dynamic loot points straight ahead, put into his game state by hand (stand in for replicated loot)
+    const APawn* pawn = OwnPawn(0);
+    const FVector eye = pawn->GetPawnViewLocation();
+    const FVector ahead = pawn->GetViewRotation().Vector();
+    TArray<FQDynamicLootPositionItem>& dynamicLoot = Cast<AQGameReplicationInfo>(ClientWorld(0)->GetGameState())->m_dynamicLoot.m_items;
+    for (const auto& [id, distance] : {std::pair(8001, 250.0f), std::pair(8002, 260.0f)})
+    {
+        FQDynamicLootPositionItem& item = dynamicLoot.Emplace_GetRef();
+        item.m_dynamicLootID = id;
+        item.m_positionData.m_lootTransform = FTransform(eye + ahead * distance);
+    }
+    TArray<FQLootRequestInfo> inView;
+    own->GatherLootInView(inView);
+    ASSERT_EQ(inView.Num(), 1);
+    EXPECT_EQ(inView[0].m_level.Get(), nullptr);
+    EXPECT_EQ(inView[0].m_positionID, 8001);
+    TickFrames(3);
+    ASSERT_NE(own->FindManagedEntry(nullptr, 8001), nullptr) << "the dynamic pass made its entry";
+
+    // the console command switches logging on here and on the server
+    OwnPlayer(0)->ToggleLootLogging();
+    TickFrames(3);
+    EXPECT_TRUE(own->m_lootLogging);
+    EXPECT_TRUE(ServerLoot(0)->m_lootLogging);
+    m_log.Clear();
+    AdvanceSeconds(1.0f);
+    TickFrames(2);
+    const int32 asked = m_log.Count("ServerRequestLootEvaluationLog: position 8001 at verbosity 4 from", "LogQLoot");
+    // four static passes a second, one question each
+    EXPECT_GE(asked, 3);
+    EXPECT_LE(asked, 5);
+    EXPECT_EQ(m_log.Count("ServerRequestLootEvaluationLog: position 8002", "LogQLoot"), 0) << "at 260 it is not looked at";
+    EXPECT_EQ(m_log.Count("Rejected RPC ServerRequestLootEvaluationLog"), 0);
+    // a summary arrived (set by hand: the server holds no log for hand-made loot): no more questions
+    QManagedLootEntry* entry = own->FindManagedEntry(nullptr, 8001);
+    ASSERT_NE(entry, nullptr);
+    entry->m_definition.m_evaluationLog = MakeShared<FQLootEvaluationLog>();
+    entry->m_definition.m_evaluationLog->m_summary = FString("drawn from the pools");
+    m_log.Clear();
+    AdvanceSeconds(1.0f);
+    TickFrames(2);
+    EXPECT_EQ(m_log.Count("ServerRequestLootEvaluationLog: position 8001", "LogQLoot"), 0);
+
+    // the console's DisplayDebugLoot: verbose prints m_verbose, otherwise m_log
+    entry->m_definition.m_evaluationLog->m_log = FString("the log of 8001");
+    entry->m_definition.m_evaluationLog->m_verbose = FString("the verbose log of 8001");
+    m_log.Clear();
+    OwnPlayer(0)->DisplayDebugLoot(true);
+    EXPECT_EQ(m_log.Count("the verbose log of 8001", "LogQLoot", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(m_log.Count("the log of 8001", "LogQLoot", ELogVerbosity::Warning), 0);
+    OwnPlayer(0)->DisplayDebugLoot(false);
+    EXPECT_EQ(m_log.Count("the log of 8001", "LogQLoot", ELogVerbosity::Warning), 1);
+    // a text not here yet is asked of the server at the command's verbosity
+    entry->m_definition.m_evaluationLog->m_verbose.Empty();
+    OwnPlayer(0)->DisplayDebugLoot(true);
+    TickFrames(3);
+    EXPECT_EQ(m_log.Count("ServerRequestLootEvaluationLog: position 8001 at verbosity 6 from", "LogQLoot"), 1);
+
+    // switched off, the server stops logging for him and the looks ask nothing
+    OwnPlayer(0)->ToggleLootLogging();
+    TickFrames(3);
+    EXPECT_FALSE(ServerLoot(0)->m_lootLogging);
+    entry->m_definition.m_evaluationLog->m_summary.Empty();
+    m_log.Clear();
+    AdvanceSeconds(1.0f);
+    TickFrames(2);
+    EXPECT_EQ(m_log.Count("ServerRequestLootEvaluationLog: position 8001", "LogQLoot"), 0);
 }
