@@ -14,6 +14,9 @@
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QEquippableActor.h"
+#include "Inventory/QInventoryItem_Equippable.h"
+#include "Inventory/QPickup.h"
 #include "Inventory/QItemRandomizer.h"
 #include "Loot/DynamicLootRepArray.h"
 #include "Loot/QDynamicLootPosition.h"
@@ -59,19 +62,46 @@ UEnum* UQLootManager::s_lootEnum = nullptr;
 
 namespace QLootManagerPrivate
 {
-// The class default objects of every class a pool table (and the pool tables it names) yields.
+// The class default objects an evaluation reads of a class a row names: a pickup's item, a weapon
+// item's actor.
+void MakeClassDefaults(UClass* cls)
+{
+    for (int32 step = 0; cls && step < 3; ++step)
+    {
+        const UObject* defaults = cls->GetDefaultObject();
+        if (const AQPickup* pickup = Cast<AQPickup>(defaults))
+            cls = pickup->m_inventoryItemRepData.GetItemBlueprint();
+        else if (const UQInventoryItem_Equippable* item = Cast<UQInventoryItem_Equippable>(defaults))
+            cls = item->m_activeItemActor.Get();
+        else
+            cls = nullptr;
+    }
+}
+
+// The class default objects of every class a pool or randomizer table (and the tables it names) yields.
 void MakeRowClassDefaults(UQDataTable* table, int32 depth)
 {
     // a table that names itself, or a deep chain of them, is the evaluation's to report
-    if (!table || depth > 16 || !UQDataTable::IsOfType<FQItemPoolTableRow>(table)) return;
+    if (!table || depth > 16) return;
+    const bool pool = UQDataTable::IsOfType<FQItemPoolTableRow>(table);
+    if (!pool && !UQItemRandomizer::IsRandomizerTable(table)) return;
     for (const FName& rowName : table->GetRowNames())
     {
-        const FQItemPoolTableRow* row = table->FindRowOverride<FQItemPoolTableRow>(rowName, FString(), false);
-        if (!row || !row->m_item) continue;
-        if (UClass* cls = Cast<UClass>(row->m_item))
-            cls->GetDefaultObject();
+        UObject* named = nullptr;
+        if (pool)
+        {
+            const FQItemPoolTableRow* row = table->FindRowOverride<FQItemPoolTableRow>(rowName, FString(), false);
+            named = row ? row->m_item : nullptr;
+        }
         else
-            MakeRowClassDefaults(Cast<UQDataTable>(row->m_item), depth + 1);
+        {
+            const FQItemRandomizerDataTableRow* row = table->FindRowOverride<FQItemRandomizerDataTableRow>(rowName, FString(), false);
+            named = row ? row->m_value : nullptr;
+        }
+        if (UClass* cls = Cast<UClass>(named))
+            MakeClassDefaults(cls);
+        else
+            MakeRowClassDefaults(Cast<UQDataTable>(named), depth + 1);
     }
 }
 

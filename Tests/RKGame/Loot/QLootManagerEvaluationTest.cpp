@@ -10,11 +10,51 @@
 
 #include <atomic>
 #include "DataTable/QDataTable.h"
+#include "DataTables/QItemPoolTableRow.h"
+#include "Inventory/QEquippableActor.h"
+#include "Inventory/QInventoryItem_Weapon.h"
 #include "Inventory/QItemRandomizer.h"
+#include "Inventory/QPickup.h"
 #include "Loot/QLootDefinition.h"
 #include "Loot/QLootManager.h"
 
 #include <gtest/gtest.h>
+
+// Classes whose default objects nothing makes before the test: a pickup of a weapon item of an actor
+// (no weapon: the evaluation logs that it finds none, which does not matter here).
+class AQTestDefaultsWeaponActor : public AQEquippableActor
+{
+    DECLARE_CLASS(AQTestDefaultsWeaponActor, AQEquippableActor)
+
+public:
+    using Super::Super;
+};
+class UQTestDefaultsWeaponItem : public UQInventoryItem_Weapon
+{
+    DECLARE_CLASS(UQTestDefaultsWeaponItem, UQInventoryItem_Weapon)
+
+public:
+    explicit UQTestDefaultsWeaponItem(const FObjectInitializer& init) : Super(init) { m_activeItemActor = AQTestDefaultsWeaponActor::StaticClass(); }
+};
+class AQTestDefaultsPickup : public AQPickup
+{
+    DECLARE_CLASS(AQTestDefaultsPickup, AQPickup)
+
+public:
+    explicit AQTestDefaultsPickup(const FObjectInitializer& init) : Super(init) { m_inventoryItemRepData.m_itemBlueprintAsset = UQTestDefaultsWeaponItem::StaticClass(); }
+};
+// Named by a randomizer table that a pool table names.
+class UQTestDefaultsNestedItem : public UQInventoryItem
+{
+    DECLARE_CLASS(UQTestDefaultsNestedItem, UQInventoryItem)
+
+public:
+    using Super::Super;
+};
+IMPLEMENT_CLASS(AQTestDefaultsWeaponActor, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestDefaultsWeaponItem, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestDefaultsPickup, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestDefaultsNestedItem, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
@@ -158,6 +198,48 @@ TEST(QLootManagerEvaluationTest, ATaskKeepsItsTableLoadedUntilItEndsEvenAfterIts
     ASSERT_TRUE(after);
     CollectGarbage();
     EXPECT_FALSE(table.IsValid());
+    pool.Shutdown();
+}
+// The workers read the class defaults of what the rows name; two making one at once is a crash, so
+// the dispatch makes them on the game thread first, for randomizer tables as for pool tables.
+TEST(QLootManagerEvaluationTest, TheDispatchMakesTheClassDefaultsARandomizerTableReadsBeforeAWorkerRunsIt)
+{
+    UClass* const made[] = {AQTestDefaultsPickup::StaticClass(), UQTestDefaultsWeaponItem::StaticClass(), AQTestDefaultsWeaponActor::StaticClass(),
+                            UQTestDefaultsNestedItem::StaticClass()};
+    for (UClass* cls : made) ASSERT_EQ(cls->GetDefaultObject(false), nullptr) << *cls->GetName() << " exists before the test";
+    UQDataTable* randomizer = NewObject<UQDataTable>(GetTransientPackage());
+    randomizer->SetRowStruct(FQItemRandomizerDataTableRow::StaticStruct());
+    FQItemRandomizerDataTableRow blueprint;
+    blueprint.m_value = AQTestDefaultsPickup::StaticClass();
+    randomizer->AddRow(FName("Blueprint"), blueprint);
+    // a pool table naming a randomizer table naming a class
+    UQDataTable* nested = NewObject<UQDataTable>(GetTransientPackage());
+    nested->SetRowStruct(FQItemRandomizerDataTableRow::StaticStruct());
+    FQItemRandomizerDataTableRow item;
+    item.m_value = UQTestDefaultsNestedItem::StaticClass();
+    nested->AddRow(FName("Blueprint"), item);
+    UQDataTable* pools = NewObject<UQDataTable>(GetTransientPackage());
+    pools->SetRowStruct(FQItemPoolTableRow::StaticStruct());
+    FQItemPoolTableRow row;
+    row.m_item = nested;
+    row.ParseRow(true);  // as the table's reading does
+    pools->AddRow(FName("Nested"), row);
+
+    FWorkerPool pool(1);
+    UQLootManager* manager = NewObject<UQLootManager>(GetTransientPackage());
+    manager->SetEvaluationPool(&pool);
+    // the only worker waits, so nothing of the evaluations runs before the checks
+    std::atomic<bool> release{false};
+    pool.AddTask([&release] {
+        while (!release) FPlatformProcess::Sleep(0.001f);
+    });
+    for (UQDataTable* table : {randomizer, pools})
+        manager->EvaluateLootDatatableAsync(TAssetPtr<UQDataTable>(table), QLootEvaluationParams(),
+                                            FQLootDefinitionCreatedDelegate::CreateLambda([](const FQLootDefinition&) {}));
+    for (UClass* cls : made) EXPECT_NE(cls->GetDefaultObject(false), nullptr) << *cls->GetName();
+    release = true;
+    ASSERT_TRUE(manager->WaitForRunningEvaluations(10.0));
+    manager->FlushResponses();
     pool.Shutdown();
 }
 }  // namespace
