@@ -719,6 +719,10 @@ void UQPlayerLootManagerComponent::DisplayDebugLoot(uint8 verbosity)
 {
     TArray<FQLootRequestInfo> positions;
     GatherLootInView(positions);
+    // said even when nothing is in view, so the command is seen to have run
+    const AActor* owner = GetOwner();
+    UE_LOG(LogQLoot, Log, "UQPlayerLootManagerComponent::DisplayDebugLoot: %d loot positions managed for %s (%s), %d in view", GetNumManagedLootPositions(),
+           owner ? *owner->GetName() : "nobody", verbosity == DebugLootDisplayDetailed ? "detailed" : "normal", positions.Num());
     for (const FQLootRequestInfo& position : positions) ShowLootEvaluationLog(position.m_level.Get(), position.m_positionID, verbosity);
 }
 

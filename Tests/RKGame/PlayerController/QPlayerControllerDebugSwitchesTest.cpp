@@ -352,9 +352,9 @@ TEST_F(QPlayerControllerDebugSwitchesTest, DisplayDebugLootShowsTheNormalOrDetai
             << c.mode;
         EXPECT_TRUE(m_log.Contains(c.mode, "LogQLoot")) << c.mode;
     }
-    // another mode draws nothing
+    // any verbosity but the detailed one shows the normal log
     m_log.Clear();
     client->m_playerLootManagerComp->DisplayDebugLoot(4);
-    EXPECT_FALSE(m_log.Contains("DisplayDebugLoot"));
+    EXPECT_TRUE(m_log.Contains("(normal), 0 in view", "LogQLoot"));
     LogQLoot.ResetVerbosity();
 }
