@@ -847,6 +847,7 @@ TEST_F(SampleMapPlayerLootNetTest, OnlyACheatPlayerGetsTheEvaluationLogOfHisOwnL
     EXPECT_EQ(entry->m_definition.m_evaluationLog->m_log, FString("log of player 0")) << "his own, never the other player's";
     EXPECT_EQ(entry->m_definition.m_evaluationLog->m_verbose, FString("verbose of player 0"));
     EXPECT_EQ(m_log.Count("log of player 0", "LogQLoot", ELogVerbosity::Warning), 1) << "verbosity 5 and above print on arrival";
+    EXPECT_EQ(m_log.Count("summary of player 0", "LogQLoot", ELogVerbosity::Warning), 0) << "a summary is kept, not printed";
     // an index beyond its level is refused; a burst beyond the rate is refused
     OwnLoot(0)->ServerRequestLootEvaluationLog(ownCrossing, 99, 5);
     for (int32 i = 0; i < 6; ++i) OwnLoot(0)->ServerRequestLootEvaluationLog(ownCrossing, 0, 5);
