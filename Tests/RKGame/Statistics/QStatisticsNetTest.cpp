@@ -3,6 +3,7 @@
 // intake's entries, pick-ups, beheadings and their achievement, the player-kill query, and the quest
 // reports that reach the telemetry module.
 #include "AI/Pawns/QPawnAI.h"
+#include "Analytics/QAnalytics.h"
 #include "AnalyticsGDS.h"
 #include "Core/Misc/App.h"
 #include "Core/Misc/CommandLine.h"
@@ -19,6 +20,7 @@
 #include "RKGame/TestSupport/ProgressionNetTest.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
+#include "Statistics/LocalPersistentDataSystem/QLocalPersistentDataSystem.h"
 #include "Statistics/QStatistics.h"
 #include "Statistics/QStatisticsDatabase.h"
 #include "TestUtilities/AnalyticsRequests.h"
@@ -303,4 +305,169 @@ TEST_F(QStatisticsNetTest, APlayersKillsAreQueriedByCauserDamageTypeKilledClassA
     EXPECT_EQ(m_statistics->NumContextItems(), directory) << "queries create no ids";
     EXPECT_EQ(UQStatistics::QueryPlayerKills(static_cast<AQPlayerController*>(nullptr), nullptr, 0.0, none, none, none), 0);
     EXPECT_EQ(UQStatistics::QueryPlayerKills(FName("NeverPlayed0"), nullptr, 0.0, none, none, none), 0);
+}
+
+TEST_F(QStatisticsNetTest, PlayTimeOnTheDedicatedServerIsEachPlayersOwnStoredTimePlusTheWorldsTime)
+{
+    StartServer(0);
+    TArray<AQPlayerController*> players;
+    for (const char* name : {"Rook", "Wren"})
+    {
+        const int32 client = AddClientWithProfile(MakeProfileBlob(name, false).m_blob);
+        ASSERT_TRUE(Client(client)->HasJoined()) << name;
+        players.Add(Cast<AQPlayerController>(ServerDriver()->ClientConnections.Last()->PlayerController));
+        ASSERT_NE(players.Last(), nullptr);
+        ASSERT_TRUE(players.Last()->IsProfileInitialized()) << name;
+    }
+    AdvanceSeconds(2.0f);
+    const float now = ServerWorld()->GetTimeSeconds();
+    EXPECT_FLOAT_EQ(UQStatistics::GetInstance()->GetTotalPlayTime(players[0]), now) << "a fresh profile: the world's time";
+    UQLocalPersistentDataSystem::SetValue(PersistentDatabase_PlayerProfile, UQStatistics::PlayTimeKey, 100.0f, players[0]);
+    UQLocalPersistentDataSystem::SetValue(PersistentDatabase_PlayerProfile, UQStatistics::PlayTimeKey, 250.0f, players[1]);
+    EXPECT_FLOAT_EQ(UQStatistics::GetInstance()->GetTotalPlayTime(players[0]), 100.0f + now);
+    EXPECT_FLOAT_EQ(UQStatistics::GetInstance()->GetTotalPlayTime(players[1]), 250.0f + now);
+    EXPECT_EQ(UQStatistics::GetInstance()->GetTotalPlayTime(nullptr), 0.0f);
+}
+
+// Quest changes through the quest item's own operations; the telemetry module's requests are read back.
+class QStatisticsReportNetTest : public QStatisticsNetTest
+{
+protected:
+    void SetUp() override
+    {
+        QStatisticsNetTest::SetUp();
+        m_previousCommandLine = FCommandLine::Get();
+        FCommandLine::Set("-QAnalytics");
+        FAnalyticsGDS::ResetForTests();
+        // activation times are the quest's real UTC clock
+        UQStatistics::SetClockForTests(nullptr);
+    }
+    void TearDown() override
+    {
+        QStatisticsNetTest::TearDown();
+        FCommandLine::Set(*m_previousCommandLine);
+        FAnalyticsGDS::ResetForTests();
+    }
+    TArray<FQAnalyticsRecordedEvent> Reports(FQAnalyticsRecordedEvent::EKind kind) const
+    {
+        TArray<FQAnalyticsRecordedEvent> reports;
+        for (const FQAnalyticsRecordedEvent& event : AnalyticsRecordedEvents())
+            if (event.m_kind == kind) reports.Add(event);
+        return reports;
+    }
+
+    FString m_previousCommandLine;
+};
+
+TEST_F(QStatisticsReportNetTest, TheDedicatedServerReportsQuestChangesByKindWithTheSessionIdAndNoPlayerReport)
+{
+    Start(1);
+    AQPlayerController* player = ServerPlayer(0);
+    ASSERT_NE(player->GetQPawnPlayer(), nullptr);
+    FQS_QuestItem* quest = player->m_questStateComponent->AddQuestItem(FName("Quest_Harbor"));
+    ASSERT_NE(quest, nullptr);
+    quest->SetTier(EQRewardTier::Gold);  // a tier alone reports nothing
+    quest->SetActive(true);  // activated, it is the quest in process
+    quest->SetInProcess(false);
+    quest->SetInProcess(true);
+    ASSERT_TRUE(quest->SetCompleted(true));
+    quest->SetActive(false);
+    FQAnalyticsPositionData position;
+    ASSERT_TRUE(QAnalytics::GetPlayerPositionData(player->GetQPawnPlayer(), position));
+
+    const TArray<FQAnalyticsRecordedEvent> reports = Reports(FQAnalyticsRecordedEvent::EKind::ServerQuestChanged);
+    TArray<int32> kinds;
+    for (const FQAnalyticsRecordedEvent& report : reports) kinds.Add(report.m_changeCode);
+    // the completion also ended its being in process, and that bit decides the kind
+    EXPECT_EQ(kinds, (TArray<int32>{1, 4, 3, 4, 2}));
+    ASSERT_EQ(reports.Num(), 5);
+    const FString session = FApp::GetSessionId().ToString(EGuidFormats::Digits);
+    EXPECT_EQ(session.Len(), 32);
+    for (const FQAnalyticsRecordedEvent& report : reports)
+    {
+        EXPECT_TRUE(report.m_complete);
+        EXPECT_EQ(report.m_serverId, session);
+        // zlib.crc32("quest_harbor".encode("utf-32-le")) and the same of "gold"
+        EXPECT_EQ(report.m_quest.m_questCrc, 1490236905u);
+        EXPECT_EQ(static_cast<uint32>(report.m_quest.m_medalCrc), 1103435902u);
+        EXPECT_EQ(report.m_quest.m_position.m_location, position.m_location);
+    }
+    // only the completion carries its results: no contribution system, and a quest without a
+    // definition reports how long it ran
+    EXPECT_EQ(reports[0].m_quest.m_completed, 0u);
+    EXPECT_EQ(reports[0].m_quest.m_questDuration, -1.0f);
+    EXPECT_EQ(reports[3].m_quest.m_completed, 1u);
+    EXPECT_EQ(reports[3].m_quest.m_objectiveValue, -1.0f);
+    EXPECT_GE(reports[3].m_quest.m_questDuration, 0.0f);
+    EXPECT_LT(reports[3].m_quest.m_questDuration, 60.0f);
+    EXPECT_NEAR(reports[3].m_quest.m_totalPlayTime, ServerWorld()->GetTimeSeconds(), 0.5f);
+    EXPECT_TRUE(Reports(FQAnalyticsRecordedEvent::EKind::PlayerQuestChanged).IsEmpty()) << "the server's player is no local player";
+    EXPECT_TRUE(UQStatistics::GetInstance()->m_clientQuestStateReplicated);
+}
+
+TEST_F(QStatisticsReportNetTest, TheReportKindOfAChangeFollowsItsBitsAndTheActiveBitWins)
+{
+    Start(1);
+    FQS_QuestItem* quest = ServerPlayer(0)->m_questStateComponent->AddQuestItem(FName("Quest_Kinds"));
+    ASSERT_NE(quest, nullptr);
+    quest->SetActive(true);
+    ASSERT_TRUE(quest->SetCompleted(true));
+    const auto changes = [](bool completed, bool inProcess, bool active) {
+        FQQuestStateChanges c;
+        c.m_isCompletedChanged = completed;
+        c.m_isInProcessChanged = inProcess;
+        c.m_isActiveChanged = active;
+        return c;
+    };
+    const struct
+    {
+        const char* m_name;
+        FQQuestStateChanges m_changes;
+        bool m_due;
+        int32 m_kind;
+    } cases[] = {
+        {"no bit", changes(false, false, false), false, 5},
+        {"completed", changes(true, false, false), true, 5},
+        {"in process changed on an active quest", changes(false, true, false), true, 4},
+        {"completed and in process", changes(true, true, false), true, 4},
+        {"the active bit wins over completed", changes(true, false, true), true, 1},
+    };
+    for (const auto& c : cases)
+    {
+        int32 kind = 0;
+        EXPECT_EQ(UQStatistics::GetQuestReportKind(*quest, c.m_changes, kind), c.m_due) << c.m_name;
+        EXPECT_EQ(kind, c.m_kind) << c.m_name;
+    }
+    quest->SetCompleted(false);
+    quest->SetActive(false);
+    int32 kind = 0;
+    EXPECT_FALSE(UQStatistics::GetQuestReportKind(*quest, changes(true, true, false), kind)) << "not completed, not active";
+    EXPECT_TRUE(UQStatistics::GetQuestReportKind(*quest, changes(false, false, true), kind));
+    EXPECT_EQ(kind, 2);
+}
+
+// The client's own quest item stands in for one its replicated records built.
+TEST_F(QStatisticsReportNetTest, ALocalPlayersMachineSendsThePlayerSideReportWithItsPlayerId)
+{
+    Start(1);
+    AQPlayerController* client = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->GetQPawnPlayer(), nullptr);
+    FQS_QuestItem* quest = client->m_questStateComponent->AddQuestItem(FName("Quest_Harbor"));
+    ASSERT_NE(quest, nullptr);
+    FAnalyticsGDS::Get().ClearSentRequests();
+    quest->SetActive(true);
+    const TArray<FQAnalyticsRecordedEvent> reports = Reports(FQAnalyticsRecordedEvent::EKind::PlayerQuestChanged);
+    ASSERT_EQ(reports.Num(), 1);
+    EXPECT_EQ(reports[0].m_changeCode, 1);
+    EXPECT_EQ(reports[0].m_playerId, QAnalytics::GetPlayerUniqueId64(client));
+    EXPECT_NE(reports[0].m_playerId, 0u);
+    EXPECT_EQ(reports[0].m_quest.m_questCrc, 1490236905u);
+    EXPECT_EQ(reports[0].m_quest.m_medalCrc, 0) << "no tier";
+    EXPECT_TRUE(Reports(FQAnalyticsRecordedEvent::EKind::ServerQuestChanged).IsEmpty()) << "a client is no server";
+
+    // a quest reload and the loss of the local controller clear the replicated-state flag
+    EXPECT_TRUE(UQStatistics::GetInstance()->m_clientQuestStateReplicated);
+    UQQuestStateComponent::OnQuestsReloaded.Broadcast(client);
+    EXPECT_FALSE(UQStatistics::GetInstance()->m_clientQuestStateReplicated);
 }
