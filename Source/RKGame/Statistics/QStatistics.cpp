@@ -470,21 +470,24 @@ uint16 UQStatistics::CreateContextIndex(const UObject* object)
     if (AQPlayerController* player = QStatisticsDetail::PlayerOf(object))
     {
         const FName uniqueName = player->GetPlayerUniqueName();
-        if (!uniqueName.IsNone())
-        {
-            if (const uint16* known = m_playerIdByUniqueName.Find(uniqueName)) return *known;
-            if (IsDirectoryFull("a new player")) return FQStatisticsContextItem::None;
-            // a name of its own for every player, even with the class of another
-            const uint16 id = AppendDirectoryName(directoryName);
-            m_playerContextMap.Add(id, {uniqueName, 0});
-            m_playerIdByUniqueName.Add(uniqueName, id);
-            return id;
-        }
+        if (!uniqueName.IsNone()) return CreatePlayerContextIndex(uniqueName, directoryName);
     }
     uint16 id = FQStatisticsContextItem::None;
     if (FindContextIndex(directoryName, id)) return id;
     if (IsDirectoryFull("a new class")) return FQStatisticsContextItem::None;
     return AppendDirectoryName(directoryName);
+}
+
+uint16 UQStatistics::CreatePlayerContextIndex(FName playerUniqueName, FName directoryName)
+{
+    if (playerUniqueName.IsNone() || directoryName.IsNone()) return FQStatisticsContextItem::None;
+    if (const uint16* known = m_playerIdByUniqueName.Find(playerUniqueName)) return *known;
+    if (IsDirectoryFull("a new player")) return FQStatisticsContextItem::None;
+    // a name of its own for every player, even with the class of another
+    const uint16 id = AppendDirectoryName(directoryName);
+    m_playerContextMap.Add(id, {playerUniqueName, 0});
+    m_playerIdByUniqueName.Add(playerUniqueName, id);
+    return id;
 }
 
 uint16 UQStatistics::CreateContextIndex(FName name)

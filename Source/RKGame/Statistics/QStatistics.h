@@ -75,6 +75,8 @@ public:
     // 0xFFFF for null and, with one warning a minute, when the directory is full.
     uint16 CreateContextIndex(const UObject* object);
     uint16 CreateContextIndex(FName name);
+    // The id of a player's unique name, made under the directory name when new.
+    uint16 CreatePlayerContextIndex(FName playerUniqueName, FName directoryName);
     bool FindContextIndex(FName name, uint16& r_id) const;
     bool FindPlayerContextIndex(FName playerUniqueName, uint16& r_id) const;
     const FQStatisticsContextEntry* FindContextEntry(uint16 id) const;
