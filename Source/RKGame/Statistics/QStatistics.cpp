@@ -332,7 +332,13 @@ bool UQStatistics::Add(AController* player, EQStatisticsEventType type, int16 am
 FQOnStatisticsChanged& UQStatistics::GetChangeDelegate(EQStatisticsEventType type)
 {
     const int32 index = static_cast<int32>(type);
-    if (!ensureMsgf(index >= 0 && index < QStatisticsDetail::NumTypes, "UQStatistics::GetChangeDelegate. Invalid event type.")) return QStatisticsDetail::Delegate(0);
+    if (!ensureMsgf(index >= 0 && index < QStatisticsDetail::NumTypes, "UQStatistics::GetChangeDelegate. Invalid event type."))
+    {
+        // nothing broadcasts it: a listener bound by mistake hears nothing
+        static FQOnStatisticsChanged unused;
+        unused.Clear();
+        return unused;
+    }
     return QStatisticsDetail::Delegate(index);
 }
 
@@ -686,7 +692,9 @@ void UQStatistics::OnPlayerControllerDestroyed(AQPlayerController* pCtrl)
 {
     if (!pCtrl || pCtrl->IsTemplate() || !pCtrl->IsLocalController()) return;
     const UWorld* world = pCtrl->GetWorld();
-    UQLocalPersistentDataSystem::AddToValue(PersistentDatabase_PlayerProfile, PlayTimeKey, world ? world->GetTimeSeconds() : 0.0f, pCtrl);
+    // a machine without a loaded profile has nowhere to keep it (and nothing to say about that)
+    if (UQLocalPersistentDataSystem::HasStore(PersistentDatabase_PlayerProfile, pCtrl))
+        UQLocalPersistentDataSystem::AddToValue(PersistentDatabase_PlayerProfile, PlayTimeKey, world ? world->GetTimeSeconds() : 0.0f, pCtrl);
     m_clientQuestStateReplicated = false;
 }
 

@@ -63,7 +63,7 @@ public:
     static bool Add(AController* player, EQStatisticsEventType type, int16 amount, uint8 ctxValue, const FVector& location, const UObject* context0,
                     const UObject* context1, const UObject* context2, const UObject* context3, const UObject* context4);
 
-    // Ensures (and gives the kill delegate) for a type of MAX or beyond.
+    // For MAX and beyond an ensure and a delegate nothing broadcasts.
     static FQOnStatisticsChanged& GetChangeDelegate(EQStatisticsEventType type);
 
     // ---- databases -----------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "Inventory/QInventoryItem.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
+#include "Profile/QRKProfileManager.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "QuestSystem/QQuestItem.h"
 #include "QuestSystem/QQuestStateChanges.h"
@@ -327,6 +328,36 @@ TEST_F(QStatisticsNetTest, PlayTimeOnTheDedicatedServerIsEachPlayersOwnStoredTim
     EXPECT_FLOAT_EQ(UQStatistics::GetInstance()->GetTotalPlayTime(players[0]), 100.0f + now);
     EXPECT_FLOAT_EQ(UQStatistics::GetInstance()->GetTotalPlayTime(players[1]), 250.0f + now);
     EXPECT_EQ(UQStatistics::GetInstance()->GetTotalPlayTime(nullptr), 0.0f);
+}
+
+// The controller's destruction event is broadcast by hand, as the controller's end of play does.
+TEST_F(QStatisticsNetTest, ALocalControllersEndAddsItsWorldTimeToTheStoredPlayTime)
+{
+    // the machine's profiles, loaded (none on disk: fresh ones)
+    ASSERT_NE(m_engine.Singleton()->GetProfileManager()->GetCurrentCharacterProfile(true), nullptr);
+    Start(1);
+    AQPlayerController* client = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(UQLocalPersistentDataSystem::HasStore(PersistentDatabase_PlayerProfile, client)) << "the machine's player profile";
+    UQLocalPersistentDataSystem::SetValue(PersistentDatabase_PlayerProfile, UQStatistics::PlayTimeKey, 40.0f, client);
+    AdvanceSeconds(3.0f);
+    m_statistics->m_clientQuestStateReplicated = true;
+    // the server's controller of the same player is no local one: nothing is added
+    AQPlayerController::OnPlayerControllerDestroyed.Broadcast(ServerPlayer(0));
+    float stored = 0.0f;
+    ASSERT_TRUE(UQLocalPersistentDataSystem::FindValue(PersistentDatabase_PlayerProfile, UQStatistics::PlayTimeKey, stored, client));
+    EXPECT_EQ(stored, 40.0f);
+    EXPECT_TRUE(m_statistics->m_clientQuestStateReplicated);
+    const float worldTime = ClientWorld(0)->GetTimeSeconds();
+    EXPECT_FLOAT_EQ(m_statistics->GetTotalPlayTime(client), 40.0f + worldTime);
+    AQPlayerController::OnPlayerControllerDestroyed.Broadcast(client);
+    ASSERT_TRUE(UQLocalPersistentDataSystem::FindValue(PersistentDatabase_PlayerProfile, UQStatistics::PlayTimeKey, stored, client));
+    EXPECT_FLOAT_EQ(stored, 40.0f + worldTime);
+    EXPECT_FALSE(m_statistics->m_clientQuestStateReplicated);
+    // a class default object is no player
+    AQPlayerController::OnPlayerControllerDestroyed.Broadcast(AQPlayerController::StaticClass()->GetDefaultObject<AQPlayerController>());
+    ASSERT_TRUE(UQLocalPersistentDataSystem::FindValue(PersistentDatabase_PlayerProfile, UQStatistics::PlayTimeKey, stored, client));
+    EXPECT_FLOAT_EQ(stored, 40.0f + worldTime);
 }
 
 // Quest changes through the quest item's own operations; the telemetry module's requests are read back.

@@ -67,6 +67,12 @@ float* UQLocalPersistentDataSystem::GetValueRef(EPersistentDatabase db, FName na
     return &store->FindOrAddNumericValue(name);
 }
 
+bool UQLocalPersistentDataSystem::HasStore(EPersistentDatabase db, AQPlayerController* player)
+{
+    bool bNoManager = false;
+    return QLocalPersistentData::FindStore(db, player, bNoManager) != nullptr;
+}
+
 bool UQLocalPersistentDataSystem::FindValue(EPersistentDatabase db, FName name, float& r_value, AQPlayerController* player)
 {
     r_value = 0.0f;
