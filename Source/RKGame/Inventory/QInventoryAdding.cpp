@@ -223,7 +223,7 @@ UQInventoryItem* AQInventoryPlayer::AddInventoryItem(UQInventoryItem* newInvento
     AQPlayerController* controller = GetQPlayerController();
     if (!controller) return result;
     if (!fromReplicatedData)
-        UQStatistics::GetInstance()->PostPlayerPickupItemEvent(controller, UE::QInventory::ToRecordCount16(count), newInventoryItem->GetClass());
+        UQStatistics::PostPlayerPickupItemEvent(controller, UE::QInventory::ToRecordCount16(count), newInventoryItem->GetClass());
     if (Cast<UQInventoryItem_CraftingRecipe>(newInventoryItem) && controller->IsLocalController())
     {
         UQAchievementsSystem* achievements = AddingAchievementsOf(this);

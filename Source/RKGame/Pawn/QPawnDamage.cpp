@@ -23,6 +23,7 @@
 #include "Net/UnrealNetwork.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
+#include "Statistics/QStatistics.h"
 #include "Trait/QTrait_HitReaction.h"
 #include "Trait/QTrait_TurnToZombie.h"
 #include "Vehicle/QVehicle.h"
@@ -132,7 +133,15 @@ float AQPawn::TakeDamage(float damage, const FDamageEvent& damageEvent, AControl
     if (finalDamage > 0.0f)
     {
         const float healthBefore = GetHealth();
+        // taken before the hit: a killing hit lets the controller go
+        AQPlayerController* damagedPlayer = HasAuthority() ? Cast<AQPlayerController>(GetController()) : nullptr;
         m_pawnHealth->TakeDamage(finalDamage, damageEvent, eventInstigator, damageCauser);
+        if (HasAuthority())
+        {
+            const int16 amount = UQStatistics::ToAmount(finalDamage);
+            if (damagedPlayer) UQStatistics::PostPlayerTakeDamageEvent(damagedPlayer, amount, damageCauser, instigatorPawn, damageType);
+            if (AQPlayerController* dealer = Cast<AQPlayerController>(eventInstigator)) UQStatistics::PostPlayerDealDamageEvent(dealer, amount, damageCauser, this, damageType);
+        }
         // the session's totals count the health a player's pawn lost, not what overkill would add
         const float healthLost = FMath::Max(0.0f, healthBefore) - FMath::Max(0.0f, GetHealth());
         if (HasAuthority() && IsA(AQPawnPlayer::StaticClass())) UQSessionTotalsComponent::CountDamageToPlayer(this, healthLost);

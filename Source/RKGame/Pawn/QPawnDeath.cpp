@@ -13,6 +13,7 @@
 #include "Physics/EngineTypes.h"
 #include "PlayerController/QPlayerController.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
+#include "Statistics/QStatistics.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "Inventory/QInventory.h"
@@ -75,6 +76,15 @@ bool AQPawn::Die(float killingDamage, const FDamageEvent& damageEvent, AControll
 
     if (!m_pawnHealth->Die(killingDamage, damageEvent, killer, damageCauser)) return false;
 
+    // a dying player records his death; a player who killed anything else records the kill
+    if (HasAuthority())
+    {
+        const int16 amount = UQStatistics::ToAmount(killingDamage);
+        if (victimController)
+            UQStatistics::PostPlayerDeathEvent(victimController, killer ? killer->GetPawn() : nullptr, damageType, damageCauser, amount);
+        else if (AQPlayerController* killerPlayer = Cast<AQPlayerController>(killer))
+            UQStatistics::PostPlayerKillEvent(killerPlayer, this, damageType, damageCauser, amount);
+    }
     OnDied_Rep(Cast<AQPlayerController>(killer), victimController, damageType, damageCauser, killingDamage);
     return true;
 }

@@ -546,6 +546,12 @@ TEST_F(QPawnAISpawningTest, APlayersKillCountsAsABeheadingOnlyWithAHeadCuttingBl
     AQPlayerController* player = ServerWorld()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
     AQAIController* otherAI = ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
     ASSERT_TRUE(player && otherAI);
+    // the controller has no player state, so no unique name to ask for: all beheadings are counted
+    const auto Beheadings = [](const AQPlayerController*) {
+        QStatisticsQuery query;
+        query.m_eventType = EQStatisticsEventType::ZombiesBeheaded;
+        return UQStatistics::Execute(query);
+    };
     struct FCase
     {
         const char* Name;
@@ -571,9 +577,9 @@ TEST_F(QPawnAISpawningTest, APlayersKillCountsAsABeheadingOnlyWithAHeadCuttingBl
         head.m_isBodyPartDismembered = c.HeadGone;
         pawn->m_bodyPartsLocalData = {head};
         ASSERT_EQ(pawn->IsHeadRemoved(), c.HeadGone);
-        const int32 before = UQStatistics::GetInstance()->GetZombiesBeheaded(player);
+        const int32 before = Beheadings(player);
         const FDamageEvent blow(c.Type);
         ASSERT_TRUE(Cast<IQInterface_PawnHealth>(pawn)->Die(pawn->GetMaxHealth(), blow, c.Killer, nullptr));
-        EXPECT_EQ(UQStatistics::GetInstance()->GetZombiesBeheaded(player) - before, c.Counted ? 1 : 0);
+        EXPECT_EQ(Beheadings(player) - before, c.Counted ? 1 : 0);
     }
 }

@@ -377,3 +377,30 @@ TEST_F(QAnalyticsTest, ADeathOnThePlayersMachineReportsTheKillerItKnows)
     EXPECT_EQ(byNobody.m_killerCrc, 0u);
     EXPECT_EQ(byNobody.m_killerId, 0u);
 }
+
+// The player state's level-up event stands in for the level reached by experience (the broadcast is
+// the player state's own, on each machine).
+TEST_F(QAnalyticsTest, ALevelUpIsReportedByTheLocalPlayersMachineAndNotByTheDedicatedServer)
+{
+    StartServer(1);
+    ServerTestState(0)->SetSelectedClass(FName("Assault"));
+    ASSERT_NE(ServerPawn(0), nullptr);
+    TickFrames(5);
+    UQStatistics::GetInstance();
+    AQPlayerController* client = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(client, nullptr);
+    AQAnalyticsTestPlayerState* clientState = Cast<AQAnalyticsTestPlayerState>(client->PlayerState);
+    ASSERT_NE(clientState, nullptr);
+    clientState->SetSelectedClass(FName("Assault"));
+    ASSERT_NE(Cast<AQAnalyticsTestPawn>(client->GetQPawnPlayer()), nullptr);
+    Cast<AQAnalyticsTestPawn>(client->GetQPawnPlayer())->SpawnInventory();
+
+    AQPlayerReplicationInfo::OnPlayerLevelUpStatic.Broadcast(ServerState(0), 4, 1);
+    EXPECT_TRUE(Events().IsEmpty()) << "the dedicated server";
+    AQPlayerReplicationInfo::OnPlayerLevelUpStatic.Broadcast(clientState, 5, 1);
+    ASSERT_EQ(Events().Num(), 1);
+    EXPECT_EQ(Events()[0].m_kind, FQAnalyticsRecordedEvent::EKind::PlayerLeveled);
+    EXPECT_EQ(Events()[0].m_newLevel, 5);
+    EXPECT_EQ(Events()[0].m_player.m_classCrc, FCrc::StrCrc32Lower("assault"));
+    EXPECT_EQ(Events()[0].m_playerId, QAnalytics::GetPlayerUniqueId64(client->GetQPawnPlayer()));
+}

@@ -500,7 +500,10 @@ TEST_F(QInventoryAddingTest, APlayersLootIsScaledTriggersItsFeatsAndIsRecorded)
     UQTestFeatsComponent* feats = ServerPawn(0)->Feats();
     ASSERT_NE(feats, nullptr);
     feats->m_triggers.Reset();
-    const int32 eventsBefore = UQStatistics::GetInstance()->GetPickupEvents(Server()).Num();
+    // the test's controller has no unique name to ask for: every pick-up is counted
+    QStatisticsQuery pickups;
+    pickups.m_eventType = EQStatisticsEventType::PlayerPickupItem;
+    const int32 eventsBefore = UQStatistics::Execute(pickups);
 
     // 3 x 1.5 = 4.5, rounded up
     UQInventoryItem* metal = Add(UQTestAddingMetal::StaticClass(), 3);
@@ -509,16 +512,20 @@ TEST_F(QInventoryAddingTest, APlayersLootIsScaledTriggersItsFeatsAndIsRecorded)
     ASSERT_EQ(feats->m_triggers.Num(), 1);
     EXPECT_EQ(feats->m_triggers[0].m_trigger, AQInventory::ResourceGainFeatTrigger);
     EXPECT_EQ(feats->m_triggers[0].m_resourceName, FName("Metal"));
-    const TArray<UQStatistics::FPickupEvent> events = UQStatistics::GetInstance()->GetPickupEvents(Server());
-    ASSERT_EQ(events.Num(), eventsBefore + 1);
-    EXPECT_EQ(events.Last().m_count, 5);
-    EXPECT_EQ(events.Last().m_itemClass, UQTestAddingMetal::StaticClass());
+    TArray<QStatisticsResult> events;
+    ASSERT_EQ(UQStatistics::Execute(pickups, events), eventsBefore + 1);
+    // newest first
+    const FQStatisticsEntry* entry = events[0].GetEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_amount, 5);
+    ASSERT_EQ(entry->m_contextItems.Num(), 2);
+    EXPECT_EQ(QGetContextObjectById(entry->m_contextItems[1].m_idx), UQTestAddingMetal::StaticClass());
 
     // items from records (containers, merchants) come as they are: no scaling, no feats, no statistic
     Inventory()->AddInventoryItemFromReplicationData(RecordOf(UQTestAddingMetal::StaticClass(), 2), 2, false, false);
     EXPECT_EQ(metal->m_itemCount, 7);
     EXPECT_EQ(feats->m_triggers.Num(), 1);
-    EXPECT_EQ(UQStatistics::GetInstance()->GetPickupEvents(Server()).Num(), eventsBefore + 1);
+    EXPECT_EQ(UQStatistics::Execute(pickups), eventsBefore + 1);
 
     // an AI's inventory has none of the player's rules
     AQPawnAI* ai = SpawnAIWithRow(nullptr);

@@ -163,7 +163,7 @@ bool AQPawnAI::Die(float killingDamage, const FDamageEvent& damageEvent, AContro
     UClass* damageClass = damageEvent.DamageTypeClass.Get();
     const UQDamageType* damageType = damageClass ? Cast<UQDamageType>(damageClass->GetDefaultObject()) : nullptr;
     if (Cast<AQPlayerController>(killer) && damageType && damageType->bCanCutOffHead && IsHeadRemoved())
-        UQStatistics::GetInstance()->PostZombieBeheadedEvent(killer);
+        UQStatistics::PostZombieBeheadedEvent(killer);
     if (UCapsuleComponent* capsule = GetCapsuleComponent()) capsule->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     // the weapon's loot falls where the weapon is, before a pooled pawn hands the weapon back
     if (HasAuthority()) DropWeaponLoot();

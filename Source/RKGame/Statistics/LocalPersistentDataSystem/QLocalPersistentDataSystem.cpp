@@ -67,6 +67,20 @@ float* UQLocalPersistentDataSystem::GetValueRef(EPersistentDatabase db, FName na
     return &store->FindOrAddNumericValue(name);
 }
 
+bool UQLocalPersistentDataSystem::HasStore(EPersistentDatabase db, AQPlayerController* player)
+{
+    bool bNoManager = false;
+    return QLocalPersistentData::FindStore(db, player, bNoManager) != nullptr;
+}
+
+bool UQLocalPersistentDataSystem::FindValue(EPersistentDatabase db, FName name, float& r_value, AQPlayerController* player)
+{
+    r_value = 0.0f;
+    bool bNoManager = false;
+    const UQSaveGame* store = QLocalPersistentData::FindStore(db, player, bNoManager);
+    return store && store->GetNumericValue(name, r_value);
+}
+
 float UQLocalPersistentDataSystem::GetValue(EPersistentDatabase db, FName name, AQPlayerController* player)
 {
     const float* value = GetValueRef(db, name, player);

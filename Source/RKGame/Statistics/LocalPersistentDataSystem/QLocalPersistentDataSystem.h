@@ -35,6 +35,12 @@ public:
     static float AddToValue(EPersistentDatabase db, FName name, float value, AQPlayerController* player = nullptr);
     static float IncrementValue(EPersistentDatabase db, FName name, AQPlayerController* player = nullptr);
 
+    // The stored value without adding the key or warning: false (r_value 0) when the store or the key
+    // is not there. For readers that run often, such as the play time of every telemetry record.
+    // Whether the store is there, without a warning.
+    static bool HasStore(EPersistentDatabase db, AQPlayerController* player = nullptr);
+    static bool FindValue(EPersistentDatabase db, FName name, float& r_value, AQPlayerController* player = nullptr);
+
     // The store's entry for the name (added as 0), or null with a Warning when the store is not there.
     static float* GetValueRef(EPersistentDatabase db, FName name, AQPlayerController* player = nullptr);
 };
