@@ -119,6 +119,9 @@ void UQPlayerCharacterPersistenceComponent::AllowAutoSave()
 void UQPlayerCharacterPersistenceComponent::ApplyProfile()
 {
     check(m_currentProfileData);
+    const FQPlayerCharacterSaveData& applied = m_currentProfileData->m_saveData;
+    UE_LOG(LogQCharacterProfile, Log, "UQPlayerCharacterPersistenceComponent::ApplyProfile: %s as %s, level %d, %d quest records", *applied.m_characterName,
+           *applied.m_selectedClassName.ToString(), applied.m_level, applied.m_quests.Num());
     // the listeners get the profile's own data: the class and skills they apply are written back into it
     OnCharacterProfileLoaded.Broadcast(m_currentProfileData->m_saveData);
     OnAnyCharacterProfileApplied.Broadcast(m_currentProfileData->m_saveData, Cast<AQPlayerController>(GetOwner()));
