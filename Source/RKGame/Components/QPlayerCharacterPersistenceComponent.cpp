@@ -145,7 +145,14 @@ bool UQPlayerCharacterPersistenceComponent::IsNetValidForAutoSave() const
     {
     case NM_Client:
     case NM_Standalone: eligible = true; break;
-    case NM_ListenServer: eligible = owner && owner->Role == ROLE_Authority; break;
+    case NM_ListenServer:
+    {
+        // every controller has authority here: only the host's own (with its local player) is this
+        // machine's character, a remote player's must never load or overwrite the host's save
+        const APlayerController* controller = Cast<APlayerController>(owner);
+        eligible = owner && owner->Role == ROLE_Authority && controller && Cast<ULocalPlayer>(controller->Player);
+        break;
+    }
     default: eligible = false; break;
     }
     if (!eligible) return false;

@@ -8,6 +8,7 @@
 
 #include "Core/Logging/LogCapture.h"
 #include "Engine/World.h"
+#include "GameFramework/LocalPlayer.h"
 #include "PlayerController/QPlayerController.h"
 #include "Profile/QRKProfileManager.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
@@ -156,6 +157,26 @@ TEST(QPlayerCharacterPersistenceServerTest, ADedicatedServerNeitherLoadsNorSaves
     EXPECT_TRUE(log.Contains("Trying to safe profile on server", "LogQCharacterProfile", ELogVerbosity::Error));
     EXPECT_TRUE(log.Contains("UQPlayerCharacterPersistenceComponent::RequestAutoSaveOnClient: Not called on client!", "LogQCharacterProfile", ELogVerbosity::Warning));
     EXPECT_EQ(persistence->GetNumSavesWritten(), 0);
+    world->DestroyWorld();
+    CollectGarbage();
+}
+
+TEST(QPlayerCharacterPersistenceServerTest, OnAListenServerOnlyTheHostsOwnControllerKeepsALocalProfile)
+{
+    const FScopedSavedDir saved;
+    const FScopedGameEngine engine;
+    UWorld* world = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/PersistenceListenMap");
+    world->SetNetMode(NM_ListenServer);
+    // a remote player's controller: authority like every controller here, but no local player
+    AQPlayerController* remote = world->SpawnActor<AQPlayerController>();
+    ASSERT_NE(remote, nullptr);
+    EXPECT_FALSE(remote->m_characterPersistenceComp->IsNetValidForAutoSave());
+    EXPECT_FALSE(remote->m_characterPersistenceComp->m_profileInitialized) << "the host's character is not the remote player's";
+    EXPECT_FALSE(engine.Singleton()->GetProfileManager()->IsProfileDataLoaded());
+    // the host's own controller, once its local player is attached
+    remote->Player = NewObject<ULocalPlayer>(GetTransientPackage());
+    EXPECT_TRUE(remote->m_characterPersistenceComp->IsNetValidForAutoSave());
+    remote->Player = nullptr;
     world->DestroyWorld();
     CollectGarbage();
 }
