@@ -280,7 +280,14 @@ void UQPlayerCharacterPersistenceComponent::SaveProfileInternal()
 {
     if (m_saveSuspended || !m_profileInitialized) return;
     const AQPlayerController* controller = Cast<AQPlayerController>(GetOwner());
-    if (const AQHUD* hud = controller ? controller->GetQHUD() : nullptr; hud && hud->IsLoadingScreenShown()) return;
+    if (const AQHUD* hud = controller ? controller->GetQHUD() : nullptr; hud && hud->IsLoadingScreenShown())
+    {
+        // not behind the blocking screen, but not lost either: asked again once the quarter second is over
+        UWorld* world = GetWorld();
+        if (world && IsAutoLoadAndSaveEnabled())
+            world->GetTimerManager().SetTimer(m_autoSaveTimerHandle, this, &UQPlayerCharacterPersistenceComponent::SaveProfileInternal, QCharacterPersistence::AutoSaveDelaySeconds, false);
+        return;
+    }
     check(m_currentProfileData);
     if (m_currentProfileData->GetSlotName().IsEmpty())
     {

@@ -8,6 +8,7 @@
 
 #include "Core/Logging/LogCapture.h"
 #include "Engine/World.h"
+#include "GUI/HUD/QHUD.h"
 #include "GameFramework/LocalPlayer.h"
 #include "PlayerController/QPlayerController.h"
 #include "Profile/QRKProfileManager.h"
@@ -93,6 +94,23 @@ TEST_F(QPlayerCharacterPersistenceLocalTest, NothingIsSavedWhileSavingIsSuspende
     m_persistence->m_saveSuspended = false;
     m_persistence->SaveProfileImmediately();
     EXPECT_EQ(m_persistence->GetNumSavesWritten(), 1);
+}
+
+TEST_F(QPlayerCharacterPersistenceLocalTest, ASaveDueBehindTheBlockingScreenIsWrittenOnceTheScreenIsGone)
+{
+    m_controller->ClientSetHUD(AQHUD::StaticClass());
+    AQHUD* hud = m_controller->GetQHUD();
+    ASSERT_NE(hud, nullptr);
+    hud->ShowLoadingScreen(true, 100.0f);
+    ASSERT_TRUE(hud->IsLoadingScreenShown());
+    m_persistence->RequestAutoSaveOnClient();
+    AdvanceSeconds(1.0f);
+    EXPECT_EQ(m_persistence->GetNumSavesWritten(), 0);
+    m_controller->DisableLoadingScreen();
+    AdvanceSeconds(0.3f);
+    EXPECT_EQ(m_persistence->GetNumSavesWritten(), 1);
+    AdvanceSeconds(1.0f);
+    EXPECT_EQ(m_persistence->GetNumSavesWritten(), 1) << "once, not again and again";
 }
 
 TEST_F(QPlayerCharacterPersistenceLocalTest, WithoutAutomaticSavingSaveProfileWritesAtOnce)

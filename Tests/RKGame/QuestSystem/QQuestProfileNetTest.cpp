@@ -208,16 +208,19 @@ TEST_F(QQuestProfileNetTest, AQuestCompletedInPlayIsRecordedInTheServersCopyAndT
             << m.machine << ": one record per quest";
     }
 
-    // and the player's machine has written it to its save file
-    ASSERT_TRUE(WaitForSaveWriter());
+    // and the player's machine writes it to its save file (the save and the writer's flush follow in
+    // their own time)
     const FString slot = OwnPlayer(0)->m_characterPersistenceComp->GetCurrentProfileData()->GetSlotName();
     ASSERT_FALSE(slot.IsEmpty());
-    UQCharacterProfileSaveGame* saved = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
-    bool bRead = false;
-    saved->LoadFromDisk(slot, [&](bool bSuccess, UQSaveGame*) { bRead = bSuccess; });
-    ASSERT_TRUE(bRead);
-    const FQQuestPersistentData* onDisk =
-        saved->m_saveData.m_quests.FindByPredicate([hash](const FQQuestPersistentData& r) { return r.m_questIdHash == hash; });
-    ASSERT_NE(onDisk, nullptr);
-    EXPECT_TRUE(onDisk->m_completed);
+    const auto completedOnDisk = [&]() {
+        if (!WaitForSaveWriter()) return false;
+        UQCharacterProfileSaveGame* saved = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
+        bool bRead = false;
+        saved->LoadFromDisk(slot, [&](bool bSuccess, UQSaveGame*) { bRead = bSuccess; });
+        const FQQuestPersistentData* onDisk =
+            bRead ? saved->m_saveData.m_quests.FindByPredicate([hash](const FQQuestPersistentData& r) { return r.m_questIdHash == hash; }) : nullptr;
+        return onDisk && onDisk->m_completed;
+    };
+    for (int32 i = 0; i < 40 && !completedOnDisk(); ++i) AdvanceSeconds(0.25f);
+    EXPECT_TRUE(completedOnDisk());
 }
