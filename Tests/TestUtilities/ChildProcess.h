@@ -7,6 +7,9 @@
 // FindFreeUdpPortRange a run of them for a range of ports a test hands a server (its peer beacons).
 #pragma once
 
+#include "TestUtilities/TempDirectory.h"
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -34,10 +37,19 @@ public:
     ~FChildProcess() { Kill(); }
 
     // Starts binary with args (argv[1..]) and, on top of this process's environment, the variables
-    // of environment (name, value); false when the pipe or the fork failed.
+    // of environment (name, value); false when the pipe or the fork failed. A child not given a
+    // DAV_SAVED_DIR gets a Saved/ of its own for its life: a client saves its player's character
+    // there, and children of the same checkout must not join as each other's saved characters.
     bool Start(const std::filesystem::path& binary, const std::vector<std::string>& args,
-               const std::vector<std::pair<std::string, std::string>>& environment = {})
+               std::vector<std::pair<std::string, std::string>> environment = {})
     {
+        const bool bSavedGiven = std::getenv("DAV_SAVED_DIR") ||
+                                 std::any_of(environment.begin(), environment.end(), [](const auto& variable) { return variable.first == "DAV_SAVED_DIR"; });
+        if (!bSavedGiven)
+        {
+            m_ownSaved.emplace("dav-child-saved");
+            environment.emplace_back("DAV_SAVED_DIR", m_ownSaved->Path().string());
+        }
         int fds[2];
         if (pipe(fds) != 0) return false;
         std::vector<char*> argv;
@@ -173,6 +185,7 @@ private:
     pid_t m_pid = -1;
     int m_fd = -1;
     std::string m_output;
+    std::optional<FTempDirectory> m_ownSaved;
     std::optional<int> m_exitStatus;
 };
 

@@ -93,7 +93,7 @@ void AQPlayerController::HandlePawnDied(float ActualDamage, AQPawn* KillerPawn, 
     {
         // the dead pawn's state never becomes the profile's: saves wait for the next pawn
         if (IsProfileInitialized()) GetCharacterProfileData(false).m_health = 0.0f;
-        m_characterPersistenceComp->m_pawnDied = true;
+        m_characterPersistenceComp->m_saveSuspended = true;
         // the server's copy learns of the zero health too
         m_characterPersistenceComp->PushProfileToServer();
     }

@@ -278,7 +278,7 @@ void AQPlayerController::AcknowledgePossession(APawn* pawn)
     if (playerPawn && m_characterPersistenceComp && m_characterPersistenceComp->IsAutoSaveAllowed())
     {
         // a new life: saves count again
-        m_characterPersistenceComp->m_pawnDied = false;
+        m_characterPersistenceComp->m_saveSuspended = false;
         if (UWorld* world = GetWorld())
             world->GetTimerManager().SetTimer(m_recordPositionTimer, this, &AQPlayerController::RecordPlayerPosition, RecordPositionIntervalSeconds, true);
         UQHealthComponent* health = playerPawn->FindComponentByClass<UQHealthComponent>();

@@ -90,7 +90,7 @@ void AQPlayerController::HandlePawnHealthChanged(float newHealth)
 {
     if (!IsProfileInitialized() || !FMath::IsFinite(newHealth)) return;
     // the dead pawn's last changes are not the profile's: its health stays the 0 of its death
-    if (m_characterPersistenceComp->m_pawnDied) return;
+    if (m_characterPersistenceComp->m_saveSuspended) return;
     GetCharacterProfileData(true).m_health = newHealth;
 }
 

@@ -188,6 +188,13 @@ bool FQQuestGroup::RemovePlayerFromGroup(FName groupId, AQPlayerController* play
     return true;
 }
 
+void FQQuestGroup::RemovePlayerFromAllGroups(AQPlayerController* player)
+{
+    TArray<FName> groupIds;
+    Registry().GetKeys(groupIds);
+    for (const FName groupId : groupIds) RemovePlayerFromGroup(groupId, player);
+}
+
 bool FQQuestGroup::IsPlayerInGroup(FName groupId, const AQPlayerController* player)
 {
     const FQQuestGroup* group = player ? FindGroup(groupId, false) : nullptr;

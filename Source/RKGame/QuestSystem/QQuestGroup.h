@@ -50,6 +50,8 @@ public:
     static bool AddPlayerToGroup(FName groupId, AQPlayerController* player);
     // True when the player was a member. The group stays, also when empty.
     static bool RemovePlayerFromGroup(FName groupId, AQPlayerController* player);
+    // The player leaves every group it is in (a new character keeps none of the old one's groups).
+    static void RemovePlayerFromAllGroups(AQPlayerController* player);
     static bool IsPlayerInGroup(FName groupId, const AQPlayerController* player);
     static bool DoesGroupExist(FName groupId);
     // Null for the unset id; with create, an unknown id gets a new empty group, whose id is then

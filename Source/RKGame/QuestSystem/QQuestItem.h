@@ -147,6 +147,8 @@ struct FQS_QuestItem
     bool HasPendingChanges() const { return !m_pendingOrder.IsEmpty(); }
     // The change dispatch.
     void OnQuestStateChanged(const FQQuestStateChanges& changes, EQQuestChangeEventType eventType);
+    // Writes the quest's record into the owner's character profile.
+    void WriteToProfile(AQPlayerController& owner) const;
 
     // ---- lifecycle -----------------------------------------------------------------------------
     // After the component linked all items: a group item joins its group's states and the

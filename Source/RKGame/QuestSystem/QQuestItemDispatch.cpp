@@ -10,6 +10,7 @@
 #include "QuestSystem/QQuestCollection.h"
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestItem.h"
+#include "SaveGame/QPlayerCharacterSaveData.h"
 
 namespace QQuestItemDispatch
 {
@@ -118,6 +119,26 @@ void FQS_QuestItem::OnQuestStateChanged(const FQQuestStateChanges& changes, EQQu
     PlayQuestMusic(activatedNow, completedNow);
 
     if (owner->m_questStateComponent) owner->m_questStateComponent->PrepareReplication(*this, changes);
+    WriteToProfile(*owner);
+}
+
+void FQS_QuestItem::WriteToProfile(AQPlayerController& owner) const
+{
+    // the profile keeps the quest's state as it is now, on the server's copy and on the owning client's
+    if (!owner.IsProfileInitialized()) return;
+    const uint32 hash = GetQuestIdHash();
+    if (hash == 0) return;
+    TArray<FQQuestPersistentData>& records = owner.GetCharacterProfileData(true).m_quests;
+    FQQuestPersistentData* record = records.FindByPredicate([hash](const FQQuestPersistentData& r) { return r.m_questIdHash == hash; });
+    if (!record)
+    {
+        record = &records.Emplace_GetRef();
+        record->m_questIdHash = hash;
+    }
+    record->m_amountCompleted = m_amountCompleted;
+    record->m_active = IsActive();
+    record->m_completed = IsCompleted();
+    record->m_inProcess = IsInProcess();
 }
 
 void FQS_QuestItem::RefreshQuestView()

@@ -298,12 +298,13 @@ TEST_F(QPlayerReplicationInfoTest, ANewProfileIsTakenOverAndResetsPawnDataOnlyWh
     EXPECT_EQ(same.m_characterName, "Player0");
     EXPECT_NE(levels->FindLevelForPlayer(player), INDEX_NONE);
 
-    // a replaced profile of another level: the pawns forget this player, then his level is set
+    // a replaced profile of another level: the pawns forget this player, then his level is set. The
+    // component takes one profile only, so the handler is handed the new one directly (it stands in
+    // for a profile applied after a reset)
     UQCharacterProfileSaveGame* fresh = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
     fresh->m_saveData.m_level = 9;
     fresh->m_saveData.m_xp = 1234;
-    player->m_characterPersistenceComp->m_profileInitialized = false;
-    player->m_characterPersistenceComp->SetCharacterProfile(fresh);
+    ServerState(0)->HandleCharacterNewProfile(fresh->m_saveData);
     EXPECT_EQ(ServerState(0)->GetXP(), 1234);
     EXPECT_EQ(ServerState(0)->GetLevel(), 9);
     EXPECT_EQ(ai->GetLevel(player), 9);

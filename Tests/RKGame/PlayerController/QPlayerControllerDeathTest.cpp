@@ -209,7 +209,7 @@ TEST_F(QPlayerControllerDeathTest, ARemotePlayersDeathRunsThePenaltyOnTheServerA
     ASSERT_TRUE(clientProfile->IsAutoSaveAllowed());
     clientProfile->ResetProfile(nullptr);  // a client's own profile, as a player's machine holds one
     Remote(0)->GetCharacterProfileData(false).m_health = 80.0f;
-    EXPECT_FALSE(clientProfile->m_pawnDied);
+    EXPECT_FALSE(clientProfile->m_saveSuspended);
     Remote(0)->m_savedViewPitchMin = -60.0f;
     Remote(0)->m_targetViewPitchMin = -30.0f;
 
@@ -226,11 +226,11 @@ TEST_F(QPlayerControllerDeathTest, ARemotePlayersDeathRunsThePenaltyOnTheServerA
     EXPECT_EQ(otherClientDied, 0);
     EXPECT_EQ(anyDied, 2) << "the server's copy and the owning client's, all in one process";
     // the owning client holds its saves back and keeps no health; the camera's standing limit returns
-    EXPECT_TRUE(clientProfile->m_pawnDied);
+    EXPECT_TRUE(clientProfile->m_saveSuspended);
     EXPECT_EQ(Remote(0)->GetCharacterProfileData(false).m_health, 0.0f);
     EXPECT_FLOAT_EQ(Remote(0)->m_targetViewPitchMin, -60.0f);
     // the dedicated server may not save: its copy of the profile stays as it was
-    EXPECT_FALSE(Server(0)->m_characterPersistenceComp->m_pawnDied);
+    EXPECT_FALSE(Server(0)->m_characterPersistenceComp->m_saveSuspended);
 }
 
 TEST_F(QPlayerControllerDeathTest, ADeathAfterThePawnWasReleasedIsNotHeard)
@@ -243,7 +243,7 @@ TEST_F(QPlayerControllerDeathTest, ADeathAfterThePawnWasReleasedIsNotHeard)
     pawn->TakeDamage(500.0f, PointHit(500.0f, FName("Spine"), UQTestBluntDamageType::StaticClass()), nullptr, nullptr);
     TickFrames(5);
     EXPECT_EQ(Server(0)->m_penalties, 0);
-    EXPECT_FALSE(Remote(0)->m_characterPersistenceComp->m_pawnDied);
+    EXPECT_FALSE(Remote(0)->m_characterPersistenceComp->m_saveSuspended);
 }
 
 TEST_F(QPlayerControllerDeathTest, TheDeathScreenNeedsTheGamesHUD)
@@ -288,7 +288,7 @@ TEST_F(QPlayerControllerDeathTest, ADeadPawnsClientKeepsAndPushesZeroHealthLetsG
     TickFrames(5);
 
     EXPECT_EQ(clientProfile->m_saveData.m_health, 0.0f);
-    EXPECT_TRUE(Remote(0)->m_characterPersistenceComp->m_pawnDied);
+    EXPECT_TRUE(Remote(0)->m_characterPersistenceComp->m_saveSuspended);
     EXPECT_EQ(ServerProfile(0).m_health, 0.0f) << "the push reached the server";
     EXPECT_EQ(ServerProfile(0).m_xp, serverXP) << "the rest of the server's copy is its own";
     EXPECT_FALSE(clientInventory->OnItemsChanged.IsAlreadyBound(Remote(0), &AQPlayerController::HandleInventoryChanged));
@@ -303,7 +303,7 @@ TEST_F(QPlayerControllerDeathTest, ADeadPawnsClientKeepsAndPushesZeroHealthLetsG
     TickFrames(5);
     ASSERT_NE(Remote(0)->GetPawn(), nullptr);
     EXPECT_NE(Server(0)->GetPawn(), pawn);
-    EXPECT_FALSE(clientPersistence->m_pawnDied);
+    EXPECT_FALSE(clientPersistence->m_saveSuspended);
     clientPersistence->RequestSave();
     EXPECT_GT(clientPersistence->GetNumSaveRequests(), saves);
 }

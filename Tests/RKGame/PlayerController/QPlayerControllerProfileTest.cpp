@@ -314,6 +314,9 @@ TEST_F(QPlayerControllerProfileTest, TheUniqueNameIsTheNetIdInHexThenTheSelected
     JoinWithProfile();
     UQRKProfileManager* profileManager = engine.Singleton()->GetProfileManager();
     ASSERT_NE(profileManager, nullptr);
+    // the in-process client loaded its local profile at the start, which selected slot 0 of the one
+    // manager this process has; a dedicated server's manager selects none
+    profileManager->SetSelectedCharacterSlot(-1);
     // "id-0" is the test's unique id: its bytes in hexadecimal, then no selected slot
     EXPECT_EQ(m_server->GetPlayerUniqueName().ToString(), "69642D30-1");
     // a change of the selected slot rebuilds it
@@ -356,4 +359,56 @@ TEST_F(QPlayerControllerProfileTest, ANewProfileGivesThePawnItsStoredHealth)
     // and the pawn's health goes back into the profile
     m_server->HandlePawnHealthChanged(42.0f);
     EXPECT_FLOAT_EQ(m_server->GetProfileDataForReading().m_health, 42.0f);
+}
+
+TEST_F(QPlayerControllerProfileTest, AClientsResetTakesOnlyAClassOfTheTableAndANameOthersMaySee)
+{
+    JoinWithProfile();
+    UQPlayerCharacterPersistenceComponent* serverPersistence = m_server->m_characterPersistenceComp;
+    serverPersistence->m_maxProfileResetsPerSecond = 100.0f;  // the table is no burst; the budget has its own test
+    const struct
+    {
+        const char* className;
+        const char* characterName;
+        bool bTaken;
+    } cases[] = {
+        {"Speeder", "Rook", true},
+        {"QClass_Nope", "Rook", false},                           // no row of the classes table
+        {"Support", "SixteenLettersXY", false},                   // 16 characters
+        {"Support", "Tab\tName", false},                          // a control character
+        {"Support", "Line\xC2\x85Name", false},                   // a C1 control in UTF-8
+        {"Support", "\xC3\x85sa\xC3\x85sa\xC3\x85sa\xC3\x85sa\xC3\x85sa", true},  // 15 characters in 20 bytes
+        {"VuroRiz", "", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        SCOPED_TRACE(c.characterName);
+        UQCharacterProfileSaveGame* before = serverPersistence->GetCurrentProfileData();
+        before->m_saveData.m_level = 7;
+        m_remote->m_characterPersistenceComp->ServerResetProfile(FName(c.className), FString(c.characterName));
+        TickFrames(3);
+        ASSERT_NE(ServerConnectionOf(0), nullptr);
+        const FQPlayerCharacterSaveData& data = m_server->GetProfileDataForReading();
+        EXPECT_EQ(data.m_selectedClassName == FName(c.className), c.bTaken);
+        EXPECT_EQ(data.m_level, c.bTaken ? 1 : 7);
+        // whatever it asked for, the player is still called what the join decided
+        EXPECT_EQ(m_server->PlayerState->PlayerName, "Rook");
+    }
+    // the refusals' log lines are rate-limited per connection: the first one is there
+    EXPECT_TRUE(m_log.Contains("asked for the class QClass_Nope, which the classes table does not have", "LogQCharacterProfile"));
+}
+
+TEST_F(QPlayerControllerProfileTest, AClientsResetsPastItsBudgetAreRefusedAndOneWithoutAClassClosesItsConnection)
+{
+    JoinWithProfile();
+    for (int32 i = 0; i < 3; ++i) m_remote->m_characterPersistenceComp->ServerResetProfile(FName("Speeder"), FString("Rook"));
+    TickFrames(3);
+    EXPECT_EQ(m_log.Count("asked for resets more often than"), 1) << "two at once are let through, then 0.2 a second";
+    EXPECT_EQ(m_server->GetProfileDataForReading().m_selectedClassName, FName("Speeder"));
+
+    m_remote->m_characterPersistenceComp->ServerResetProfile(NAME_None, FString("Rook"));
+    TickFrames(5);
+    EXPECT_TRUE(m_log.Contains("validation failed", "LogNetRPC", ELogVerbosity::Warning));
+    EXPECT_EQ(ServerConnectionOf(0), nullptr);
 }

@@ -2,7 +2,9 @@
 // that join with a profile blob carrying quest records. The server's quests of the player take the
 // records by their restore rules (a player quest its whole state, a shared one only the player's own
 // count, which reaches nobody else), the player's machine sees them through the replicated records,
-// and a record of no quest, or of no hash, changes nothing.
+// a record of no quest, or of no hash, changes nothing, and a change in play is written back into
+// the server's copy of the profile and into the one the player's machine keeps.
+#include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Net/QGenericBlob.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
@@ -10,6 +12,7 @@
 #include "QuestSystem/QQuestStateArray.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "TestUtilities/SampleMapNetFixture.h"
+#include "RKGame/SaveGame/SaveGameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -166,4 +169,58 @@ TEST_F(QQuestProfileNetTest, AClientsOwnCopyOfItsProfileLeavesItsQuestsToTheServ
     EXPECT_FALSE(OwnQuest(0, "QI_ReadTheDiary")->IsCompleted());
     EXPECT_EQ(OwnQuest(0, "QI_ReadTheDiary")->m_amountCompleted, 0);
     EXPECT_TRUE(m_log.Contains("Called UQQuestStateComponent::ApplyProfileQuestData on client.", "LogQQuest", ELogVerbosity::Warning));
+}
+
+TEST_F(QQuestProfileNetTest, AQuestCompletedInPlayIsRecordedInTheServersCopyAndTheOwnersOwnProfile)
+{
+    StartPlayers(1);
+    ASSERT_TRUE(ServerPlayer(0)->IsProfileInitialized());
+    ASSERT_TRUE(OwnPlayer(0)->IsProfileInitialized()) << "the player's machine loaded its local character";
+    const uint32 hash = QGetQuestIdHash(FName("QI_ReadTheDiary"));
+    const auto recordIn = [hash](const AQPlayerController* player) -> const FQQuestPersistentData* {
+        return player->GetProfileDataForReading().m_quests.FindByPredicate([hash](const FQQuestPersistentData& r) { return r.m_questIdHash == hash; });
+    };
+    EXPECT_EQ(recordIn(ServerPlayer(0)), nullptr);
+
+    FQS_QuestItem* diary = ServerQuest(0, "QI_ReadTheDiary");
+    ASSERT_NE(diary, nullptr);
+    diary->SetActive(true);
+    const FQQuestPersistentData* active = recordIn(ServerPlayer(0));
+    ASSERT_NE(active, nullptr) << "the activation is recorded at once";
+    EXPECT_TRUE(active->m_active);
+    EXPECT_FALSE(active->m_completed);
+    ASSERT_TRUE(diary->SetCompleted(true));
+
+    const struct
+    {
+        const char* machine;
+        AQPlayerController* player;
+    } machines[] = {{"server", ServerPlayer(0)}, {"own", OwnPlayer(0)}};
+    AdvanceSeconds(1.0f);
+    for (const auto& m : machines)
+    {
+        const FQQuestPersistentData* record = recordIn(m.player);
+        ASSERT_NE(record, nullptr) << m.machine;
+        EXPECT_TRUE(record->m_completed) << m.machine;
+        EXPECT_EQ(record->m_amountCompleted, 1) << m.machine;
+        EXPECT_EQ(record->m_inProcess, diary->IsInProcess()) << m.machine;
+        EXPECT_EQ(m.player->GetProfileDataForReading().m_quests.FilterByPredicate([hash](const FQQuestPersistentData& r) { return r.m_questIdHash == hash; }).Num(), 1)
+            << m.machine << ": one record per quest";
+    }
+
+    // and the player's machine writes it to its save file (the save and the writer's flush follow in
+    // their own time)
+    const FString slot = OwnPlayer(0)->m_characterPersistenceComp->GetCurrentProfileData()->GetSlotName();
+    ASSERT_FALSE(slot.IsEmpty());
+    const auto completedOnDisk = [&]() {
+        if (!WaitForSaveWriter()) return false;
+        UQCharacterProfileSaveGame* saved = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
+        bool bRead = false;
+        saved->LoadFromDisk(slot, [&](bool bSuccess, UQSaveGame*) { bRead = bSuccess; });
+        const FQQuestPersistentData* onDisk =
+            bRead ? saved->m_saveData.m_quests.FindByPredicate([hash](const FQQuestPersistentData& r) { return r.m_questIdHash == hash; }) : nullptr;
+        return onDisk && onDisk->m_completed;
+    };
+    for (int32 i = 0; i < 40 && !completedOnDisk(); ++i) AdvanceSeconds(0.25f);
+    EXPECT_TRUE(completedOnDisk());
 }

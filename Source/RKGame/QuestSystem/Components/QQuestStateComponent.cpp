@@ -359,7 +359,11 @@ void UQQuestStateComponent::ApplyProfileQuestData(const TArray<FQQuestPersistent
     FQQuestStateChangesTracker changes(EQQuestChangeEventType::Load);
     for (const FQQuestPersistentData& record : records)
     {
-        if (FQS_QuestItem* item = FindQuestItemByHash(record.m_questIdHash)) item->RestoreFromPersistentData(record, changes, EQQuestChangeEventType::Load);
+        FQS_QuestItem* item = FindQuestItemByHash(record.m_questIdHash);
+        if (!item) continue;
+        item->RestoreFromPersistentData(record, changes, EQQuestChangeEventType::Load);
+        UE_LOG(LogQQuest, Verbose, "Restored quest %s of %s from its profile: active %d completed %d in process %d amount %d", *item->GetQuestId().ToString(),
+               *owner->GetName(), item->IsActive() ? 1 : 0, item->IsCompleted() ? 1 : 0, item->IsInProcess() ? 1 : 0, static_cast<int32>(item->m_amountCompleted));
     }
     changes.CommitChanges();
 }
