@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Core/CoreMinimal.h"
+#include "Online/OnlineAchievementsInterface.h"
 #include "Online/OnlineIdentityInterface.h"
 #include "Online/OnlineSessionInterface.h"
 #include "Online/OnlineUserCloudInterface.h"
@@ -34,6 +35,8 @@ public:
     virtual IOnlineSessionPtr GetSessionInterface() const = 0;
     // The signed-in users' cloud files; null where the service keeps none.
     virtual IOnlineUserCloudPtr GetUserCloudInterface() const { return IOnlineUserCloudPtr(); }
+    // The users' platform achievements; null where the service keeps none.
+    virtual IOnlineAchievementsPtr GetAchievementsInterface() const { return IOnlineAchievementsPtr(); }
     virtual FName GetSubsystemName() const = 0;
     virtual FName GetInstanceName() const = 0;
     virtual FString GetAppId() const { return FString(); }

@@ -1,15 +1,17 @@
 #include "Online/OnlineSubsystemNull.h"
 
+#include "Online/OnlineAchievementsNull.h"
 #include "Online/OnlineIdentityNull.h"
 #include "Online/OnlineSessionNull.h"
 #include "Online/OnlineUserCloudNull.h"
 
 FOnlineSubsystemNull::FOnlineSubsystemNull(FName instanceName)
-    : m_instanceName(instanceName), m_identity(new FOnlineIdentityNull()), m_sessions(new FOnlineSessionNull(this)), m_userCloud(new FOnlineUserCloudNull())
+    : m_instanceName(instanceName), m_identity(new FOnlineIdentityNull()), m_sessions(new FOnlineSessionNull(this)), m_userCloud(new FOnlineUserCloudNull()),
+      m_achievements(new FOnlineAchievementsNull())
 {
 }
 
-FOnlineSubsystemNull::FOnlineSubsystemNull(FName instanceName, std::nullptr_t) : m_instanceName(instanceName), m_identity(new FOnlineIdentityNull())
+FOnlineSubsystemNull::FOnlineSubsystemNull(FName instanceName, std::nullptr_t) : m_instanceName(instanceName), m_identity(new FOnlineIdentityNull()), m_achievements(new FOnlineAchievementsNull())
 {
 }
 
@@ -31,4 +33,9 @@ IOnlineSessionPtr FOnlineSubsystemNull::GetSessionInterface() const
 IOnlineUserCloudPtr FOnlineSubsystemNull::GetUserCloudInterface() const
 {
     return m_userCloud;
+}
+
+IOnlineAchievementsPtr FOnlineSubsystemNull::GetAchievementsInterface() const
+{
+    return m_achievements;
 }

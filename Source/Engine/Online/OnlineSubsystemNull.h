@@ -5,6 +5,7 @@
 
 #include "Online/OnlineSubsystem.h"
 
+class FOnlineAchievementsNull;
 class FOnlineIdentityNull;
 class FOnlineSessionNull;
 class FOnlineUserCloudNull;
@@ -19,6 +20,8 @@ public:
     IOnlineSessionPtr GetSessionInterface() const override;
     // A directory on this machine (FOnlineUserCloudNull).
     IOnlineUserCloudPtr GetUserCloudInterface() const override;
+    // Keeps what is written for the life of the process (FOnlineAchievementsNull).
+    IOnlineAchievementsPtr GetAchievementsInterface() const override;
     FName GetSubsystemName() const override { return NULL_SUBSYSTEM; }
     FName GetInstanceName() const override { return m_instanceName; }
 
@@ -31,4 +34,5 @@ protected:
     TSharedPtr<FOnlineIdentityNull> m_identity;
     TSharedPtr<FOnlineSessionNull> m_sessions;
     TSharedPtr<FOnlineUserCloudNull> m_userCloud;
+    TSharedPtr<FOnlineAchievementsNull> m_achievements;
 };

@@ -177,8 +177,8 @@ void UQVoiceEventManager::SetupInitialVoiceEventListeners()
     if (achievements)
     {
         m_achievementComponenet = achievements;
-        UQPlayerAchievementComponent::OnAchievementUnlocked.Remove(m_achievementHandle);
-        m_achievementHandle = UQPlayerAchievementComponent::OnAchievementUnlocked.AddUObject(this, &UQVoiceEventManager::OnAchievementsChanged);
+        UQPlayerAchievementComponent::OnAchievementUnlockedAnyPlayer.Remove(m_achievementHandle);
+        m_achievementHandle = UQPlayerAchievementComponent::OnAchievementUnlockedAnyPlayer.AddUObject(this, &UQVoiceEventManager::OnAchievementsChanged);
     }
 
     AQPawnPlayer* pawn = m_owningPawn.Get();

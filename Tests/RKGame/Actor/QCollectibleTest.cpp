@@ -150,5 +150,5 @@ TEST_F(QCollectibleTest, UnlockingGoesThroughThePlayersAchievementComponent)
     EXPECT_TRUE(achievements->HasCollectible(Photo));
     actor->UnlockForPlayer(player);
     EXPECT_EQ(achievements->GetUnlockedCollectibles().Num(), 1);
-    EXPECT_TRUE(m_log.Contains("is already unlocked", "LogQAchievements", ELogVerbosity::Warning));
+    EXPECT_TRUE(m_log.Contains("UQPlayerAchievementComponent::UnlockCollectible. Collectible already unlocked: Photo_02", "LogQAchievements", ELogVerbosity::Warning));
 }

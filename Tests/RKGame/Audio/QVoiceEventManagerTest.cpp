@@ -337,12 +337,12 @@ TEST_F(QVoiceEventManagerTest, ProgressionAchievementsDeathAndLowHealthGoToTheCo
     ASSERT_NE(own, nullptr);
     UQPlayerAchievementComponent* other = Keep(NewObject<UQPlayerAchievementComponent>(GetTransientPackage()));
     m_manager->OnOwningPawnSpawned(ClientPawn(0));  // bound once, however often the pawn comes
-    UQPlayerAchievementComponent::OnAchievementUnlocked.Broadcast(own, FName("Woops"));
+    UQPlayerAchievementComponent::OnAchievementUnlockedAnyPlayer.Broadcast(own, FName("Woops"));
     EXPECT_EQ(Direct(), nullptr);
-    UQPlayerAchievementComponent::OnAchievementUnlocked.Broadcast(other, FName("Woops"));
+    UQPlayerAchievementComponent::OnAchievementUnlockedAnyPlayer.Broadcast(other, FName("Woops"));
     ASSERT_NE(Direct(), nullptr);
     EXPECT_EQ(Direct()->m_feedbackEventName, FName("OnAchievementUnlocked"));
-    EXPECT_TRUE(UQPlayerAchievementComponent::OnAchievementUnlocked.IsBoundToObject(m_manager));
+    EXPECT_TRUE(UQPlayerAchievementComponent::OnAchievementUnlockedAnyPlayer.IsBoundToObject(m_manager));
     ClearQueue();
 
     // low health without a health pack

@@ -221,6 +221,9 @@ TEST_F(QStatisticsNetTest, TenBeheadingsWithinTenSecondsUnlockCommandoOnlyForALo
     UQAchievementsSystem* clientAchievements = ClientGameState(0) ? ClientGameState(0)->GetAchievementSystem() : nullptr;
     UQAchievementsSystem* serverAchievements = ServerGameState()->GetAchievementSystem();
     ASSERT_TRUE(clientAchievements && serverAchievements);
+    // the game engine of these tests starts as a demo, which has no achievements
+    ServerGameState()->SetDemoType("nodemo");
+    TickFrames(3);
 
     // the player's own machine: the tenth within 10 s makes the count 10
     for (int32 i = 0; i < 9; ++i)

@@ -1,0 +1,391 @@
+// Achievements, collectibles and their platform writes on the loopback game's server with two
+// clients: per-player unlocks with their rewards, progress on the local player's machine, and the
+// collectibles a client reports from near a collectible actor.
+#include "Actor/QCollectibleActor.h"
+#include "Core/Logging/LogCapture.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "CoreGame/QWorldSettings.h"
+#include "CoreUObject/Package.h"
+#include "GameFramework/PlayerState.h"
+#include "Online/OnlineAchievementsNull.h"
+#include "Online/OnlineSubsystem.h"
+#include "Pawn/QPawnPlayer.h"
+#include "PlayerController/QPlayerController.h"
+#include "RKGame/DataTables/RowFixtures.h"
+#include "RKGame/TestSupport/ProgressionNetTest.h"
+#include "RKGame/TestSupport/RKGameTestSupport.h"
+#include "SaveGame/QCharacterProfileSaveGame.h"
+#include "SaveGame/QPlayerCharacterSaveData.h"
+#include "Components/QPlayerCharacterPersistenceComponent.h"
+#include "Statistics/Achievements/QAchievementsSystem.h"
+#include "Statistics/Achievements/QPlayerAchievementComponent.h"
+#include "Statistics/Rewards/QRewardPackageDataTableRow.h"
+#include "Statistics/Rewards/QRewardsSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace QAchievementsNetTestDetail
+{
+const FName Rewarded("FirstFind");
+const FName Plain("LongWalk");
+const FName Package("Pkg_FirstFind");
+const FName Note("Note_01");
+
+struct FGrant
+{
+    AQPlayerController* m_player;
+    FName m_reasonId;
+};
+}  // namespace QAchievementsNetTestDetail
+
+using namespace QAchievementsNetTestDetail;
+
+class QAchievementsNetTest : public FProgressionNetTest
+{
+protected:
+    void SetUp() override
+    {
+        FProgressionNetTest::SetUp();
+        m_gameModeClass = AQTestGameInfoCoop::StaticClass();
+        m_achievements = NewObject<UQDataTable>(GetTransientPackage());
+        m_achievements->AddToRoot();
+        m_achievements->SetRowStruct(FQAchievementsDataTableRow::StaticStruct());
+        FQAchievementsDataTableRow rewarded;
+        rewarded.m_details = FText::FromString("Find something.");
+        rewarded.m_rewardsPackageId = Package;
+        m_achievements->AddRow(Rewarded, rewarded);
+        m_achievements->AddRow(Plain, FQAchievementsDataTableRow());
+        m_rewards = NewObject<UQDataTable>(GetTransientPackage());
+        m_rewards->AddToRoot();
+        m_rewards->SetRowStruct(FQRewardPackageDataTableRow::StaticStruct());
+        FQRewardPackageDataTableRow package;
+        package.m_asp = 5;
+        m_rewards->AddRow(Package, package);
+        m_collectibles = LoadRowFixture("DT_Collectibles.tablesrc");
+        m_collectibles->AddToRoot();
+        m_setUpWorldSettings = [this](AQWorldSettings& settings) {
+            settings.m_achievementSystemData.m_achievementsDataTable = m_achievements;
+            settings.m_rewardsSystemData.m_rewardPackageDataTable = m_rewards;
+            settings.m_levelCollectibles = m_collectibles;
+        };
+        m_populateServer = [this](UWorld& world) {
+            FActorSpawnParameters params;
+            m_collectible = world.SpawnActor<AQCollectibleActor>(AQCollectibleActor::StaticClass(), FVector(3000.0f, 0.0f, 0.0f), FRotator::ZeroRotator, params);
+            m_collectible->m_uniqueId = Note;
+        };
+        m_grantHandle = FQRewardsSystem::OnRewardGranted.AddLambda(
+            [this](AQPlayerController* player, const FQInvItemRepData*, const FQRewardData& data) { m_grants.Add({player, data.m_reasonId}); });
+        m_unlockHandle = UQPlayerAchievementComponent::OnAchievementUnlockedAnyPlayer.AddLambda(
+            [this](UQPlayerAchievementComponent* component, FName id) { m_marked.Add({component->GetQPlayerController(), id}); });
+    }
+    void TearDown() override
+    {
+        FQRewardsSystem::OnRewardGranted.Remove(m_grantHandle);
+        UQPlayerAchievementComponent::OnAchievementUnlockedAnyPlayer.Remove(m_unlockHandle);
+        m_achievements->RemoveFromRoot();
+        m_rewards->RemoveFromRoot();
+        m_collectibles->RemoveFromRoot();
+        FProgressionNetTest::TearDown();
+    }
+
+    int32 Grants(AQPlayerController* player) const
+    {
+        int32 count = 0;
+        for (const FGrant& grant : m_grants) count += grant.m_player == player && grant.m_reasonId == Package;
+        return count;
+    }
+    int32 Marks(AQPlayerController* player, FName id) const
+    {
+        int32 count = 0;
+        for (const FGrant& mark : m_marked) count += mark.m_player == player && mark.m_reasonId == id;
+        return count;
+    }
+    // What the placeholder platform holds for the player (-1: nothing written).
+    static double Written(const AQPlayerController* player, FName id)
+    {
+        IOnlineSubsystem* online = IOnlineSubsystem::Get();
+        IOnlineAchievementsPtr platform = online ? online->GetAchievementsInterface() : nullptr;
+        const FOnlineAchievementsNull* null = static_cast<const FOnlineAchievementsNull*>(platform.Get());
+        double progress = -1.0;
+        if (null && player->PlayerState && player->PlayerState->UniqueId.IsValid())
+            null->GetWrittenProgress(*player->PlayerState->UniqueId.GetUniqueNetId(), id.ToString(), progress);
+        return progress;
+    }
+    // A character profile on the server's controller, as a joining client's would bring.
+    static void GiveProfile(AQPlayerController* player)
+    {
+        if (!player->IsProfileInitialized()) player->m_characterPersistenceComp->ResetProfile(UQCharacterProfileSaveGame::StaticClass());
+        ASSERT_TRUE(player->IsProfileInitialized());
+    }
+
+    // the game engine (world settings lookups need it) without a demo type: achievements are on
+    FScopedCommandLine m_commandLine{"-QDemoType=nodemo"};
+    FScopedGameEngine m_engine;
+    UQDataTable* m_achievements = nullptr;
+    UQDataTable* m_rewards = nullptr;
+    UQDataTable* m_collectibles = nullptr;
+    AQCollectibleActor* m_collectible = nullptr;
+    TArray<FGrant> m_grants;
+    TArray<FGrant> m_marked;
+    FDelegateHandle m_grantHandle;
+    FDelegateHandle m_unlockHandle;
+};
+
+TEST_F(QAchievementsNetTest, EachPlayerEarnsHisOwnUnlockRecordRewardAndPlatformWriteOnce)
+{
+    StartServer(2);
+    TickFrames(5);
+    UQAchievementsSystem* system = ServerGameState()->GetAchievementSystem();
+    ASSERT_EQ(system->GetAchievements().Num(), 2);
+    EXPECT_EQ(system->FindAchievement(Rewarded)->ToString(), "Find something.\n\nID: FirstFind\nReward Package: Pkg_FirstFind");
+    AQPlayerController* first = ServerPlayer(0);
+    AQPlayerController* second = ServerPlayer(1);
+
+    EXPECT_TRUE(UQAchievementsSystem::UnlockAchievement(first, Rewarded));
+    EXPECT_TRUE(UQAchievementsSystem::IsAchievementUnlocked(first, Rewarded));
+    EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(second, Rewarded));
+    EXPECT_EQ(Marks(first, Rewarded), 1);
+    EXPECT_EQ(Grants(first), 1);
+    EXPECT_EQ(Written(first, Rewarded), 100.0);
+    EXPECT_EQ(Written(second, Rewarded), -1.0);
+
+    // again: nothing more
+    EXPECT_TRUE(UQAchievementsSystem::UnlockAchievement(first, Rewarded));
+    EXPECT_FALSE(UQAchievementsSystem::SetAchievementState(first, Rewarded, true));
+    EXPECT_EQ(Marks(first, Rewarded), 1);
+    EXPECT_EQ(Grants(first), 1);
+
+    // the second player on the same server gets his own
+    EXPECT_TRUE(UQAchievementsSystem::UnlockAchievement(second, Rewarded));
+    EXPECT_EQ(Marks(second, Rewarded), 1);
+    EXPECT_EQ(Grants(second), 1);
+    EXPECT_EQ(Written(second, Rewarded), 100.0);
+
+    // a reset and a new unlock run the reactions again; no package, no grant
+    EXPECT_TRUE(UQAchievementsSystem::ResetAchievement(first, Rewarded));
+    EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(first, Rewarded));
+    EXPECT_TRUE(UQAchievementsSystem::UnlockAchievement(first, Rewarded));
+    EXPECT_EQ(Marks(first, Rewarded), 2);
+    EXPECT_EQ(Grants(first), 2);
+    EXPECT_TRUE(UQAchievementsSystem::UnlockAchievement(first, Plain));
+    EXPECT_EQ(Marks(first, Plain), 1);
+    EXPECT_EQ(Grants(first), 2);
+
+    UQAchievementsSystem::ResetAllAchievements(first);
+    EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(first, Plain));
+    EXPECT_TRUE(UQAchievementsSystem::IsAchievementUnlocked(second, Rewarded));
+}
+
+TEST_F(QAchievementsNetTest, BadCallsWarnAndChangeNothing)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQPlayerController* player = ServerPlayer(0);
+    FLogCapture log;
+    struct FCase
+    {
+        AQPlayerController* m_player;
+        FName m_id;
+        const char* m_unlockText;
+        const char* m_queryText;
+    };
+    const FCase cases[] = {
+        {nullptr, Rewarded, "UQAchievementsSystem::SetAchievementState. Missing player.", "UQAchievementsSystem::IsAchievementUnlocked. Missing player."},
+        {player, NAME_None, "UQAchievementsSystem::SetAchievementState. Missing achievement id.", "UQAchievementsSystem::IsAchievementUnlocked. Missing achievement id."},
+        {player, FName("NotInTheTable"), "UQAchievementsSystem::SetAchievementState. Unknown achievement: NotInTheTable",
+         "UQAchievementsSystem::IsAchievementUnlocked. Unknown achievement: NotInTheTable"},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_unlockText);
+        EXPECT_FALSE(UQAchievementsSystem::UnlockAchievement(c.m_player, c.m_id));
+        EXPECT_TRUE(log.Contains(c.m_unlockText, "LogQAchievements", ELogVerbosity::Warning));
+        EXPECT_TRUE(log.Contains(c.m_queryText, "LogQAchievements", ELogVerbosity::Warning));
+    }
+    EXPECT_TRUE(m_marked.IsEmpty());
+    UQAchievementsSystem::ResetAllAchievements(nullptr);
+    EXPECT_TRUE(log.Contains("UQAchievementsSystem::ResetAllAchievements. Missing player.", "LogQAchievements", ELogVerbosity::Warning));
+    EXPECT_EQ(UQAchievementsSystem::GetInstance(nullptr), nullptr);
+    EXPECT_TRUE(log.Contains("UQAchievementsSystem::GetInstance. Unable to initialize achievements system. Missing world for context item: None",
+                             "LogQAchievements", ELogVerbosity::Error));
+    // cross-title events are accepted nowhere
+    for (AQPlayerController* who : {player, static_cast<AQPlayerController*>(nullptr)})
+    {
+        for (const FName id : {FName("Event_1"), FName()}) EXPECT_FALSE(UQAchievementsSystem::SubmitEmberpactEvent(id, who));
+    }
+    // the component's unlock needs authority over its player
+    AQPlayerController* remote = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(remote, nullptr);
+    EXPECT_FALSE(remote->m_achievementsComponent->UnlockAchievement(Plain));
+    EXPECT_TRUE(log.Contains("UQPlayerAchievementComponent::UnlockAchievement called on client. Ignoring...", "LogQAchievements", ELogVerbosity::Warning));
+    EXPECT_TRUE(player->m_achievementsComponent->UnlockAchievement(Plain));
+    EXPECT_TRUE(player->m_achievementsComponent->IsAchievementUnlocked(Plain));
+}
+
+TEST_F(QAchievementsNetTest, MapProgressCountsOnTheLocalPlayersMachineOnly)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQPlayerController* local = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(local, nullptr);
+    UQAchievementsSystem* clientSystem = UQAchievementsSystem::GetInstance(local);
+    ASSERT_NE(clientSystem, nullptr);
+    const FName id("Walker");  // the client's map table stays its own; this id is the map's code's
+    for (int32 call = 1; call <= 3; ++call)
+    {
+        SCOPED_TRACE(call);
+        UQAchievementsSystem::IncrementProgress(local, UQAchievementsSystem::ProgressSource_Map, id, 1.0f, 3.0f);
+        EXPECT_EQ(clientSystem->GetProgress(local, id), static_cast<float>(call));
+        EXPECT_EQ(UQAchievementsSystem::IsAchievementUnlocked(local, id), call == 3);
+    }
+    // unlocked: no more counting, and a reset leaves it alone
+    UQAchievementsSystem::IncrementProgress(local, UQAchievementsSystem::ProgressSource_Map, id, 1.0f, 3.0f);
+    UQAchievementsSystem::ResetProgress(local, UQAchievementsSystem::ProgressSource_Map, id);
+    EXPECT_EQ(clientSystem->GetProgress(local, id), 3.0f);
+
+    const FName other("Sprinter");
+    UQAchievementsSystem::IncrementProgress(local, UQAchievementsSystem::ProgressSource_Map, other, 2.0f, 3.0f);
+    UQAchievementsSystem::ResetProgress(local, UQAchievementsSystem::ProgressSource_Map, other);
+    EXPECT_EQ(clientSystem->GetProgress(local, other), 0.0f);
+
+    // the server's copy of the controller is nobody's local player
+    AQPlayerController* server = ServerPlayer(0);
+    UQAchievementsSystem::IncrementProgress(server, UQAchievementsSystem::ProgressSource_Map, Plain, 5.0f, 1.0f);
+    EXPECT_EQ(ServerGameState()->GetAchievementSystem()->GetProgress(server, Plain), 0.0f);
+    EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(server, Plain));
+}
+
+TEST_F(QAchievementsNetTest, AClientsCollectibleCountsOnlyNearItsActorAndOnce)
+{
+    StartServer(2);
+    TickFrames(5);
+    UseThresholds(MakeThresholds({0, 100000, 200000}));
+    AQPlayerController* server = ServerPlayer(0);
+    GiveProfile(server);
+    AQPlayerController* remote = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(remote, nullptr);
+    AQPawnPlayer* pawn = server->GetQPawnPlayer();
+    ASSERT_NE(pawn, nullptr);
+    AQPlayerReplicationInfo* state = ServerState(0);
+    const int32 xpBefore = state->GetXP();
+    FLogCapture log;
+
+    // far from the actor: the client says true, the server refuses
+    EXPECT_TRUE(remote->m_achievementsComponent->UnlockCollectibleById(Note));
+    TickFrames(3);
+    EXPECT_FALSE(server->m_achievementsComponent->IsCollectibleUnlockedById(Note));
+    EXPECT_TRUE(log.Contains("without a pawn within", "LogQAchievements"));
+    // an id the table does not have
+    EXPECT_TRUE(remote->m_achievementsComponent->UnlockCollectibleById(FName("Forged")));
+    TickFrames(3);
+    EXPECT_TRUE(log.Contains("which the collectibles table does not have", "LogQAchievements"));
+    EXPECT_EQ(state->GetXP(), xpBefore);
+
+    // client 0 comes within reach: a stand-in for his walk, the server's collectible is placed next
+    // to where the server has his pawn; the report stands in for the actor's overlap script
+    AdvanceSeconds(2.0f);
+    m_collectible->SetActorLocation(pawn->GetActorLocation() + FVector(100.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(remote->m_achievementsComponent->UnlockCollectibleById(Note));
+    TickFrames(5);
+    ASSERT_TRUE(server->m_achievementsComponent->IsCollectibleUnlockedById(Note))
+        << *pawn->GetActorLocation().ToString() << " " << *m_collectible->GetActorLocation().ToString();
+    const int32 gained = state->GetXP() - xpBefore;
+    EXPECT_TRUE(gained == 100 || gained == 1000) << gained;  // the row's 100, or ten times by the one-in-ten draw
+    EXPECT_TRUE(server->GetCharacterProfileData(false).m_collectibles.Contains(Note));
+    EXPECT_TRUE(remote->m_achievementsComponent->IsCollectibleUnlockedById(Note)) << "the list replicates to its owner";
+
+    // a second find: true, nothing more
+    EXPECT_TRUE(remote->m_achievementsComponent->UnlockCollectibleById(Note));
+    TickFrames(5);
+    EXPECT_EQ(state->GetXP() - xpBefore, gained);
+    EXPECT_EQ(server->m_achievementsComponent->GetUnlockedCollectiblesNumber(), 1);
+}
+
+TEST_F(QAchievementsNetTest, TheTenthFindPaysTenTimesAndALoadedProfileReplacesTheList)
+{
+    StartServer(1);
+    TickFrames(5);
+    UseThresholds(MakeThresholds({0, 100000, 200000}));
+    AQPlayerController* server = ServerPlayer(0);
+    GiveProfile(server);
+    UQPlayerAchievementComponent* component = server->m_achievementsComponent;
+    // nine found before (a stand-in for a profile that brought them)
+    FQPlayerCharacterSaveData profile = server->GetCharacterProfileData(false);
+    profile.m_collectibles.Empty();
+    for (int32 i = 0; i < 9; ++i) profile.m_collectibles.Add(FName(*FString::Printf("Old_%d", i)));
+    component->OnCharacterProfileLoaded(profile);
+    EXPECT_EQ(component->GetUnlockedCollectiblesNumber(), 9);
+    AQPlayerReplicationInfo* state = ServerState(0);
+    const int32 xpBefore = state->GetXP();
+    EXPECT_TRUE(component->UnlockCollectibleById(Note));  // the server's own call: no reach check
+    EXPECT_EQ(state->GetXP() - xpBefore, 1000);
+    EXPECT_EQ(component->GetUnlockedCollectiblesNumber(), 10);
+
+    // a profile loaded later (a rejoin) brings its own list
+    profile.m_collectibles = {Note};
+    component->OnCharacterProfileLoaded(profile);
+    EXPECT_EQ(component->GetUnlockedCollectiblesNumber(), 1);
+    EXPECT_TRUE(component->IsCollectibleUnlockedById(Note));
+    EXPECT_FALSE(component->IsCollectibleUnlockedById(NAME_None));
+}
+
+TEST_F(QAchievementsNetTest, ADemoRunHasNoAchievements)
+{
+    StartServer(1);
+    TickFrames(5);
+    ServerGameState()->SetDemoType("TechnicalAlpha");
+    TickFrames(3);
+    AQPlayerController* server = ServerPlayer(0);
+    AQPlayerController* local = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(local, nullptr);
+    FLogCapture log;
+    EXPECT_EQ(UQAchievementsSystem::GetInstance(server), nullptr);
+    EXPECT_FALSE(UQAchievementsSystem::UnlockAchievement(server, Rewarded));
+    EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(server, Rewarded));
+    EXPECT_FALSE(server->m_achievementsComponent->MarkAchievementUnlocked(Rewarded));
+    UQAchievementsSystem::IncrementProgress(local, UQAchievementsSystem::ProgressSource_Map, Plain, 5.0f, 1.0f);
+    EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(local, Plain));
+    EXPECT_TRUE(m_marked.IsEmpty());
+    EXPECT_TRUE(m_grants.IsEmpty());
+    EXPECT_FALSE(log.Contains("UQAchievementsSystem::", "LogQAchievements", ELogVerbosity::Warning)) << "a demo is quiet";
+}
+
+TEST_F(QAchievementsNetTest, ChallengeProgressOnlyRisesReachesTheSaveDataAndIsAlwaysAnnounced)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQPlayerController* server = ServerPlayer(0);
+    GiveProfile(server);
+    UQPlayerAchievementComponent* component = server->m_achievementsComponent;
+    TArray<FName> announced;
+    const FDelegateHandle handle = UQPlayerAchievementComponent::OnChallengeProgressChangedAnyPlayer.AddLambda(
+        [&](UQPlayerAchievementComponent* who, FName id) { if (who == component) announced.Add(id); });
+    const FName id("Kills_100");
+    struct FStep
+    {
+        int32 m_reported;
+        int32 m_kept;
+    };
+    for (const FStep& step : {FStep{5, 5}, FStep{3, 5}, FStep{9, 9}})
+    {
+        SCOPED_TRACE(step.m_reported);
+        EXPECT_TRUE(component->UpdateChallengeProgress(FQChallenge{id, step.m_reported}));
+        ASSERT_EQ(component->GetChallenges().Num(), 1);
+        EXPECT_EQ(component->GetChallenges()[0].m_progress, step.m_kept);
+        const TArray<FQChallenge>& saved = server->GetCharacterProfileData(false).m_challenges;
+        ASSERT_EQ(saved.Num(), 1);
+        EXPECT_EQ(saved[0].m_progress, step.m_kept);
+    }
+    EXPECT_EQ(announced.Num(), 3) << "a lower report is announced too";
+    // a first report below zero is kept as 0
+    EXPECT_TRUE(component->UpdateChallengeProgress(FQChallenge{FName("Other"), -4}));
+    EXPECT_EQ(component->GetChallenges()[1].m_progress, 0);
+    UQPlayerAchievementComponent::OnChallengeProgressChangedAnyPlayer.Remove(handle);
+
+    // the list reaches the owner's machine
+    TickFrames(5);
+    AQPlayerController* remote = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(remote, nullptr);
+    ASSERT_EQ(remote->m_achievementsComponent->GetChallenges().Num(), 2);
+    EXPECT_EQ(remote->m_achievementsComponent->GetChallenges()[0].m_progress, 9);
+}
