@@ -159,11 +159,19 @@ TEST_F(QPlayerControllerRewardsTest, AnUnlockedChallengeShowsOnTheClientsHUD)
 {
     StartPlayers(1);
     Client(0)->ClientSetHUD_Implementation(AQHUD::StaticClass());
+    UQDataTable* table = NewObject<UQDataTable>();
+    ASSERT_TRUE(table->ReadFromText("RowStruct=QChallengesDataTableRow\n[Headhunter]\nm_type=enemy\nm_name=\"Headhunter\"\n"
+                                    "m_details=\"Take {0} heads\"\nm_levelAmounts=5, 10, 20, 40\n",
+                                    "challenges.tablesrc"));
+    // stands in for the table's replication: a table made here is no asset a client could load
+    UQChallengesSystem* challenges = Cast<AQGameReplicationInfo>(ClientWorld(0)->GetGameState())->GetChallengeSystem();
+    challenges->Initialize(table, false);
     Server()->ClientShowChallengeUnlocked("Headhunter", 3);
+    Server()->ClientShowChallengeUnlocked("Unknown", 0);  // no entry, no toaster
     TickFrames(5);
     const AQHUD* hud = Cast<AQHUD>(Client(0)->GetHUD());
     ASSERT_NE(hud, nullptr);
     ASSERT_EQ(hud->GetTimedMessages().Num(), 1);
-    EXPECT_EQ(hud->GetTimedMessages()[0].m_headLine.ToString(), "Headhunter");
-    EXPECT_EQ(hud->GetTimedMessages()[0].m_message.ToString(), "Level 3");
+    EXPECT_EQ(hud->GetTimedMessages()[0].m_headLine.ToString(), "Challenge Completed");
+    EXPECT_EQ(hud->GetTimedMessages()[0].m_message.ToString(), "Headhunter\nTake 40 heads");
 }
