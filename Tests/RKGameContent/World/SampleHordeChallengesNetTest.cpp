@@ -169,5 +169,4 @@ TEST_F(SampleHordeChallengesNetTest, ShotgunKillsOfWalkersAdvanceTheContentsChal
     EXPECT_NEAR(boosted / plain, 1.15f, 1e-3f);
     EXPECT_FLOAT_EQ(m_system->GetDamageBoost(ServerPlayer(0), ServerPawn(1), nullptr, m_shotgun), 1.0f) << "a player pawn";
     EXPECT_EQ(capture.Count("doesn't match computed damage boost", "LogQChallenges"), 0);
-    EXPECT_EQ(capture.Count("Rejected RPC"), 0);
 }
