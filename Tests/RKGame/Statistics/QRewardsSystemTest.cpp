@@ -48,7 +48,8 @@ protected:
         ASSERT_TRUE(m_lootPool->ReadFromText("RowStruct=QItemPoolTableRow\n[Item]\nm_item=/Script/RKGame.QInventoryItem\n", "LP_RewardTestItem.tablesrc"));
         UQDataTable* table = NewObject<UQDataTable>(GetTransientPackage());
         const FString rows = FString("RowStruct=QRewardPackageDataTableRow\n") + "[Points]\nm_xp=100\nm_asp=20\nm_serumPoints=3\n" +
-                             "[WithItem]\nm_xp=10\nm_itemRarity=QLR_Common\nm_lootPoolDataTable=" + m_lootPool->GetPathName() + "\n";
+                             "[WithItem]\nm_xp=10\nm_itemRarity=QLR_Common\nm_lootPoolDataTable=" + m_lootPool->GetPathName() + "\n" +
+                             "[Missing]\nm_xp=1\nm_lootPoolDataTable=/Game/Nowhere/LP_Missing.LP_Missing\n";
         ASSERT_TRUE(table->ReadFromText(rows, "rewards.tablesrc"));
         Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState())->m_rewardsSystemData.m_rewardPackageDataTable = table;
     }
@@ -256,6 +257,15 @@ TEST_F(QRewardsSystemTest, TheLoaderDrawsTheItemAndAGrantFromItsDataGivesPointsA
     ASSERT_EQ(HeardOn(ClientController(1)).Num(), 1);
     EXPECT_TRUE(HeardOn(ClientController(1))[0].m_withItem);
     EXPECT_TRUE(HeardOn(ClientController(0)).IsEmpty());
+
+    // a loot pool that does not load still answers the requester, once
+    completions.Empty();
+    loader.RequestRewardPackage(ServerPlayer(1), "Missing",
+                                FQRewardPackageLoadedDelegate::CreateLambda([&completions](bool ok, uint16) { completions.Add(ok); }), 1.0f, false,
+                                EQRewardTier::None);
+    for (int32 i = 0; i < 120 && completions.IsEmpty(); ++i) AdvanceSeconds(1.0f / 60.0f);
+    AdvanceSeconds(0.5f);
+    EXPECT_EQ(completions, TArray<bool>{false});
 
     // a client's grant from data is refused: the server computes rewards
     FLogCapture capture;

@@ -1,6 +1,8 @@
 #include "Statistics/Rewards/QRewardPackageData.h"
 
+#include "ContentStreaming/QContentStreamer.h"
 #include "DataTable/QDataTable.h"
+#include "Engine/QEngineGameSingleton.h"
 #include "Inventory/QInventoryItem.h"
 #include "Loot/QLootManager.h"
 #include "Pawn/Component/QLootDirectorComponent.h"
@@ -83,16 +85,57 @@ bool FQRewardPackageLoader::StartLoadingAsync(AQPlayerController* player, FName 
         completion.ExecuteIfBound(entry != nullptr, static_cast<uint16>(requestId));
         return true;
     }
-    if (UObject* loaded = package->m_lootPoolDataTable.ResolveObject(); loaded && !Cast<UQDataTable>(loaded))
+    const EQLootRarity rarity = FQRewardPackageDataTableRow::GetRarityEnum(package->m_itemRarity);
+    if (UObject* loaded = package->m_lootPoolDataTable.ResolveObject())
     {
-        UE_LOG(LogQAchievements, Warning,
-               "FQRewardsSystem::StartLoadingAsync. Unable to grant reward item for package <%s>. Assigned loot pool asset is no valid QDataTable. Asset=%s",
-               *rewardPackageId.ToString(), *package->m_lootPoolDataTable.ToString());
-        completion.ExecuteIfBound(false, static_cast<uint16>(requestId));
-        return false;
+        if (!Cast<UQDataTable>(loaded))
+        {
+            UE_LOG(LogQAchievements, Warning,
+                   "FQRewardsSystem::StartLoadingAsync. Unable to grant reward item for package <%s>. Assigned loot pool asset is no valid QDataTable. Asset=%s",
+                   *rewardPackageId.ToString(), *package->m_lootPoolDataTable.ToString());
+            completion.ExecuteIfBound(false, static_cast<uint16>(requestId));
+            return false;
+        }
+        return LoadFrom(package->m_lootPoolDataTable, requestId, rarity, player, std::move(completion));
     }
-    // the loot manager loads a table that is not in memory yet before it draws from it
-    return LoadFrom(package->m_lootPoolDataTable, requestId, FQRewardPackageDataTableRow::GetRarityEnum(package->m_itemRarity), player, std::move(completion));
+    // loaded here rather than by the loot manager, so a table that fails to load still answers the requester
+    UQEngineGameSingleton* singleton = UQEngineGameSingleton::Get();
+    UQContentStreamer* streamer = singleton ? singleton->GetOwnContentStreamer() : nullptr;
+    const TWeakPtr<int32> alive(m_aliveToken);
+    const TWeakObjectPtr<AQPlayerController> weakPlayer(player);
+    const FStringAssetReference table = package->m_lootPoolDataTable;
+    const bool requested =
+        streamer && streamer->RequestAsyncLoad(table,
+                                               FQContentStreamerDelegate::CreateLambda([this, alive, weakPlayer, table, requestId, rarity, completion](
+                                                                                           bool, const TArray<FStringAssetReference>&, const TArray<UObject*>& assets) {
+                                                   if (!alive.Pin()) return;  // the loader went with its requester
+                                                   OnDatatableLoaded(assets, weakPlayer.Get(), table, requestId, rarity, completion);
+                                               }),
+                                               "FQRewardPackageItem::StartAsyncLoading");
+    if (requested) return true;
+    completion.ExecuteIfBound(false, static_cast<uint16>(requestId));
+    return false;
+}
+
+void FQRewardPackageLoader::OnDatatableLoaded(const TArray<UObject*>& assets, AQPlayerController* player, const FStringAssetReference& table, int16 requestId,
+                                              EQLootRarity rarity, const FQRewardPackageLoadedDelegate& completion)
+{
+    UObject* first = assets.Num() > 0 ? assets[0] : nullptr;
+    if (!first)
+    {
+        UE_LOG(LogQAchievements, Error, "FQRewardPackageLoader::OnDatatableLoaded. Unable to load reward item: Asset streamer passed invalid data. Assets=%i",
+               assets.Num());
+        completion.ExecuteIfBound(false, static_cast<uint16>(requestId));
+        return;
+    }
+    if (!Cast<UQDataTable>(first))
+    {
+        UE_LOG(LogQAchievements, Warning, "FQRewardPackageLoader::OnDatatableLoaded. Unable to load reward item. Loaded asset is no QDataTable: %s",
+               *first->GetName());
+        completion.ExecuteIfBound(false, static_cast<uint16>(requestId));
+        return;
+    }
+    LoadFrom(table, requestId, rarity, player, completion);
 }
 
 bool FQRewardPackageLoader::LoadFrom(const FStringAssetReference& lootPoolTable, int16 requestId, EQLootRarity rarity, AQPlayerController* player,

@@ -7,6 +7,7 @@
 #include "Core/Delegates/DelegateCombinations.h"
 #include "CoreTypes/QLootRarity.h"
 #include "CoreUObject/CoreUObject.h"
+#include "CoreUObject/SoftObjectPtr.h"
 #include "Inventory/QInvItemRepData.h"
 #include "Statistics/Rewards/QRewardItemCategory.h"
 #include "Statistics/Rewards/QRewardTier.h"
@@ -69,6 +70,9 @@ public:
                                bool grantReward, EQRewardTier tier);
     // False when nothing is loading for the request (the completion heard of the failure).
     bool StartLoadingAsync(AQPlayerController* player, FName rewardPackageId, int16 requestId, FQRewardPackageLoadedDelegate completion);
+    // The table's load finished: a table goes on to the draw, anything else fails the request.
+    void OnDatatableLoaded(const TArray<UObject*>& assets, AQPlayerController* player, const FStringAssetReference& table, int16 requestId, EQLootRarity rarity,
+                           const FQRewardPackageLoadedDelegate& completion);
     // Has the loot manager draw the item from the loot pool table.
     bool LoadFrom(const FStringAssetReference& lootPoolTable, int16 requestId, EQLootRarity rarity, AQPlayerController* player,
                   FQRewardPackageLoadedDelegate completion);
