@@ -128,36 +128,42 @@ void AQVehicleRCDrone::ApplyHoverPower()
 
 void AQVehicleRCDrone::OnHoverUp(float value)
 {
+    if (!IsRemoteControlled()) return;
     m_hoverUpAxis = value;
     ApplyHoverPower();
 }
 
 void AQVehicleRCDrone::OnHoverDown(float value)
 {
+    if (!IsRemoteControlled()) return;
     m_hoverDownAxis = value;
     ApplyHoverPower();
 }
 
 void AQVehicleRCDrone::OnHoverUpPressed()
 {
+    if (!IsRemoteControlled()) return;
     m_hoverUpHeld = true;
     ApplyHoverPower();
 }
 
 void AQVehicleRCDrone::OnHoverUpReleased()
 {
+    if (!IsRemoteControlled()) return;
     m_hoverUpHeld = false;
     ApplyHoverPower();
 }
 
 void AQVehicleRCDrone::OnHoverDownPressed()
 {
+    if (!IsRemoteControlled()) return;
     m_hoverDownHeld = true;
     ApplyHoverPower();
 }
 
 void AQVehicleRCDrone::OnHoverDownReleased()
 {
+    if (!IsRemoteControlled()) return;
     m_hoverDownHeld = false;
     ApplyHoverPower();
 }
@@ -178,6 +184,7 @@ void AQVehicleRCDrone::ApplySteering()
 
 void AQVehicleRCDrone::OnAxisTurn(float value)
 {
+    if (!IsRemoteControlled()) return;
     if (m_keySteering) return;
     m_turnAxis = FMath::Clamp(value, -1.0f, 1.0f);
     ApplySteering();
@@ -185,6 +192,7 @@ void AQVehicleRCDrone::OnAxisTurn(float value)
 
 void AQVehicleRCDrone::OnTurnRight()
 {
+    if (!IsRemoteControlled()) return;
     m_keySteering = true;
     m_turnRightHeld = true;
     ApplySteering();
@@ -192,6 +200,7 @@ void AQVehicleRCDrone::OnTurnRight()
 
 void AQVehicleRCDrone::OnTurnRightReleased()
 {
+    if (!IsRemoteControlled()) return;
     m_turnRightHeld = false;
     if (m_turnLeftHeld) return;
     m_keySteering = false;
@@ -200,6 +209,7 @@ void AQVehicleRCDrone::OnTurnRightReleased()
 
 void AQVehicleRCDrone::OnTurnLeft()
 {
+    if (!IsRemoteControlled()) return;
     m_keySteering = true;
     m_turnLeftHeld = true;
     ApplySteering();
@@ -207,6 +217,7 @@ void AQVehicleRCDrone::OnTurnLeft()
 
 void AQVehicleRCDrone::OnTurnLeftReleased()
 {
+    if (!IsRemoteControlled()) return;
     m_turnLeftHeld = false;
     if (m_turnRightHeld) return;
     m_keySteering = false;
@@ -217,30 +228,35 @@ void AQVehicleRCDrone::OnTurnLeftReleased()
 
 void AQVehicleRCDrone::OnStrafeAxis(float value)
 {
+    if (!IsRemoteControlled()) return;
     m_strafeAxis = FMath::Clamp(value, -1.0f, 1.0f);
     m_currentStrafe = KeysOrAxis(m_strafeRightHeld, m_strafeLeftHeld, m_strafeAxis);
 }
 
 void AQVehicleRCDrone::OnStrafeRightPressed()
 {
+    if (!IsRemoteControlled()) return;
     m_strafeRightHeld = true;
     m_currentStrafe = m_strafeLeftHeld ? 0.0f : 1.0f;
 }
 
 void AQVehicleRCDrone::OnStrafeRightReleased()
 {
+    if (!IsRemoteControlled()) return;
     m_strafeRightHeld = false;
     m_currentStrafe = m_strafeLeftHeld ? -1.0f : m_strafeAxis;
 }
 
 void AQVehicleRCDrone::OnStrafeLeftPressed()
 {
+    if (!IsRemoteControlled()) return;
     m_strafeLeftHeld = true;
     m_currentStrafe = m_strafeRightHeld ? 0.0f : -1.0f;
 }
 
 void AQVehicleRCDrone::OnStrafeLeftReleased()
 {
+    if (!IsRemoteControlled()) return;
     m_strafeLeftHeld = false;
     m_currentStrafe = m_strafeRightHeld ? 1.0f : m_strafeAxis;
 }
@@ -249,35 +265,41 @@ void AQVehicleRCDrone::OnStrafeLeftReleased()
 
 void AQVehicleRCDrone::OnSpeedAxis(float value)
 {
+    if (!IsRemoteControlled()) return;
     m_speedAxis = FMath::Clamp(value, -1.0f, 1.0f);
     m_currentSpeed = KeysOrAxis(m_speedUpHeld, m_speedDownHeld, m_speedAxis);
 }
 
 void AQVehicleRCDrone::OnSpeedUpPressed()
 {
+    if (!IsRemoteControlled()) return;
     m_speedUpHeld = true;
     m_currentSpeed = m_speedDownHeld ? 0.0f : 1.0f;
 }
 
 void AQVehicleRCDrone::OnSpeedUpReleased()
 {
+    if (!IsRemoteControlled()) return;
     m_speedUpHeld = false;
     m_currentSpeed = m_speedDownHeld ? -1.0f : m_speedAxis;
 }
 
 void AQVehicleRCDrone::OnSpeedDownPressed()
 {
+    if (!IsRemoteControlled()) return;
     m_speedDownHeld = true;
     m_currentSpeed = m_speedUpHeld ? 0.0f : -1.0f;
 }
 
 void AQVehicleRCDrone::OnSpeedDownReleased()
 {
+    if (!IsRemoteControlled()) return;
     m_speedDownHeld = false;
     m_currentSpeed = m_speedUpHeld ? 1.0f : m_speedAxis;
 }
 
 void AQVehicleRCDrone::OnExplodePressed()
 {
+    if (!IsRemoteControlled()) return;
     OnExplode();
 }

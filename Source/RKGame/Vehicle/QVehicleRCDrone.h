@@ -28,7 +28,8 @@ public:
     // Releasing control also zeroes the control values and the rotor; stored axes and held keys stay.
     void ApplyRemoteControlEnd() override;
 
-    // input handlers
+    // Input handlers. A drone nobody controls takes none: the axes of the frame whose exit key
+    // released it still arrive after the release and would set its values again.
     void OnHoverUp(float value);
     void OnHoverDown(float value);
     void OnHoverUpPressed();

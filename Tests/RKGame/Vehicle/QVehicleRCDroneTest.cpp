@@ -1,7 +1,7 @@
 // The drone's four control values from its input handlers, its exploded state against the records
 // it applies, and taking and releasing control in a standalone world (the controller is a local
 // player's there, so the inputs are bound too). The handlers are called directly in place of the
-// input stack's key and axis events.
+// input stack's key and axis events, on a drone a player controls.
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
 #include "Engine/World.h"
@@ -136,9 +136,12 @@ TEST_F(QVehicleRCDroneTest, InputsGiveTheControlValuesOfTheTable)
         {"all released: the stored axis",
          {[](D& d) { d.OnAxisTurn(0.25f); }, [](D& d) { d.OnTurnLeft(); }, [](D& d) { d.OnTurnLeftReleased(); }}, steering, 0.25f},
     };
+    AQPlayerController* player = SpawnController();
     for (const FControlCase& c : cases)
     {
         AQRCCountingDrone* drone = SpawnDrone();
+        drone->StartRemoteControl(player);
+        ASSERT_TRUE(drone->IsRemoteControlled()) << c.name;
         for (const FDroneStep& step : c.steps) step(*drone);
         EXPECT_FLOAT_EQ(drone->*c.value, c.expected) << c.name;
         drone->Destroy();
@@ -165,9 +168,29 @@ TEST_F(QVehicleRCDroneTest, AnExplodedRecordRaisesTheExplosionOnlyUntilTheDrones
     EXPECT_EQ(drone->m_explodes, 2);
     EXPECT_EQ(drone->m_updates, 4);
     EXPECT_TRUE(drone->IsExploded());
-    // the horn raises the explosion whatever the flag
+    // the horn raises the explosion whatever the flag, only while controlled
+    drone->OnExplodePressed();
+    EXPECT_EQ(drone->m_explodes, 2);
+    drone->StartRemoteControl(SpawnController());
     drone->OnExplodePressed();
     EXPECT_EQ(drone->m_explodes, 3);
+}
+
+TEST_F(QVehicleRCDroneTest, ADroneNobodyControlsTakesNoInput)
+{
+    AQRCCountingDrone* drone = SpawnDrone();
+    drone->OnHoverUpPressed();
+    drone->OnAxisTurn(0.5f);
+    drone->OnStrafeRightPressed();
+    drone->OnSpeedAxis(-0.5f);
+    EXPECT_EQ(drone->m_currentHoverPower, 0.0f);
+    EXPECT_EQ(drone->m_currentSteering, 0.0f);
+    EXPECT_EQ(drone->m_currentStrafe, 0.0f);
+    EXPECT_EQ(drone->m_currentSpeed, 0.0f);
+    // nor were the keys marked held for a later control
+    drone->StartRemoteControl(SpawnController());
+    drone->OnHoverDown(0.4f);
+    EXPECT_FLOAT_EQ(drone->m_currentHoverPower, -0.4f);
 }
 
 TEST_F(QVehicleRCDroneTest, TheMeshIsTheReplicatedRootThatSimulatesAndBlocksAsAVehicle)
