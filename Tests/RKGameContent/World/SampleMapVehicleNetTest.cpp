@@ -3,6 +3,7 @@
 // server steps its physics vehicle. A driver's inputs move it on the server only when they come from
 // his connection and are finite and in range; a parked vehicle ignores them, and its stop place
 // reaches both clients.
+#include "Components/SkeletalMeshComponent.h"
 #include "Physics/PhysScene.h"
 #include "TestUtilities/SampleMapNetFixture.h"
 #include "Vehicle/QVehicleMovementComponent.h"
