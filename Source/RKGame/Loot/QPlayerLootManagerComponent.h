@@ -95,8 +95,8 @@ public:
     void EvaluateLootVicinity(const FVector& pawnLocation, TArray<FQLootRequestInfo>& r_requests);
     // One position against the pawn: dropped beyond the request distance, made and asked for within it.
     // Its entry afterwards, null when it was dropped or never made.
-    const QManagedLootEntry* EvaluateLootPosition(ULevel* level, int32 positionIndex, const FQManagedLootPosition* position, const FVector& pawnLocation,
-                              TArray<FQLootRequestInfo>& r_requests);
+    const QManagedLootEntry* EvaluateLootPosition(ULevel* level, int32 positionIndex, const FQManagedLootPosition* position,
+                                                  const FVector& pawnLocation, TArray<FQLootRequestInfo>& r_requests);
     void HandleLevelsChanged();
     void HandleSimpleContainerRegistered(UQSimpleLootContainerComponent* container);
     void HandleSimpleContainerUnregistered(UQSimpleLootContainerComponent* container);
