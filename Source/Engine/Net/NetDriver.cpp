@@ -514,7 +514,13 @@ void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& 
     outFrame.ActorSerial = FWeakObjectPtr(actor).GetSerialNumber();
     outFrame.OwningConnection = GetOwningConnection(actor);
     outFrame.bSendsTransform = actor->ReplicatesTransformThroughChannel();
-    if (outFrame.bSendsTransform) outFrame.Movement = FActorReplicationFrame::CaptureMovement(actor);
+    outFrame.bSendsPhysics = false;
+    if (outFrame.bSendsTransform)
+    {
+        outFrame.Movement = FActorReplicationFrame::CaptureMovement(actor);
+        outFrame.bSendsPhysics = FActorReplicationFrame::SendsPhysics(actor->GetClass());
+        if (outFrame.bSendsPhysics) outFrame.Physics = FActorReplicationFrame::CapturePhysics(actor);
+    }
     outFrame.Components.Reset();
     outFrame.Serial = 0;
     if (bSkipUnchangedObjects)
