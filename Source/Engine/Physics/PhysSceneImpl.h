@@ -213,6 +213,11 @@ struct FPhysScene::FImpl
     TArray<FPhysVehicle*> ManagedVehicles;
     // Cuts the vehicles on the chassis (every vehicle for an invalid handle) loose from the scene.
     void DetachVehicles(FPhysicsBodyHandle chassis);
+    // the vehicle whose wheel slips each Tick records (FPhysScene::SetVehicleTelemetry)
+    const FPhysVehicle* TelemetryVehicle = nullptr;
+    TArray<TArray<float>> TelemetryData;
+    void RecordVehicleTelemetry();
+    void ForgetTelemetryOf(const FPhysVehicle* vehicle);
 
     TSet<uint64> ContactPairs;                     // physics pairs touching after the last substep
     TMap<uint64, FPhysicsOverlapEvent> OverlapPairs;  // overlapping after the last Tick, with their owners
