@@ -19,21 +19,21 @@
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "Statistics/Challenges/QChallengesSystem.h"
 #include "Statistics/Rewards/QRewardsSystem.h"
-#include "TestUtilities/SampleMapNetFixture.h"
 #include "Weapons/BP_SampleShotgun.h"
 #include "Weapons/QWeapon.h"
+
+#include "SampleHordeNetFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class SampleHordeChallengesNetTest : public FSampleMapNetTest
+class SampleHordeChallengesNetTest : public FSampleHordeNetTest
 {
 protected:
     void SetUp() override
     {
-        FSampleMapNetTest::SetUp();
-        m_mapFile = "/Game/Maps/Sample_Horde";
+        FSampleHordeNetTest::SetUp();
         // stands in for the host's -QDemoType=nodemo: the singleton's own default is a demo, without challenges
         m_singleton = UQRKGameSingleton::Get();
         ASSERT_NE(m_singleton, nullptr);
@@ -43,26 +43,12 @@ protected:
     void TearDown() override
     {
         if (m_singleton && m_demoTypeBefore == FQDemoType::MilestoneDemo) m_singleton->ParseDemoType("milestonedemo");
-        FSampleMapNetTest::TearDown();
+        FSampleHordeNetTest::TearDown();
     }
     // Two players with the map's nests silenced; player 0 holds the sample shotgun.
     void StartHunt()
     {
-        StartPlayers(2);
-        TArray<ABP_SampleHordeNest*> nests;
-        ServerWorld()->GetActorsOfClass(nests);
-        for (ABP_SampleHordeNest* nest : nests)
-        {
-            nest->CancelForcedSpawning();
-            nest->DisableGenericSpawning();
-        }
-        UQContentStreamer::FlushAllAsyncLoading();
-        AdvanceSeconds(1.0f);
-        TArray<AQPawnAI*> early;
-        ServerWorld()->GetActorsOfClass(early);
-        for (AQPawnAI* pawn : early)
-            if (pawn->m_finishedSpawning) pawn->Despawn();
-        TickFrames(3);
+        StartPlayersWithoutNests(2);
         PlacePlayer(0, FVector(-6200.0f, -4900.0f, 0.0f), FRotator(0.0f, -90.0f, 0.0f));
         PlacePlayer(1, FVector(-6000.0f, -4900.0f, 0.0f), FRotator(0.0f, -90.0f, 0.0f));
         UClass* shotgunClass = LoadClass<AQWeapon>(nullptr, "/Game/Blueprints/Weapons/BP_SampleShotgun.BP_SampleShotgun_C");
@@ -76,32 +62,7 @@ protected:
         m_system->m_crossCheckDamageBoost = true;
         for (int32 client = 0; client < 2; ++client) OwnPlayer(client)->ClientSetHUD_Implementation(AQHUD::StaticClass());
     }
-    AQPawnAI* SpawnWalker(const FVector& spot)
-    {
-        AQAIWorld* aiWorld = AQAIWorld::GetInstance(ServerWorld());
-        const FQS_SpawningDataTableRow* row = aiWorld ? FQS_SpawningDataTableRow::GetRow(aiWorld, QET_Walker, QE_CharacterAttribute(0)) : nullptr;
-        if (!row) return nullptr;
-        FQS_AISpawnData request;
-        request.m_enemyType = QET_Walker;
-        request.m_characterDataName = row->m_characterDataName;
-        request.m_spawnLocation = spot;
-        request.m_spawnRotation = FRotator(0.0f, 90.0f, 0.0f);
-        request.m_roamingLocation = spot;
-        request.m_roamingRadius = 500.0f;
-        request.m_creationTime = ServerWorld()->GetTimeSeconds();
-        aiWorld->AddSpawnRequest(request);
-        for (int32 i = 0; i < 8; ++i)
-        {
-            UQContentStreamer::FlushAllAsyncLoading();
-            AdvanceSeconds(0.25f);
-            TArray<AQPawnAI*> all;
-            ServerWorld()->GetActorsOfClass(all);
-            for (AQPawnAI* pawn : all)
-                if (pawn->m_finishedSpawning && !pawn->IsDead() && pawn->GetEnemyType() == QET_Walker && FVector::Dist2D(pawn->GetActorLocation(), spot) < 300.0f)
-                    return pawn;
-        }
-        return nullptr;
-    }
+    AQPawnAI* SpawnWalker(const FVector& spot) { return SpawnThroughTheAIWorld(QET_Walker, spot, FRotator(0.0f, 90.0f, 0.0f)); }
     // One shotgun hit of the player; the health it took.
     float Shoot(AQPawn* victim, float damage, int32 client)
     {
