@@ -91,7 +91,7 @@ run_round() {
         port=$((PORT + k))
         mkdir -p "$dir/server"
         out[k]="$dir/server.out"
-        DAV_SAVED_DIR="$dir/server" "${pin[@]}" "$BIN" "$MAP" -port="$port" -NoLogFile -AIWorldStatusInterval="$STATUS_SECONDS" \
+        DAV_SAVED_DIR="$dir/server" "${pin[@]}" "$BIN" "$MAP" -port="$port" -NoLogFile -QDemoType=nodemo -AIWorldStatusInterval="$STATUS_SECONDS" \
             >"${out[k]}" 2>&1 &
         servers+=($!)
     done

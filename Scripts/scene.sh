@@ -56,7 +56,8 @@ wait_for() {
 }
 
 mkdir -p "$work/server" "$work/clients"
-server_args=(/Game/Maps/Sample_Horde -port="$PORT" -NoLogFile -SessionTotalsInterval=1
+# nodemo: a demo run sets up no achievements or challenges, and the horde map's challenges are watched here
+server_args=(/Game/Maps/Sample_Horde -port="$PORT" -NoLogFile -SessionTotalsInterval=1 -QDemoType=nodemo
              -LogCmds="LogQAISpawn Log, LogQAI Log, LogQTrait Log, LogQTeamGame Log")
 if [ "$AGENT_STATUS" != 0 ]; then server_args+=(-ExecCmds="ai.AgentStatusInterval $AGENT_STATUS"); fi
 DAV_SAVED_DIR="$work/server" "$BIN" "${server_args[@]}" >"$work/server.out" 2>&1 &

@@ -127,7 +127,7 @@ settled() {
 
 mkdir -p "$work/server/Config"
 printf '[/Script/Engine.Engine]\nTimeBetweenPurgingPendingKillObjects=%s\n' "$GC_SECONDS" >"$work/server/Config/Engine.ini"
-DAV_SAVED_DIR="$work/server" "$BIN" "$MAP" -port="$PORT" -NoLogFile -AIWorldStatusInterval="$STATUS_SECONDS" \
+DAV_SAVED_DIR="$work/server" "$BIN" "$MAP" -port="$PORT" -NoLogFile -QDemoType=nodemo -AIWorldStatusInterval="$STATUS_SECONDS" \
     -SessionTotalsInterval="$STATUS_SECONDS" "-LogCmds=LogQAISpawn Log, LogQTeamGame Log" >"$work/server.out" 2>&1 &
 server=$!
 wait_count "$work/server.out" 1 60 "LoadMap($MAP)"

@@ -219,6 +219,27 @@ void BM_WorldTeardown(benchmark::State& state)
 }
 BENCHMARK(BM_WorldTeardown)->ArgName("elements")->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
+// The world goes and the collection after it frees what it held: the whole of a server's teardown,
+// wherever the values' storage is let go.
+void BM_WorldTeardownAndCollection(benchmark::State& state)
+{
+    const int32 numElements = static_cast<int32>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            FRepBenchWorld bench(numElements, 4);
+            state.ResumeTiming();
+            bench.DestroyWorld();
+            CollectGarbage();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * numElements);
+}
+BENCHMARK(BM_WorldTeardownAndCollection)->ArgName("elements")->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
 // One actor's elements go from the middle of a full store (its component unregisters).
 void BM_ClearOneActor(benchmark::State& state)
 {

@@ -312,3 +312,23 @@ BENCHMARK(BM_ServerFrameCombat)
     ->Apply(ServerFrameCombatCases)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BM_ServerFrameCombatFrames);
+
+// How the frame grows with the crowd: the same fight from 32 to 250 fighters over a longer fixed run
+// (30 s of play), whose means give the log-log slope of the frame over the AI count.
+const int64 BM_ServerFrameCombatSeriesFrames = BenchFrames(900, 20);
+
+static void BM_ServerFrameCombatSeries(benchmark::State& state)
+{
+    BM_ServerFrameCombat(state);
+}
+static void ServerFrameCombatSeriesCases(benchmark::internal::Benchmark* bench)
+{
+    bench->Args({32, 4, 0});
+    if (IsBenchSmokeRun()) return;
+    for (int64 fighters : {64, 125, 150, 250}) bench->Args({fighters, 4, 0});
+}
+BENCHMARK(BM_ServerFrameCombatSeries)
+    ->ArgNames({"fighters", "clients", "cheap"})
+    ->Apply(ServerFrameCombatSeriesCases)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BM_ServerFrameCombatSeriesFrames);

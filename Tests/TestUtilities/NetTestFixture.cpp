@@ -5,6 +5,7 @@
 
 #include "CoreUObject/Package.h"
 #include "Engine/Level.h"
+#include "Core/Platform/GameThreadTasks.h"
 #include "Engine/MapLoader.h"
 #include "Engine/SceneComponent.h"
 #include "Net/NetLogLimiter.h"
@@ -284,6 +285,9 @@ void FNetTestFixture::Tick()
         else client->Tick(FrameSeconds);
         m_network->Pump();
     }
+    // as the engine's frame does: work posted back to the game thread (a save writer's follow-up
+    // flush, say) runs in the frame it arrives
+    FGameThreadTasks::Pump();
 }
 
 void FNetTestFixture::TickFrames(int32 frames)

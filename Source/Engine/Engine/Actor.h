@@ -13,6 +13,7 @@
 #include "Engine/TimerManager.h"
 
 class AController;
+struct FRepMovement;
 class APawn;
 class APlayerController;
 class UActorChannel;
@@ -254,6 +255,10 @@ public:
     virtual bool ReplicatesTransformThroughChannel() const { return bReplicateMovement; }
     // A client: the transform the net layer brought for the actor; placed as it came.
     virtual void PostNetReceiveTransform(const FVector& location, const FRotator& rotation) { SetActorLocationAndRotation(location, rotation); }
+    // A client: the transform came with the server's simulating root body (velocities, sleep flag;
+    // bRepPhysics set). The default pulls the local root body towards it with the default error
+    // correction, or places the actor as a bare transform when its root has no simulating body here.
+    virtual void PostNetReceivePhysicState(const FRepMovement& state);
     void ForceNetUpdate() { m_forceNetUpdate = true; }
     bool ConsumeForceNetUpdate() { const bool b = m_forceNetUpdate; m_forceNetUpdate = false; return b; }
     void TearOff() { bTearOff = true; ForceNetUpdate(); }

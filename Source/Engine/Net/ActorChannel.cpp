@@ -1,5 +1,7 @@
 #include "Net/ActorChannel.h"
 
+#include "Components/PrimitiveComponent.h"
+#include "Core/Math/Vector_NetQuantize10.h"
 #include "Core/Serialization/NetBitWriter.h"
 #include "Engine/Actor.h"
 #include "Engine/ActorComponent.h"
@@ -9,6 +11,8 @@
 #include "Net/NetConnection.h"
 #include "Net/NetDriver.h"
 #include "Net/PackageMapClient.h"
+#include "GameFramework/RepMovement.h"
+#include "Physics/PhysScene.h"
 
 #include <cstring>
 
@@ -23,6 +27,102 @@ bool ReadName(FBitReader& bunch, FString& out)
     bunch << out;
     return !bunch.IsError() && out.Len() <= UE::Net::MaxNetStringBytes;
 }
+
+// The root body's state after the transform: whether it simulates; then its velocities, a tenth of a
+// unit each, and whether it sleeps.
+void WritePhysicsRecord(FBitWriter& bunch, const FActorReplicationFrame::FPhysics& physics)
+{
+    bunch.WriteBit(physics.bRepPhysics);
+    if (!physics.bRepPhysics) return;
+    bool ok = true;
+    FVector_NetQuantize10 linear(physics.LinearVelocity);
+    FVector_NetQuantize10 angular(physics.AngularVelocity);
+    linear.NetSerialize(bunch, nullptr, ok);
+    angular.NetSerialize(bunch, nullptr, ok);
+    bunch.WriteBit(physics.bSleeping);
+}
+
+bool ReadPhysicsRecord(FBitReader& bunch, FActorReplicationFrame::FPhysics& out)
+{
+    out = FActorReplicationFrame::FPhysics();
+    out.bRepPhysics = bunch.ReadBit() != 0;
+    if (!out.bRepPhysics) return !bunch.IsError();
+    bool ok = true;
+    FVector_NetQuantize10 linear;
+    FVector_NetQuantize10 angular;
+    linear.NetSerialize(bunch, nullptr, ok);
+    angular.NetSerialize(bunch, nullptr, ok);
+    out.bSleeping = bunch.ReadBit() != 0;
+    out.LinearVelocity = linear;
+    out.AngularVelocity = angular;
+    return !bunch.IsError();
+}
+
+// A client: the received transform with its body state goes to the actor's physics hook while the
+// server's body simulated, else to the plain transform hook.
+void DeliverTransform(AActor* actor, const FVector& location, const FRotator& rotation, const FActorReplicationFrame::FPhysics& physics)
+{
+    if (!physics.bRepPhysics)
+    {
+        actor->PostNetReceiveTransform(location, rotation);
+        return;
+    }
+    if (!location.ContainsNaN() && !physics.LinearVelocity.ContainsNaN() && !physics.AngularVelocity.ContainsNaN() &&
+        !rotation.ContainsNaN())
+    {
+        FRepMovement state;
+        state.Location = location;
+        state.Rotation = rotation;
+        state.LinearVelocity = physics.LinearVelocity;
+        state.AngularVelocity = physics.AngularVelocity;
+        state.bSimulatedPhysicSleep = physics.bSleeping;
+        state.bRepPhysics = true;
+        actor->PostNetReceivePhysicState(state);
+        return;
+    }
+    UE_LOG(LogNet, Warning, "Physics state of %s is not finite; ignored", *actor->GetName());
+}
+}
+
+bool FActorReplicationFrame::SendsPhysics(const UClass* actorClass)
+{
+    // the class default decides, which both ends share whatever the instance does later
+    const AActor* defaults = actorClass ? Cast<AActor>(actorClass->GetDefaultObject()) : nullptr;
+    if (!defaults || !defaults->bReplicateMovement) return false;
+    const UPrimitiveComponent* root = Cast<UPrimitiveComponent>(defaults->GetRootComponent());
+    return root && root->BodyInstance.bSimulatePhysics;
+}
+
+FActorReplicationFrame::FPhysics FActorReplicationFrame::CapturePhysics(const AActor* actor)
+{
+    FPhysics out;
+    const UPrimitiveComponent* root = Cast<UPrimitiveComponent>(actor->GetRootComponent());
+    FPhysScene* scene = root ? root->GetPhysicsScene() : nullptr;
+    const FPhysicsBodyHandle body = root ? root->GetBodyHandle() : FPhysicsBodyHandle();
+    if (!scene || !scene->IsValidBody(body) || !scene->IsSimulatingPhysics(body)) return out;
+    const FVector angular = scene->GetAngularVelocityInRadians(body);
+    out.LinearVelocity = scene->GetLinearVelocity(body);
+    out.AngularVelocity = FVector(FMath::RadiansToDegrees(angular.X), FMath::RadiansToDegrees(angular.Y), FMath::RadiansToDegrees(angular.Z));
+    out.bRepPhysics = true;
+    out.bSleeping = !scene->IsAwake(body);
+    return out;
+}
+
+void UActorChannel::WriteTransform(FBitWriter& bunch, const FVector& location, const FRotator& rotation, const FActorReplicationFrame::FPhysics* physics)
+{
+    FVector l = location;
+    FRotator r = rotation;
+    bunch << l << r;
+    if (physics) WritePhysicsRecord(bunch, *physics);
+}
+
+bool UActorChannel::ReadTransform(FBitReader& bunch, const UClass* actorClass, FVector& location, FRotator& rotation,
+                                  FActorReplicationFrame::FPhysics& outPhysics)
+{
+    bunch << location << rotation;
+    outPhysics = FActorReplicationFrame::FPhysics();
+    if (FActorReplicationFrame::SendsPhysics(actorClass) && !ReadPhysicsRecord(bunch, outPhysics)) return false;
+    return !bunch.IsError();
 }
 
 void UActorChannel::Init(UNetConnection* connection, AActor* actor, FNetworkGUID guid)
@@ -66,7 +166,7 @@ void UActorChannel::ReplicateActor()
 
 bool UActorChannel::IsUpToDate(const FActorReplicationFrame& frame, const FRepConditionContext& context) const
 {
-    if (frame.bSendsTransform && frame.Movement != m_lastMovement) return false;
+    if (frame.bSendsTransform && (frame.Movement != m_lastMovement || (frame.bSendsPhysics && frame.Physics != m_lastPhysics))) return false;
     if (context.ClientRole != m_lastRole) return false;
     if (frame.Serial != 0 && frame.Serial == m_comparedFrameSerial && m_comparedFrameConditions == FRepLayout::ConditionKey(context)) return true;
     return ArePartsUpToDate(frame, context);
@@ -151,6 +251,12 @@ void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
         bunch << location << rotation;
         uint32 role = static_cast<uint32>(context.ClientRole);
         bunch.SerializeInt(role, NumRoles);
+        const bool bPhysics = frame.bSendsTransform ? frame.bSendsPhysics : FActorReplicationFrame::SendsPhysics(actor->GetClass());
+        if (bPhysics)
+        {
+            m_lastPhysics = frame.bSendsTransform ? frame.Physics : FActorReplicationFrame::CapturePhysics(actor);
+            WritePhysicsRecord(bunch, m_lastPhysics);
+        }
         layout.WriteProperties(bunch, actor, shared, m_sent, context);
         for (const FActorReplicationFrame::FComponent& component : frame.Components)
         {
@@ -167,13 +273,13 @@ void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
     }
 
     bool bChanged = false;
-    const bool bMoved = frame.bSendsTransform && frame.Movement != m_lastMovement;
+    const bool bMoved =
+        frame.bSendsTransform && (frame.Movement != m_lastMovement || (frame.bSendsPhysics && frame.Physics != m_lastPhysics));
     bunch.WriteBit(bMoved);
     if (bMoved)
     {
-        FVector location = actor->GetActorLocation();
-        FRotator rotation = actor->GetActorRotation();
-        bunch << location << rotation;
+        WriteTransform(bunch, actor->GetActorLocation(), actor->GetActorRotation(), frame.bSendsPhysics ? &frame.Physics : nullptr);
+        if (frame.bSendsPhysics) m_lastPhysics = frame.Physics;
         m_lastMovement = frame.Movement;
         bChanged = true;
     }
@@ -340,6 +446,8 @@ bool UActorChannel::ReceivedOpen(UNetConnection* connection, FBitReader& bunch)
     connection->AddActorChannel(channel);
     if (!bSpawned) actor->SetActorLocationAndRotation(location, rotation);
 
+    FActorReplicationFrame::FPhysics physics;
+    if (FActorReplicationFrame::SendsPhysics(actor->GetClass()) && !ReadPhysicsRecord(bunch, physics)) return false;
     const FRepLayout& layout = FRepLayout::Get(actor->GetClass());
     FRepReceiveResult result;
     bool bOk = layout.ReceiveProperties(bunch, connection->PackageMap, actor, result, channel->m_unmapped);
@@ -348,6 +456,8 @@ bool UActorChannel::ReceivedOpen(UNetConnection* connection, FBitReader& bunch)
     bOk = bOk && !bunch.IsError();
     if (bSpawned) actor->FinishSpawning(transform);
     if (!bOk) return false;
+    // a body that simulates on the server starts with its velocities and sleep
+    if (physics.bRepPhysics) DeliverTransform(actor, location, rotation, physics);
     actor->PostNetInit();
     actor->PostNetReceive();
     layout.CallRepNotifies(actor, result);
@@ -376,9 +486,9 @@ bool UActorChannel::ReceivedUpdate(UNetConnection* connection, FBitReader& bunch
     {
         FVector location;
         FRotator rotation;
-        bunch << location << rotation;
-        if (bunch.IsError()) return false;
-        actor->PostNetReceiveTransform(location, rotation);
+        FActorReplicationFrame::FPhysics physics;
+        if (!ReadTransform(bunch, actor->GetClass(), location, rotation, physics)) return false;
+        DeliverTransform(actor, location, rotation, physics);
     }
     if (bunch.ReadBit() != 0)
     {

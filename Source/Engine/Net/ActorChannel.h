@@ -22,6 +22,7 @@
 
 class AActor;
 class FBitReader;
+class FBitWriter;
 class FNetBitWriter;
 class UActorComponent;
 class UNetConnection;
@@ -98,6 +99,16 @@ private:
     void NoteComparedFrame(const FActorReplicationFrame& frame, FRepConditionContext context);
     using FMovementBytes = FActorReplicationFrame::FMovementBytes;
 
+public:
+    // The transform of a moved actor as an update carries it: location and rotation, then, for a
+    // class that sends physics (FActorReplicationFrame::SendsPhysics), its root body's record
+    // (physics given). Reading needs the actor's class to know which; false on a broken stream.
+    static void WriteTransform(FBitWriter& bunch, const FVector& location, const FRotator& rotation, const FActorReplicationFrame::FPhysics* physics);
+    static bool ReadTransform(FBitReader& bunch, const UClass* actorClass, FVector& location, FRotator& rotation,
+                              FActorReplicationFrame::FPhysics& outPhysics);
+
+private:
+
     // client
     static bool ReceivedOpen(UNetConnection* connection, FBitReader& bunch);
     static bool ReceivedUpdate(UNetConnection* connection, FBitReader& bunch);
@@ -110,6 +121,7 @@ private:
 
     // what every frame's look at the channel reads, beside the times above: one cache line or two
     FMovementBytes m_lastMovement{};
+    FActorReplicationFrame::FPhysics m_lastPhysics;
     ENetRole m_lastRole = ROLE_None;
     bool m_opened = false;
     // the frame serial (FActorReplicationFrame::Serial) and conditions at which every part was last

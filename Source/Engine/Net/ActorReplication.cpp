@@ -1,5 +1,9 @@
 // The replication hooks of actors and components: their base replicated properties and relevancy.
 #include "Engine/Actor.h"
+#include "Components/PrimitiveComponent.h"
+#include "GameFramework/RepMovement.h"
+#include "Physics/PhysScene.h"
+#include "Physics/RigidBodyErrorCorrection.h"
 #include "Engine/ActorComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
@@ -12,6 +16,25 @@ void AActor::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimePr
     DOREPLIFETIME(AActor, bCanBeDamaged);
     DOREPLIFETIME(AActor, Owner);
     DOREPLIFETIME(AActor, Instigator);
+}
+
+void AActor::PostNetReceivePhysicState(const FRepMovement& state)
+{
+    UPrimitiveComponent* root = Cast<UPrimitiveComponent>(RootComponent);
+    FPhysScene* scene = root ? root->GetPhysicsScene() : nullptr;
+    const FPhysicsBodyHandle body = root ? root->GetBodyHandle() : FPhysicsBodyHandle();
+    if (!scene || !scene->IsValidBody(body) || !scene->IsSimulatingPhysics(body))
+    {
+        PostNetReceiveTransform(state.Location, state.Rotation);
+        return;
+    }
+    FRigidBodyState target;
+    target.Position = state.Location;
+    target.Quaternion = state.Rotation.Quaternion();
+    target.LinVel = state.LinearVelocity;
+    target.AngVel = state.AngularVelocity;
+    target.bSleeping = state.bSimulatedPhysicSleep;
+    UE::Physics::ApplyRigidBodyState(*scene, body, target, FRigidBodyErrorCorrection(), GetName());
 }
 
 bool AActor::IsNetRelevantFor(const AActor* realViewer, const AActor* viewTarget, const FVector& srcLocation) const

@@ -15,6 +15,7 @@ class AActor;
 class FRepLayout;
 class FRepSharedState;
 class UActorComponent;
+class UClass;
 class UNetConnection;
 
 struct FActorReplicationFrame
@@ -29,6 +30,24 @@ struct FActorReplicationFrame
     // Location and rotation as bytes, compared bit for bit to see whether the actor moved.
     using FMovementBytes = std::array<uint8, sizeof(FVector) + sizeof(FRotator)>;
     static FMovementBytes CaptureMovement(const AActor* actor);
+    // The root body's state that goes with the transform of a class whose default replicates
+    // movement and has a simulating root: both ends decide by class, so the wire of other actors
+    // carries nothing more. bRepPhysics is false while the body does not simulate.
+    struct FPhysics
+    {
+        FVector LinearVelocity = FVector::ZeroVector;
+        FVector AngularVelocity = FVector::ZeroVector;  // degrees per second
+        bool bRepPhysics = false;
+        bool bSleeping = false;
+        bool operator==(const FPhysics& other) const
+        {
+            return bRepPhysics == other.bRepPhysics && bSleeping == other.bSleeping && LinearVelocity == other.LinearVelocity &&
+                   AngularVelocity == other.AngularVelocity;
+        }
+        bool operator!=(const FPhysics& other) const { return !(*this == other); }
+    };
+    static bool SendsPhysics(const UClass* actorClass);
+    static FPhysics CapturePhysics(const AActor* actor);
 
     AActor* Actor = nullptr;
     // the serial of the actor's slot in the object table: a channel whose weak pointer has the same
@@ -40,6 +59,8 @@ struct FActorReplicationFrame
     TArray<FComponent> Components;
     bool bSendsTransform = false;
     FMovementBytes Movement{};
+    bool bSendsPhysics = false;
+    FPhysics Physics;
     // Unique among every actor's frames: two equal serials mean the same values and switches of the
     // actor and of the same components. 0: not known (the channel looks at each part).
     uint64 Serial = 0;

@@ -503,6 +503,39 @@ TSharedPtr<UNetDriver::FReplicationCache> UNetDriver::GetReplicationCache(FActor
     return info.Cache;
 }
 
+namespace NetDriverPhysics
+{
+// Whether a class sends physics, looked up once per layout rather than once per actor and frame:
+// a small table by layout, good until the layouts are made anew.
+bool LayoutSendsPhysics(const FRepLayout& layout)
+{
+    struct FEntry
+    {
+        const FRepLayout* Layout = nullptr;
+        uint32 Generation = 0;
+        bool bSends = false;
+    };
+    static FEntry entries[64];
+    FEntry& entry = entries[(reinterpret_cast<uintptr_t>(&layout) >> 4) & 63];
+    const uint32 generation = FRepLayout::GetCacheGeneration();
+    if (entry.Layout != &layout || entry.Generation != generation)
+    {
+        entry.Layout = &layout;
+        entry.Generation = generation;
+        entry.bSends = FActorReplicationFrame::SendsPhysics(layout.GetOwnerClass());
+    }
+    return entry.bSends;
+}
+
+// The root body's state goes with the transform of a class that sends physics.
+void CapturePhysicsForFrame(const AActor* actor, FActorReplicationFrame& frame)
+{
+    frame.bSendsPhysics = frame.bSendsTransform && frame.Layout && LayoutSendsPhysics(*frame.Layout);
+    if (frame.bSendsPhysics) frame.Physics = FActorReplicationFrame::CapturePhysics(actor);
+}
+}
+using NetDriverPhysics::CapturePhysicsForFrame;
+
 void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh)
 {
     PrepareReplicationFrame(actor, outFrame, bRefresh, nullptr);
@@ -514,6 +547,7 @@ void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& 
     outFrame.ActorSerial = FWeakObjectPtr(actor).GetSerialNumber();
     outFrame.OwningConnection = GetOwningConnection(actor);
     outFrame.bSendsTransform = actor->ReplicatesTransformThroughChannel();
+    outFrame.bSendsPhysics = false;
     if (outFrame.bSendsTransform) outFrame.Movement = FActorReplicationFrame::CaptureMovement(actor);
     outFrame.Components.Reset();
     outFrame.Serial = 0;
@@ -521,6 +555,7 @@ void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& 
     {
         const TSharedPtr<FReplicationCache> cache = knownCache.IsValid() ? knownCache : GetReplicationCache(m_actorInfo.FindOrAdd(FWeakObjectPtr(actor)));
         PrepareFromCache(actor, *cache, outFrame, bRefresh);
+        CapturePhysicsForFrame(actor, outFrame);
         return;
     }
     outFrame.Layout = &FRepLayout::Get(actor->GetClass());
@@ -536,6 +571,7 @@ void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& 
         entry.Layout = &FRepLayout::Get(component->GetClass());
         entry.Shared = &GetSharedState(component, *entry.Layout, bRefresh);
     }
+    CapturePhysicsForFrame(actor, outFrame);
 }
 
 void UNetDriver::ServerReplicateActors(float deltaSeconds)

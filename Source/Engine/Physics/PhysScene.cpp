@@ -340,10 +340,20 @@ bool FPhysScene::FImpl::BuildShapes(FBodyRecord& record)
     return true;
 }
 
+void FPhysScene::FImpl::FilterFieldsOf(const FBodyInstance& body, int& outGroup, int& outMask)
+{
+    // The pair filter callback decides the broadphase's pairs; Bullet's own group test (its swept
+    // contacts of fast bodies) still reads these, and lets through every pair that may block.
+    outGroup = static_cast<int>(ObjectTypeBit(body.ObjectType));
+    outMask = body.CollisionEnabled == ECollisionEnabled::NoCollision ? 0 : static_cast<int>(UnignoredChannels(body.CollisionResponses));
+}
+
 void FPhysScene::FImpl::AddToWorld(FBodyRecord& record)
 {
-    World->addRigidBody(record.Rigid.get());
-    if (record.ComplexObject) World->addCollisionObject(record.ComplexObject.get());
+    int group = 0, mask = 0;
+    FilterFieldsOf(record.Instance, group, mask);
+    World->addRigidBody(record.Rigid.get(), group, mask);
+    if (record.ComplexObject) World->addCollisionObject(record.ComplexObject.get(), group, mask);
 }
 
 void FPhysScene::FImpl::RemoveFromWorld(FBodyRecord& record)
@@ -399,7 +409,15 @@ void FPhysScene::FImpl::ApplySimulationState(FBodyRecord& record)
     rigid.setCollisionFlags(flags);
     if (body.bKinematic && !body.bSimulatePhysics) rigid.forceActivationState(DISABLE_DEACTIVATION);
     rigid.setFlags(body.bEnableGravity ? (rigid.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY));
-    World->addRigidBody(&rigid);
+    // added again with the body's settings as they are now: every change of them comes through here
+    int group = 0, mask = 0;
+    FilterFieldsOf(body, group, mask);
+    World->addRigidBody(&rigid, group, mask);
+    if (btBroadphaseProxy* complex = record.ComplexObject ? record.ComplexObject->getBroadphaseHandle() : nullptr)
+    {
+        complex->m_collisionFilterGroup = group;
+        complex->m_collisionFilterMask = mask;
+    }
     if (!body.bEnableGravity) rigid.setGravity(btVector3(0, 0, 0));
     record.bMovedSinceTick = true;
 }

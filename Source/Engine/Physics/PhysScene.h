@@ -283,6 +283,15 @@ public:
     void RemoveVehicle(FPhysVehicle* vehicle);
     bool HasVehicle(const FPhysVehicle* vehicle) const;
     int32 GetNumVehicles() const;
+    // Wheel telemetry of one vehicle at a time (the one the vehicle debug display shows; null: none):
+    // after each simulation step the scene keeps the last VehicleTelemetrySamples longitudinal and
+    // lateral slips of each of its wheels. Another vehicle, or its going, clears what was kept.
+    static constexpr int32 VehicleTelemetrySamples = 100;
+    void SetVehicleTelemetry(const FPhysVehicle* vehicle);
+    const FPhysVehicle* GetVehicleTelemetry() const;
+    // Two channels a wheel, longitudinal then lateral slip (index wheel * 2 + channel), oldest sample
+    // first; empty while nothing was recorded.
+    const TArray<TArray<float>>& GetVehicleTelemetryData() const;
 
     struct FImpl;  // the Bullet side, kept out of this header
 

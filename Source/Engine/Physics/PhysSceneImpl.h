@@ -112,7 +112,30 @@ struct FQueryFilter
     const FBodyInstance* QueryBody = nullptr;                      // ByBody
     int32 QueryBodyIndex = INDEX_NONE;
     const FCollisionQueryParams* Params = nullptr;
+    // What a body's broadphase proxy must show for the query to answer to it (see ProxyMayAnswer):
+    // one of these object types, and no Ignore on this channel (0: any channel).
+    uint32 ObjectTypes = ~0u;
+    uint32 ChannelBit = 0;
 };
+
+// A body's proxy carries its collision settings in Bullet's filter fields: the group is its object
+// type's bit, the mask the channels it does not ignore (none without collision). Queries and the
+// broadphase's own pair tests read them from the proxy, which the tree walk has in hand, so a body
+// a query cannot answer to (an AI's bones to a movement sweep) costs no look at its object or record.
+inline uint32 ObjectTypeBit(ECollisionChannel type) { return type < 32 ? 1u << type : ~0u; }
+inline uint32 UnignoredChannels(const FCollisionResponseContainer& responses)
+{
+    uint32 bits = 0;
+    for (int32 channel = 0; channel < 32; ++channel)
+        if (responses.EnumArray[channel] != ECR_Ignore) bits |= 1u << channel;
+    return bits;
+}
+// False only for a body the filter's Evaluate would ignore: a test before its object is read.
+inline bool ProxyMayAnswer(const btBroadphaseProxy& proxy, const FQueryFilter& filter)
+{
+    return (static_cast<uint32>(proxy.m_collisionFilterGroup) & filter.ObjectTypes) != 0 &&
+           (filter.ChannelBit == 0 || (static_cast<uint32>(proxy.m_collisionFilterMask) & filter.ChannelBit) != 0);
+}
 
 // One body a query found, before it becomes an FHitResult.
 struct FRawHit
@@ -148,6 +171,8 @@ struct FPhysScene::FImpl
     bool BuildShapes(FBodyRecord& record);
     void AddToWorld(FBodyRecord& record);
     void RemoveFromWorld(FBodyRecord& record);
+    // The proxy filter fields of the body's collision settings (ProxyMayAnswer).
+    static void FilterFieldsOf(const FBodyInstance& body, int& outGroup, int& outMask);
     // Re-applies simulate, kinematic, mass, damping, gravity and material to the Bullet body.
     void ApplySimulationState(FBodyRecord& record);
     void SetWorldTransform(FBodyRecord& record, const btTransform& transform, ETeleportType teleport);
@@ -188,6 +213,11 @@ struct FPhysScene::FImpl
     TArray<FPhysVehicle*> ManagedVehicles;
     // Cuts the vehicles on the chassis (every vehicle for an invalid handle) loose from the scene.
     void DetachVehicles(FPhysicsBodyHandle chassis);
+    // the vehicle whose wheel slips each Tick records (FPhysScene::SetVehicleTelemetry)
+    const FPhysVehicle* TelemetryVehicle = nullptr;
+    TArray<TArray<float>> TelemetryData;
+    void RecordVehicleTelemetry();
+    void ForgetTelemetryOf(const FPhysVehicle* vehicle);
 
     TSet<uint64> ContactPairs;                     // physics pairs touching after the last substep
     TMap<uint64, FPhysicsOverlapEvent> OverlapPairs;  // overlapping after the last Tick, with their owners

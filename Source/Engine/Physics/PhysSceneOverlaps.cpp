@@ -25,7 +25,7 @@ struct FBoundsCallback : public btBroadphaseAabbCallback
 
     bool process(const btBroadphaseProxy* proxy) override
     {
-        if (!TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, m_min, m_max)) return true;
+        if (!TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, m_min, m_max) || !ProxyMayAnswer(*proxy, m_filter)) return true;
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const ECollisionResponse response = m_impl.Evaluate(object, m_filter);
         if (response == ECR_Ignore) return true;

@@ -21,11 +21,13 @@ namespace
 {
 struct FAabbCollector : public btBroadphaseAabbCallback
 {
+    explicit FAabbCollector(const FQueryFilter& filter) : Filter(filter) {}
     bool process(const btBroadphaseProxy* proxy) override
     {
-        Objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (ProxyMayAnswer(*proxy, Filter)) Objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return true;
     }
+    const FQueryFilter& Filter;
     std::vector<const btCollisionObject*> Objects;
 };
 
@@ -96,7 +98,7 @@ bool PointToConvex(const btConvexShape& shape, const btTransform& shapeWorld, co
 void FPhysScene::FImpl::PointInside(const btVector3& point, const FQueryFilter& filter, TArray<FRawHit>& outHits) const
 {
     const btVector3 slack(1e-4f, 1e-4f, 1e-4f);
-    FAabbCollector collector;
+    FAabbCollector collector(filter);
     World->getBroadphase()->aabbTest(point - slack, point + slack, collector);
     for (const btCollisionObject* object : collector.Objects)
     {

@@ -60,6 +60,7 @@ struct FContactCallback : public btCollisionWorld::ContactResultCallback
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
+        if (!ProxyMayAnswer(*proxy, m_filter)) return false;
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         // Only a penetration counts, and shapes whose bounds are apart do not penetrate.
         // the filter first: most candidates in a crowd are other characters' bones the query ignores
@@ -163,6 +164,8 @@ inline FQueryFilter ChannelFilter(ECollisionChannel channel, const FCollisionQue
     filter.QueryResponses = &responses.CollisionResponse;
     filter.Params = &params;
     filter.bMulti = bMulti;
+    filter.ObjectTypes = UnignoredChannels(responses.CollisionResponse);
+    filter.ChannelBit = channel < 32 ? 1u << channel : 0u;
     return filter;
 }
 
@@ -175,6 +178,8 @@ inline FQueryFilter BodyFilter(const FBodyRecord& record, int32 bodyIndex, const
     filter.QueryBodyIndex = bodyIndex;
     filter.Params = &params;
     filter.bMulti = true;
+    filter.ObjectTypes = UnignoredChannels(record.Instance.CollisionResponses);
+    filter.ChannelBit = record.Instance.ObjectType < 32 ? 1u << record.Instance.ObjectType : 0u;
     return filter;
 }
 
@@ -185,6 +190,7 @@ inline FQueryFilter ObjectFilter(const FCollisionObjectQueryParams& objects, con
     filter.ObjectMask = objects.GetQueryBitfield();
     filter.Params = &params;
     filter.bMulti = bMulti;
+    filter.ObjectTypes = filter.ObjectMask;
     return filter;
 }
 

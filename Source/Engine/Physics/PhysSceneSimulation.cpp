@@ -239,6 +239,7 @@ void FPhysScene::Tick(float deltaSeconds)
     }
     m_impl->OverlapPairs = std::move(current);
     for (auto& record : m_impl->Bodies) record->bMovedSinceTick = false;
+    if (steps > 0) m_impl->RecordVehicleTelemetry();
 
     if (!m_tracesDeliveredByOwner) DeliverAsyncTraces();
     ReportEvents();

@@ -33,6 +33,7 @@ struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
+        if (!ProxyMayAnswer(*proxy, m_filter)) return false;
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         // the filter first: most candidates in a crowd are other characters' bones the query ignores
         if (m_skip.Contains(object->getUserIndex()) || m_impl.Evaluate(object, m_filter) == ECR_Ignore) return false;
@@ -211,20 +212,23 @@ bool CapsuleContactsCapsule(const btCollisionShape& shape, const btTransform& at
     return true;
 }
 
-// The broadphase's leaves that meet a box, in the order its tree walks visit them (every walk of the
-// tree, the ray walk included, goes through the same leaves in the same relative order).
+// The broadphase's leaves that meet a box and that the query may answer to, in the order its tree
+// walks visit them (every walk of the tree, the ray walk included, goes through the same leaves in
+// the same relative order).
 struct FLeafCollector
 {
-    FLeafCollector() { Proxies.reserve(32); }
+    explicit FLeafCollector(const FQueryFilter& filter) : Filter(filter) { Proxies.reserve(32); }
     void Add(const btDbvtNode* leaf)
     {
         const btDbvtProxy* proxy = static_cast<const btDbvtProxy*>(leaf->data);
+        if (!ProxyMayAnswer(*proxy, Filter)) return;
         Proxies.push_back(proxy);
         // Each candidate's object (its place, shape and index) is read next; asked for while the walk
         // goes on, the candidates' misses overlap instead of coming one after another.
         const char* object = static_cast<const char*>(proxy->m_clientObject);
         for (size_t offset = 0; offset < sizeof(btCollisionObject); offset += 64) __builtin_prefetch(object + offset);
     }
+    const FQueryFilter& Filter;
     std::vector<const btDbvtProxy*> Proxies;
 };
 
@@ -318,7 +322,7 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     btVector3 sweptMax = startMax;
     sweptMin.setMin(endMin);
     sweptMax.setMax(endMax);
-    FLeafCollector leaves;
+    FLeafCollector leaves(filter);
     CollectLeaves(*Broadphase, sweptMin - slack, sweptMax + slack, leaves);
     for (const btDbvtProxy* proxy : leaves.Proxies)
     {

@@ -108,6 +108,7 @@ struct FRayCallback : public btBroadphaseRayCallback
     bool process(const btBroadphaseProxy* proxy) override
     {
         if (m_lambda_max <= 0.f) return false;
+        if (!ProxyMayAnswer(*proxy, m_filter)) return true;
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const ECollisionResponse response = m_impl.Evaluate(object, m_filter);
         if (response == ECR_Ignore) return true;

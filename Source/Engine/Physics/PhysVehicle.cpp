@@ -109,6 +109,7 @@ FPhysVehicle::~FPhysVehicle()
 {
     if (m_scene)
     {
+        m_scene->m_impl->ForgetTelemetryOf(this);
         m_scene->RemoveVehicle(this);
         m_scene->m_impl->Vehicles.Remove(this);
         if (m_impl && m_impl->Chassis) m_impl->Chassis->forceActivationState(ACTIVE_TAG);
@@ -119,6 +120,7 @@ void FPhysVehicle::Detach()
 {
     if (m_scene)
     {
+        m_scene->m_impl->ForgetTelemetryOf(this);
         m_scene->RemoveVehicle(this);
         m_scene->m_impl->Vehicles.Remove(this);
     }
@@ -159,6 +161,17 @@ FPhysVehicleWheelState FPhysVehicle::GetWheelState(int32 wheel) const
     out.RotationSpeed = m_impl->SubstepSeconds > 0.f ? info.m_deltaRotation / m_impl->SubstepSeconds : 0.f;
     out.SkidFactor = info.m_skidInfo;
     out.ContactPoint = FromBt(info.m_raycastInfo.m_contactPointWS);
+    if (!out.bInContact || !m_scene) return out;
+    out.LongSlip = 1.f - FMath::Clamp(out.SkidFactor, 0.f, 1.f);
+    const FTransform frame = m_scene->GetBodyTransform(m_chassis);
+    const FVector linear = m_scene->GetLinearVelocity(m_chassis);
+    const FVector angular = m_scene->GetAngularVelocityInRadians(m_chassis);
+    const FVector atWheel = linear + FVector::CrossProduct(angular, out.ContactPoint - frame.GetLocation());
+    const FQuat heading = frame.GetRotation() * FQuat(FVector::UpVector, FMath::DegreesToRadians(out.SteerAngle));
+    const float along = FVector::DotProduct(atWheel, heading.GetForwardVector());
+    const float across = FVector::DotProduct(atWheel, heading.GetRightVector());
+    // a wheel barely moving has no direction to slip from
+    if (FMath::Abs(along) + FMath::Abs(across) > 1.f) out.LatSlip = std::atan2(across, FMath::Abs(along));
     return out;
 }
 
@@ -194,6 +207,13 @@ void FPhysScene::FImpl::DetachVehicles(FPhysicsBodyHandle chassis)
     for (FPhysVehicle* vehicle : gone) vehicle->Detach();
 }
 
+void FPhysScene::FImpl::ForgetTelemetryOf(const FPhysVehicle* vehicle)
+{
+    if (TelemetryVehicle != vehicle) return;
+    TelemetryVehicle = nullptr;
+    TelemetryData.Reset();
+}
+
 void FPhysScene::AddVehicle(FPhysVehicle* vehicle)
 {
     if (!vehicle || vehicle->m_scene != this || !vehicle->m_impl || !vehicle->m_impl->Vehicle) return;
@@ -210,6 +230,39 @@ void FPhysScene::RemoveVehicle(FPhysVehicle* vehicle)
     if (vehicle->m_impl && vehicle->m_impl->Vehicle) m_impl->World->removeAction(vehicle->m_impl->Vehicle.get());
     // out of the manager the chassis is a plain body again, free to fall asleep
     if (vehicle->m_impl && vehicle->m_impl->Chassis) vehicle->m_impl->Chassis->forceActivationState(ACTIVE_TAG);
+}
+
+void FPhysScene::SetVehicleTelemetry(const FPhysVehicle* vehicle)
+{
+    if (m_impl->TelemetryVehicle == vehicle) return;
+    m_impl->TelemetryVehicle = vehicle;
+    m_impl->TelemetryData.Reset();
+}
+
+const FPhysVehicle* FPhysScene::GetVehicleTelemetry() const { return m_impl->TelemetryVehicle; }
+
+const TArray<TArray<float>>& FPhysScene::GetVehicleTelemetryData() const { return m_impl->TelemetryData; }
+
+void FPhysScene::FImpl::RecordVehicleTelemetry()
+{
+    const FPhysVehicle* vehicle = TelemetryVehicle;
+    if (!vehicle || !ManagedVehicles.Contains(const_cast<FPhysVehicle*>(vehicle))) return;
+    const int32 wheels = vehicle->GetNumWheels();
+    if (TelemetryData.Num() != wheels * 2)
+    {
+        TelemetryData.Reset();
+        TelemetryData.SetNum(wheels * 2);
+    }
+    for (int32 i = 0; i < wheels; ++i)
+    {
+        const FPhysVehicleWheelState state = vehicle->GetWheelState(i);
+        for (int32 channel = 0; channel < 2; ++channel)
+        {
+            TArray<float>& samples = TelemetryData[i * 2 + channel];
+            if (samples.Num() >= FPhysScene::VehicleTelemetrySamples) samples.RemoveAt(0);
+            samples.Add(channel == 0 ? state.LongSlip : state.LatSlip);
+        }
+    }
 }
 
 bool FPhysScene::HasVehicle(const FPhysVehicle* vehicle) const { return m_impl->ManagedVehicles.Contains(const_cast<FPhysVehicle*>(vehicle)); }

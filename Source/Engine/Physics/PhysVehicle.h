@@ -35,6 +35,8 @@ struct FPhysVehicleWheelState
     float RotationSpeed = 0.f;     // rad/s, positive rolling forward
     float SkidFactor = 1.f;        // 1 while the tyre grips, down to 0 when it slides
     FVector ContactPoint = FVector::ZeroVector;  // world, where it touches
+    float LongSlip = 0.f;  // 1 - SkidFactor while in contact
+    float LatSlip = 0.f;   // radians between the wheel's heading and its motion over the ground
 };
 
 class FPhysVehicle

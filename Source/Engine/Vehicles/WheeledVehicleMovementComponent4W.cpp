@@ -460,13 +460,7 @@ void UWheeledVehicleMovementComponent4W::UpdateDrive(float deltaTime)
 void UWheeledVehicleMovementComponent4W::UpdateWheelReadings()
 {
     const FPhysVehicle* vehicle = m_physVehicle.get();
-    const UPrimitiveComponent* chassis = GetUpdatedPrimitive();
-    FPhysScene* scene = vehicle ? vehicle->GetScene() : nullptr;
-    if (!scene || !chassis) return;
-    const FPhysicsBodyHandle body = vehicle->GetChassis();
-    const FTransform frame = scene->GetBodyTransform(body);
-    const FVector linear = scene->GetLinearVelocity(body);
-    const FVector angular = scene->GetAngularVelocityInRadians(body);
+    if (!vehicle || !vehicle->GetScene() || !GetUpdatedPrimitive()) return;
     for (int32 i = 0; i < Wheels.Num() && i < vehicle->GetNumWheels(); ++i)
     {
         UVehicleWheel& wheel = *Wheels[i];
@@ -474,15 +468,7 @@ void UWheeledVehicleMovementComponent4W::UpdateWheelReadings()
         wheel.bInContact = state.bInContact;
         wheel.CurrentSteerAngle = state.SteerAngle;
         wheel.RotationSpeed = state.RotationSpeed;
-        wheel.LongSlip = state.bInContact ? 1.f - FMath::Clamp(state.SkidFactor, 0.f, 1.f) : 0.f;
-        wheel.LatSlip = 0.f;
-        if (state.bInContact)
-        {
-            const FVector atWheel = linear + FVector::CrossProduct(angular, state.ContactPoint - frame.GetLocation());
-            const FQuat heading = frame.GetRotation() * FQuat(FVector::UpVector, FMath::DegreesToRadians(state.SteerAngle));
-            const float along = FVector::DotProduct(atWheel, heading.GetForwardVector());
-            const float across = FVector::DotProduct(atWheel, heading.GetRightVector());
-            if (FMath::Abs(along) + FMath::Abs(across) > 1.f) wheel.LatSlip = std::atan2(across, FMath::Abs(along));
-        }
+        wheel.LongSlip = state.LongSlip;
+        wheel.LatSlip = state.LatSlip;
     }
 }

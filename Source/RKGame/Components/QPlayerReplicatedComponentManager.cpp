@@ -96,16 +96,31 @@ void UQPlayerReplicatedComponentManager::RemoveDataForLevel(ULevel* level)
 {
     TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
     int32 removed = 0;
+    // an actor's records lie together: its level is looked up once for them
+    TWeakObjectPtr<AActor> lastOwner;
+    bool bInLevel = false;
     for (int32 i = 0; i < items.Num(); ++i)
     {
-        const AActor* owner = items[i].m_owner.Get();
-        if (items[i].m_removed || !owner || owner->GetLevel() != level) continue;
+        if (items[i].m_removed) continue;
+        if (!(items[i].m_owner == lastOwner))
+        {
+            lastOwner = items[i].m_owner;
+            const AActor* owner = items[i].m_owner.Get();
+            bInLevel = owner && owner->GetLevel() == level;
+        }
+        if (!bInLevel) continue;
         m_managedData.MarkRemoved(i);
         ++removed;
     }
     // one pass, keeping the order: the level's records may lie between any others'
     FlushRemovals();
     UE_LOG(LogQReplicationManager, Log, "Removed %d entries for player %s for level %s", removed, *PlayerManagerNameOf(GetOwner()), *PlayerManagerNameOf(level));
+}
+
+void UQPlayerReplicatedComponentManager::RemoveAllData()
+{
+    m_managedData.RemoveAll();
+    m_indexByKey.Reset();
 }
 
 void UQPlayerReplicatedComponentManager::FlushRemovals()

@@ -37,6 +37,8 @@ public:
     void RemoveData(AActor* actor, int32 propertyIndex);
     // Drops every record whose live owner lies in the level (the client has hidden it).
     void RemoveDataForLevel(ULevel* level);
+    // Every record goes at once (the world is destroyed).
+    void RemoveAllData();
     // The record of the actor's property, or null.
     const FQRepManagerItemEntry* FindItem(const AActor* actor, int32 propertyIndex) const;
 

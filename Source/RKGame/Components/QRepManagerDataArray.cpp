@@ -69,6 +69,14 @@ void FQRepManagerDataArray::MarkRemoved(int32 index)
     MarkArrayDirty();
 }
 
+void FQRepManagerDataArray::RemoveAll()
+{
+    Items.Empty();
+    m_spareValues.Empty();
+    m_numMarkedRemoved = 0;
+    MarkArrayDirty();
+}
+
 void FQRepManagerDataArray::NoteRemoved(int32 position, UQReplicatedActorComponent* component, int32 propertyDefIndex)
 {
     m_removedNotes.Add({TWeakObjectPtr<UQReplicatedActorComponent>(component), propertyDefIndex, position});

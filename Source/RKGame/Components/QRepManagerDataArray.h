@@ -34,6 +34,8 @@ public:
     int32 AddCopy(const FQRepManagerItemEntry& item);
     // The record at index leaves: it stays where it is, flagged, until RemoveMarked; nothing moves.
     void MarkRemoved(int32 index);
+    // Every record leaves at once, with the spare values (nothing is added again: the array's world goes).
+    void RemoveAll();
     int32 GetNumMarkedRemoved() const { return m_numMarkedRemoved; }
     int32 GetNumLive() const { return Items.Num() - m_numMarkedRemoved; }
     // Takes every flagged record out, keeping the others' order; onMoved(record, newPosition) for each

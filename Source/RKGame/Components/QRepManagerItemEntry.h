@@ -34,11 +34,12 @@ public:
 
     int32 m_propertyDefIndex = INDEX_NONE;  // position in the owner component's m_propertyDefinitions
     TWeakObjectPtr<AActor> m_owner;         // the actor whose replicated actor component owns the property
-    FQReplicatedActorData m_data;           // the property's current value
+    // server, not replicated: the record has left and waits to be taken out of its array
+    // (FQRepManagerDataArray::MarkRemoved). Beside the owner: the walks over whole arrays read only
+    // these two, from the record's first cache line.
+    bool m_removed = false;
+    FQReplicatedActorData m_data;  // the property's current value
     // client, not replicated: the owner's id once it was known here, so that a new copy of an owner
     // that left the client (and was destroyed there) finds its records again
     FNetworkGUID m_ownerGUID;
-    // server, not replicated: the record has left and waits to be taken out of its array
-    // (FQRepManagerDataArray::MarkRemoved)
-    bool m_removed = false;
 };

@@ -3,6 +3,7 @@
 #include "Components/QPlayerReplicatedComponentManager.h"
 #include "Components/QReplicatedActorComponent.h"
 #include "Engine/Actor.h"
+#include "Engine/EngineDelegates.h"
 #include "Engine/Level.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
@@ -61,6 +62,40 @@ void UQReplicatedComponentManager::InitializeComponent()
     AQPlayerController::OnPlayerControllerDestroyed.AddWeakLambda(this, [this](AQPlayerController* player) {
         if (player && player->GetWorld() == GetWorld()) RemovePlayer(player);
     });
+    FEngineDelegates::OnWorldDestroyed.AddWeakLambda(this, [this](UWorld* world) {
+        if (world && world == GetWorld()) DropEverything();
+    });
+}
+
+void UQReplicatedComponentManager::DropEverything()
+{
+    // the players' records first: they are copies of the elements
+    for (auto& pair : m_levelPlayers)
+    {
+        for (const TWeakObjectPtr<APlayerController>& player : pair.Value)
+        {
+            if (UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(player.Get())) playerManager->RemoveAllData();
+        }
+    }
+    int32 dropped = 0;
+    // an actor's elements lie together: its component is looked up once for them
+    const AActor* lastOwner = nullptr;
+    UQReplicatedActorComponent* component = nullptr;
+    for (const FQRepManagerItemEntry& element : m_dataArray.Items)
+    {
+        if (element.m_removed) continue;
+        ++dropped;
+        AActor* owner = element.m_owner.Get();
+        if (owner != lastOwner)
+        {
+            lastOwner = owner;
+            component = owner ? owner->FindComponentByClass<UQReplicatedActorComponent>() : nullptr;
+        }
+        if (component) component->SetDataIndex(element.m_propertyDefIndex, INDEX_NONE);
+    }
+    DEC_DWORD_STAT_BY(STAT_QRepManager_ServerElements, dropped);
+    m_dataArray.RemoveAll();
+    UE_LOG(LogQReplicationManager, Log, "Dropped %d elements with the world", dropped);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,10 +169,20 @@ void UQReplicatedComponentManager::AddLevelEntriesForPlayer(APlayerController* p
     UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(player);
     check(playerManager);
     int32 count = 0;
+    // an actor's elements lie together: its level is looked up once for them
+    TWeakObjectPtr<AActor> lastOwner;
+    const AActor* owner = nullptr;
+    bool bInLevel = false;
     for (const FQRepManagerItemEntry& element : m_dataArray.Items)
     {
-        const AActor* owner = element.m_owner.Get();
-        if (element.m_removed || !owner || owner->GetLevel() != level) continue;
+        if (element.m_removed) continue;
+        if (!(element.m_owner == lastOwner))
+        {
+            lastOwner = element.m_owner;
+            owner = element.m_owner.Get();
+            bInLevel = owner && owner->GetLevel() == level;
+        }
+        if (!bInLevel) continue;
         // a player already joined to the level has the level's records
         if (bKnown && playerManager->FindItem(owner, element.m_propertyDefIndex)) continue;
         playerManager->AddItem(element);

@@ -37,7 +37,8 @@ public:
     // The player's per-player manager (every AQPlayerController has one), or null.
     static UQPlayerReplicatedComponentManager* GetPlayerManager(const APlayerController* player);
 
-    // Server: binds the level-visibility event and AQPlayerController::OnPlayerControllerDestroyed.
+    // Server: binds the level-visibility event, AQPlayerController::OnPlayerControllerDestroyed and
+    // the destruction of its world (DropEverything).
     void InitializeComponent() override;
 
     // ---- players (server) ------------------------------------------------------------------
@@ -109,6 +110,9 @@ private:
     // Moves the elements down over the gaps, keeping their order, and relinks the moved ones.
     void CloseGaps();
     void CloseGapsWhenTheyOutnumberTheElements();
+    // Its world is destroyed: every element and every player's record goes in one pass, before the
+    // actors unregister one by one (each then finds its properties unlinked already).
+    void DropEverything();
     enum class EQEventKind : uint8
     {
         Reliable,

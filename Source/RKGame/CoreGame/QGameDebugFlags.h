@@ -1,6 +1,7 @@
 // The process-wide debug switches the controller's console toggles (one per process, never
 // replicated: a client's command changes the client's own). Each is for the subsystem named beside it
-// to read when it draws or logs; none reads one yet. All start off and are reset for tests.
+// to read when it draws or logs; only the two loot switches are read yet. All start off and are reset
+// for tests.
 #pragma once
 
 namespace QGameDebugFlags

@@ -4,10 +4,12 @@
 #include "Actor/QActorPoolManager.h"
 #include "Components/PrimitiveComponent.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "CoreGame/QGameDebugFlags.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/ObjectIterator.h"
 #include "DataTable/QDataTable.h"
+#include "Debug/DrawDebugHelpers.h"
 #include "Engine/Engine.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
@@ -15,6 +17,8 @@
 #include "Interaction/QInterface_Interact.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItem_Crafting.h"
+#include "Inventory/QInventoryItem_Weapon.h"
 #include "Inventory/QPickup.h"
 #include "Loot/QInterface_ManagedLoot.h"
 #include "Loot/QLootActor.h"
@@ -277,14 +281,24 @@ void UQPlayerLootManagerComponent::ProcessStaticLoot()
     TArray<FQLootRequestInfo> requests;
     EvaluateLootVicinity(pawnLocation, requests);
     if (requests.Num() > 0) ServerRequestLootDefinitions(requests);
+    if (QGameDebugFlags::s_debugWeaponLoot) DrawWeaponLootTexts();
     if (m_lootLogging) DisplayLookedAtLogs();
+    if (QGameDebugFlags::s_debugLootManager) DisplayStaticPassCounters();
 }
 
 void UQPlayerLootManagerComponent::EvaluateLootVicinity(const FVector& pawnLocation, TArray<FQLootRequestInfo>& r_requests)
 {
+    m_lastStaticPass = {};
+    const int32 requestsBefore = r_requests.Num();
     if (m_vicinityDirty || FVector::DistSquared(m_lastVicinityLocation, pawnLocation) > m_distanceToRequestLootDefinitionSq)
         RefreshLootVicinity(pawnLocation, r_requests);
-    for (const QLootVicinityEntry& entry : m_lootVicinity) EvaluateLootPosition(entry.m_level, entry.m_positionIndex, entry.m_position, pawnLocation, r_requests);
+    for (const QLootVicinityEntry& vicinityEntry : m_lootVicinity)
+    {
+        const QManagedLootEntry* entry = EvaluateLootPosition(vicinityEntry.m_level, vicinityEntry.m_positionIndex, vicinityEntry.m_position, pawnLocation, r_requests);
+        ++m_lastStaticPass.m_evaluated;
+        if (entry && entry->m_requested && !entry->m_received) ++m_lastStaticPass.m_outstanding;
+    }
+    m_lastStaticPass.m_requests = r_requests.Num() - requestsBefore;
 }
 
 void UQPlayerLootManagerComponent::RefreshLootVicinity(const FVector& pawnLocation, TArray<FQLootRequestInfo>& r_requests)
@@ -314,19 +328,20 @@ void UQPlayerLootManagerComponent::RefreshLootVicinity(const FVector& pawnLocati
     }
 }
 
-void UQPlayerLootManagerComponent::EvaluateLootPosition(ULevel* level, int32 positionIndex, const FQManagedLootPosition* position, const FVector& pawnLocation,
-                                                        TArray<FQLootRequestInfo>& r_requests)
+const QManagedLootEntry* UQPlayerLootManagerComponent::EvaluateLootPosition(ULevel* level, int32 positionIndex, const FQManagedLootPosition* position,
+                                                                           const FVector& pawnLocation, TArray<FQLootRequestInfo>& r_requests)
 {
     SCOPE_CYCLE_COUNTER(QSTAT_PlayerLootManagerEvaluate);
-    if (!position) return;
-    const float distanceSq = FVector::DistSquared(pawnLocation, GetPositionLocation(*position));
+    if (!position) return nullptr;
+    const FVector positionLocation = GetPositionLocation(*position);
+    const float distanceSq = FVector::DistSquared(pawnLocation, positionLocation);
     QManagedLootEntry* entry = FindManagedEntry(level, positionIndex);
     if (distanceSq > m_distanceToRequestLootDefinitionSq)
     {
-        if (!entry) return;
+        if (!entry) return nullptr;
         DestroyLoot(*entry);
         RemoveManagedEntry(level, positionIndex);
-        return;
+        return nullptr;
     }
     if (!entry)
     {
@@ -344,9 +359,11 @@ void UQPlayerLootManagerComponent::EvaluateLootPosition(ULevel* level, int32 pos
         entry->m_requested = 1;
         entry->m_requestTime = now;
     }
-    if (distanceSq <= m_distanceToSpawnLootSq && !entry->m_spawnedActor && entry->m_received &&
-        QPlayerLootManagerPrivate::HasLootActorClass(entry->m_definition))
+    const bool inSpawnRange = distanceSq <= m_distanceToSpawnLootSq;
+    if (inSpawnRange && !entry->m_spawnedActor && entry->m_received && QPlayerLootManagerPrivate::HasLootActorClass(entry->m_definition))
         SpawnLoot(*entry);
+    if (QGameDebugFlags::s_debugLootManager) DrawLootPositionDebugString(*entry, positionLocation, inSpawnRange);
+    return entry;
 }
 
 void UQPlayerLootManagerComponent::ProcessDynamicLoot()
@@ -376,8 +393,10 @@ void UQPlayerLootManagerComponent::ProcessSimpleContainers()
     {
         const AActor* owner = container ? container->GetOwner() : nullptr;
         if (!owner) continue;
-        if (FVector::DistSquared(owner->GetActorLocation(), pawnLocation) > m_distanceToRequestLootDefinitionSq) continue;
+        const FVector ownerLocation = owner->GetActorLocation();
+        if (FVector::DistSquared(ownerLocation, pawnLocation) > m_distanceToRequestLootDefinitionSq) continue;
         if (container->m_evaluationState == EQLootEvaluationState::None) container->BeginEvaluationProcess();
+        if (QGameDebugFlags::s_debugLootManager || QGameDebugFlags::s_debugWeaponLoot) DrawSimpleContainerTexts(*container, ownerLocation);
     }
 }
 
@@ -811,6 +830,76 @@ void UQPlayerLootManagerComponent::DisplayLookedAtLogs()
             continue;
         }
         ServerRequestLootEvaluationLog(level, position.m_positionID, 4);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// debug displays
+// ---------------------------------------------------------------------------------------------
+bool UQPlayerLootManagerComponent::IsWeaponLootItem(const UQInventoryItem* item)
+{
+    return item && (item->IsA(UQInventoryItem_Weapon::StaticClass()) || item->IsA(UQInventoryItem_CraftingRecipe::StaticClass()));
+}
+
+void UQPlayerLootManagerComponent::DisplayStaticPassCounters()
+{
+    const UWorld* world = GetWorld();
+    const AQGameReplicationInfo* gameState = world ? world->GetGameState<AQGameReplicationInfo>() : nullptr;
+    if (!gameState)
+    {
+        // a world of another game has no overrides to count; the display waits for one that has
+        if (!m_reportedCountersWithoutGameState)
+            UE_LOG(LogQLoot, Warning, "UQPlayerLootManagerComponent::DisplayStaticPassCounters: the game state of %s is no AQGameReplicationInfo; no loot counters shown",
+                   world ? *world->GetName() : "no world");
+        m_reportedCountersWithoutGameState = true;
+        return;
+    }
+    m_reportedCountersWithoutGameState = false;
+    if (!GEngine) return;
+    const FString text = FString::Printf("StaticLoot: Evaluated %d positions; %d requests; %d currentPositions %d outstanding %d propertyOverrides",
+                                         m_lastStaticPass.m_evaluated, m_lastStaticPass.m_requests, GetNumManagedLootPositions(),
+                                         m_lastStaticPass.m_outstanding, gameState->m_lootPropertyOverrides.m_items.Num());
+    GEngine->AddOnScreenDebugMessage(-1, m_processDelay, FColor::White, text);
+}
+
+void UQPlayerLootManagerComponent::DrawWeaponLootTexts()
+{
+    const UWorld* world = GetWorld();
+    for (const auto& [level, list] : m_managedPositions)
+    {
+        for (const auto& [index, entry] : list.m_lootPositions)
+        {
+            const AQPickup* pickup = Cast<AQPickup>(entry.m_spawnedActor);
+            const UQInventoryItem* item = pickup ? pickup->GetDefaultInventoryItem() : nullptr;
+            if (!IsWeaponLootItem(item)) continue;
+            DrawDebugString(world, pickup->GetActorLocation(), item->GetItemDisplayName(false).ToString(), nullptr, FColor::White, m_staticTimer.m_period);
+        }
+    }
+}
+
+void UQPlayerLootManagerComponent::DrawLootPositionDebugString(const QManagedLootEntry& entry, const FVector& positionLocation, bool inSpawnRange) const
+{
+    const auto yesNo = [](bool value) { return value ? "yes" : "no"; };
+    const FString text = FString::Printf("%d: Received %s, SpawnRange %s, Spawned %s anyLoot %s avail %s", static_cast<int32>(entry.m_positionIndex),
+                                         yesNo(entry.m_received), yesNo(inSpawnRange), yesNo(entry.m_spawnedActor != nullptr),
+                                         yesNo(QPlayerLootManagerPrivate::HasLootActorClass(entry.m_definition)), yesNo(entry.m_definition.m_isLootAvailable));
+    const FVector location = entry.m_spawnedActor ? entry.m_spawnedActor->GetActorLocation() : positionLocation;
+    DrawDebugString(GetWorld(), location, text, nullptr, FColor::White, m_processDelay);
+}
+
+void UQPlayerLootManagerComponent::DrawSimpleContainerTexts(const UQSimpleLootContainerComponent& container, const FVector& ownerLocation) const
+{
+    const UWorld* world = GetWorld();
+    if (QGameDebugFlags::s_debugLootManager)
+        DrawDebugString(world, ownerLocation, container.GetStateString(), nullptr, FColor::White, m_simpleContainerProcessDelay);
+    if (!QGameDebugFlags::s_debugWeaponLoot || container.m_evaluationState != EQLootEvaluationState::EvaluationSuceeded) return;
+    for (const FQLootDefinition& definition : container.m_lootDefinitions)
+    {
+        const UClass* itemClass = definition.m_lootItemSetup.GetItemBlueprint();
+        if (!itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass())) continue;
+        const UQInventoryItem* item = static_cast<const UQInventoryItem*>(itemClass->GetDefaultObject());
+        if (!IsWeaponLootItem(item)) continue;
+        DrawDebugString(world, ownerLocation, item->GetItemDisplayName(false).ToString(), nullptr, FColor::White, m_simpleContainerTimer.m_period);
     }
 }
 

@@ -21,6 +21,7 @@
 class AQLootActor;
 class AQPlayerController;
 class ULevel;
+class UQInventoryItem;
 class UQLootManager;
 class UQSimpleLootContainerComponent;
 struct FQManagedLootPosition;
@@ -93,8 +94,9 @@ public:
     // The static pass over the vicinity list, after its rebuild when the pawn moved far.
     void EvaluateLootVicinity(const FVector& pawnLocation, TArray<FQLootRequestInfo>& r_requests);
     // One position against the pawn: dropped beyond the request distance, made and asked for within it.
-    void EvaluateLootPosition(ULevel* level, int32 positionIndex, const FQManagedLootPosition* position, const FVector& pawnLocation,
-                              TArray<FQLootRequestInfo>& r_requests);
+    // Its entry afterwards, null when it was dropped or never made.
+    const QManagedLootEntry* EvaluateLootPosition(ULevel* level, int32 positionIndex, const FQManagedLootPosition* position,
+                                                  const FVector& pawnLocation, TArray<FQLootRequestInfo>& r_requests);
     void HandleLevelsChanged();
     void HandleSimpleContainerRegistered(UQSimpleLootContainerComponent* container);
     void HandleSimpleContainerUnregistered(UQSimpleLootContainerComponent* container);
@@ -148,6 +150,28 @@ public:
     void DisplayLookedAtLogs();
     // A log text on this machine's console (its log).
     static void PrintLootLogToConsole(const FString& text);
+
+    // ---- debug displays (the process-wide switches of QGameDebugFlags) ----------------------
+    // What the last static pass did: vicinity entries evaluated, requests sent, and the evaluated
+    // entries still waiting for their answer.
+    struct QStaticPassCounts
+    {
+        int32 m_evaluated = 0;
+        int32 m_requests = 0;
+        int32 m_outstanding = 0;
+    };
+    const QStaticPassCounts& GetLastStaticPassCounts() const { return m_lastStaticPass; }
+    // The loot-manager switch: the counters of the pass as an on-screen message for m_processDelay.
+    // Without the game's replication info there is nothing to count overrides in: a log line instead.
+    void DisplayStaticPassCounters();
+    // The weapon-loot switch: the names of the weapons and recipes among the spawned loot actors.
+    void DrawWeaponLootTexts();
+    // The loot-manager switch: one position's state at its actor (or the position).
+    void DrawLootPositionDebugString(const QManagedLootEntry& entry, const FVector& positionLocation, bool inSpawnRange) const;
+    // Both switches: a container's state, and the weapons and recipes it holds once evaluated.
+    void DrawSimpleContainerTexts(const UQSimpleLootContainerComponent& container, const FVector& ownerLocation) const;
+    // A weapon or a crafting recipe: the loot the weapon-loot display names.
+    static bool IsWeaponLootItem(const UQInventoryItem* item);
 
     // ---- evaluation logs ------------------------------------------------------------------
     // What a log text may unpack to on a player's machine (bytes).
@@ -267,4 +291,6 @@ private:
     FQRefillingBudget m_clearBudget;
     FQRefillingBudget m_dynamicLootBudget;
     FQRefillingBudget m_evaluationLogBudget;
+    QStaticPassCounts m_lastStaticPass;
+    bool m_reportedCountersWithoutGameState = false;  // said once, not every pass
 };

@@ -28,6 +28,7 @@
 #include "Pawn/QTraitReplicationData.h"
 #include "Utilities/QRefillingBudget.h"
 #include "Vehicle/QVehicleUpgradePurchase.h"
+#include "Vehicle/QVehicleRC.h"
 #include "Components/PrimitiveComponent.h"
 #include "Inventory/QInvItemRepArray.h"
 #include "Inventory/QItemContainerComponentRepData.h"
@@ -402,8 +403,11 @@ public:
     DECLARE_SERVER_RPC(ServerAddVehicleUpgradePurchase, Reliable, WithValidation, FName, id, UClass*, vehicleBp)
     int32 m_maxVehicleUpgradePurchases = 256;  // config
     // The remote-controlled vehicle this player steers now (none otherwise); the vehicle sets it.
-    void SetSeatVehicle(AQVehicle* vehicle);
-    TWeakObjectPtr<AQVehicle> m_remoteControlledVehicle;  // transient
+    void SetSeatVehicle(AQVehicleRC* vehicle);
+    TWeakObjectPtr<AQVehicleRC> m_remoteControlledVehicle;  // transient
+    // The exit keys of the controlling client: the server ends the control of the caller's own remote
+    // vehicle; a vehicle someone else controls, or none, is refused.
+    DECLARE_SERVER_RPC(ServerEndRemoteControl, Reliable, WithValidation, AQVehicleRC*, vehicle)
     // A client's change of a vehicle's upgrade groups, passed to the vehicle's own function. Each is
     // refused unless the caller's pawn drives the vehicle, sits in it, or stands within
     // m_vehicleUpgradeReach + m_vehicleRelayTolerance of it; a mount also needs a group of the vehicle

@@ -20,6 +20,7 @@
 #include "Profile/QRKProfileManager.h"
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "RKGameModule.h"
+#include "Statistics/Challenges/QChallengesSystem.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
 namespace
@@ -97,6 +98,7 @@ void AQPlayerController::HandlePawnHealthChanged(float newHealth)
 void AQPlayerController::HandleNewCharacterProfile(FQPlayerCharacterSaveData& newProfile)
 {
     if (!HasAuthority()) return;
+    if (UQChallengesSystem* challenges = UQChallengesSystem::GetInstance(this)) challenges->OnCharacterNewProfile(newProfile, this);
     AQPawn* pawn = Cast<AQPawn>(GetPawn());
     if (!pawn) return;
     if (pawn->GetInventory())

@@ -15,6 +15,7 @@
 #include "RKGameModule.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
 #include "Vehicle/QVehicle.h"
+#include "Vehicle/QVehicleRC.h"
 
 void AQPlayerController::AddVehicleUpgradePurchase(FName id, TSubclassOf<AQVehicle> vehicleBp)
 {
@@ -70,9 +71,37 @@ void AQPlayerController::OnRep_PurchasedVehicleUpgrades()
     GetCharacterProfileData(true).m_purchasedVehicleUpgrades = m_purchasedVehicleUpgrades;
 }
 
-void AQPlayerController::SetSeatVehicle(AQVehicle* vehicle)
+void AQPlayerController::SetSeatVehicle(AQVehicleRC* vehicle)
 {
     m_remoteControlledVehicle = vehicle;
+}
+
+bool AQPlayerController::ServerEndRemoteControl_Validate(AQVehicleRC* vehicle)
+{
+    return true;
+}
+
+void AQPlayerController::ServerEndRemoteControl_Implementation(AQVehicleRC* vehicle)
+{
+    const char* call = "ServerEndRemoteControl";
+    if (!vehicle)
+    {
+        QPlayerControllerCalls::Refuse(this, call, "named no remote vehicle");
+        return;
+    }
+    const AQPlayerController* holder = vehicle->GetController();
+    if (holder == this)
+    {
+        vehicle->EndRemoteControl();
+        return;
+    }
+    // a vehicle the server freed while the exit was on its way is an honest client's timing
+    const FString reason = FString::Printf("asked to release %s, which %s", *vehicle->GetName(),
+                                           holder ? *FString::Printf("%s controls", *holder->GetName()) : "nobody controls");
+    if (holder)
+        QPlayerControllerCalls::Refuse(this, call, reason, &LogQVehicle);
+    else
+        QPlayerControllerCalls::RefuseUncounted(this, call, reason, &LogQVehicle);
 }
 
 // ---------------------------------------------------------------------------------------------

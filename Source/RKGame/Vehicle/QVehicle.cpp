@@ -62,6 +62,8 @@ AQVehicle::AQVehicle(const FObjectInitializer& init) : Super(init)
     VehicleMesh->SetGenerateOverlapEvents(false);
     VehicleMesh->m_bShouldUpdateOverlaps = false;
     bAlwaysRelevant = true;
+    // the transform goes with the chassis body's velocities and sleep while it simulates
+    bReplicateMovement = true;
     AIControllerClass = nullptr;
     m_health = CreateDefaultSubobject<UQHealthArmorComponent>(HealthComponentName);
     m_health->SetIsReplicated(true);
@@ -90,14 +92,12 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Property("m_pawnGrabComponent", &T::m_pawnGrabComponent, CPF_EditConst | CPF_InstancedReference);
     c.Property("m_simStateParams", &T::m_simStateParams, CPF_Net).RepNotify("OnRep_SimStateParams");
     c.Property("m_StartupTransform", &T::m_StartupTransform, CPF_Net).RepNotify("OnRep_StartupTransform");
-    c.Property("m_physicsState", &T::m_physicsState, CPF_Net | CPF_Transient).RepNotify("OnRep_PhysicsState");
     c.Property("m_targetLocationInterpSpeed", &T::m_targetLocationInterpSpeed, CPF_Edit);
     c.Property("m_targetRotationInterpSpeed", &T::m_targetRotationInterpSpeed, CPF_Edit);
     c.Property("m_targetLocationInterpSpeedDeactivation", &T::m_targetLocationInterpSpeedDeactivation, CPF_Edit);
     c.Property("m_targetRotationInterpSpeedDeactivation", &T::m_targetRotationInterpSpeedDeactivation, CPF_Edit);
     c.Function("OnRep_SimStateParams", &T::OnRep_SimStateParams);
     c.Function("OnRep_StartupTransform", &T::OnRep_StartupTransform);
-    c.Function("OnRep_PhysicsState", &T::OnRep_PhysicsState);
     c.Function("PlaceOnGround", &T::PlaceOnGround, FUNC_BlueprintCallable);
     c.Function("SetSimulated", &T::SetSimulated, FUNC_BlueprintCallable);
     c.Function("IsAtRest", &T::IsAtRest, FUNC_BlueprintCallable);
@@ -124,6 +124,7 @@ void AQVehicle::PostInitializeComponents()
     Super::PostInitializeComponents();
     // parked until someone drives it, handbrake held
     if (m_vehicleMovement) m_vehicleMovement->StopVehicle();
+    SetStateBit(QVSB_HandbrakeHeld, true);
     if (!m_health || !HasAuthority()) return;
     m_health->SetHealth(m_maxHealth);
     m_health->RestoreArmor();
@@ -136,7 +137,6 @@ void AQVehicle::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetim
     DOREPLIFETIME(AQVehicle, m_mountedUpgradeGroups);
     DOREPLIFETIME(AQVehicle, m_StartupTransform);
     DOREPLIFETIME(AQVehicle, m_simStateParams);
-    DOREPLIFETIME(AQVehicle, m_physicsState);
 }
 
 float AQVehicle::TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser)
@@ -184,7 +184,7 @@ float AQVehicle::GetHealth() const
 
 bool AQVehicle::IsDestroyed() const
 {
-    return m_destroyedMark || GetHealth() <= 0.0f;
+    return HasStateBit(QVSB_Destroyed) || GetHealth() <= 0.0f;
 }
 
 void AQVehicle::OnHealthReplicated()
@@ -192,12 +192,12 @@ void AQVehicle::OnHealthReplicated()
     const float health = GetHealth();
     if (health >= m_maxHealth)
     {
-        m_destroyedMark = false;
+        SetStateBit(QVSB_Destroyed, false);
         OnRepaired();
     }
     else if (health > 0.0f)
     {
-        m_destroyedMark = false;
+        SetStateBit(QVSB_Destroyed, false);
         OnDamaged();
     }
     else
@@ -210,9 +210,9 @@ void AQVehicle::HandleDestroyed(bool notRepairable)
 {
     AllLeaveVehicle();
     if (m_pawnGrabComponent) m_pawnGrabComponent->DetachAll();
-    if (m_destroyedMark) return;
+    if (HasStateBit(QVSB_Destroyed)) return;
     OnVehicleDestroyed(m_isRepairable && !notRepairable);
-    m_destroyedMark = true;
+    SetStateBit(QVSB_Destroyed, true);
 }
 
 bool AQVehicle::Die(float killingDamage, const FDamageEvent& damageEvent, AController* killer, AActor* damageCauser)
@@ -243,7 +243,7 @@ void AQVehicle::Tick(float deltaSeconds)
 {
     Super::Tick(deltaSeconds);
     const ENetMode mode = GetNetMode();
-    if (mode == NM_Client && m_hasInterpTarget)
+    if (mode == NM_Client && HasStateBit(QVSB_HasInterpolationTarget))
     {
         const bool bSimulating = m_simStateParams.m_currentSimulationState;
         const float locationSpeed = bSimulating ? m_targetLocationInterpSpeed : m_targetLocationInterpSpeedDeactivation;
@@ -252,7 +252,6 @@ void AQVehicle::Tick(float deltaSeconds)
         const FRotator rotation = FMath::RInterpTo(GetActorRotation(), m_interpTargetRotation, deltaSeconds, rotationSpeed);
         SetActorLocationAndRotation(location, rotation, false, nullptr, ETeleportType::TeleportPhysics);
     }
-    if (HasAuthority() && m_simStateParams.m_currentSimulationState) CapturePhysicsState();
     // nobody sees the occupants on a dedicated server
     if (mode == NM_DedicatedServer) return;
     UpdateOccupantAnimation();
@@ -656,7 +655,15 @@ void AQVehicle::PlaceOnGround(FVector location, FRotator rotation, bool enablePh
         return;
     }
     const FRotator placed = (p1 - p0).Rotation();
+    // A chassis the vehicle manager already drives keeps its body where physics has it when only the
+    // component moves: its body is teleported along, keeping its place on the chassis.
+    FPhysScene* scene = VehicleMesh->GetPhysicsScene();
+    const FPhysicsBodyHandle body = VehicleMesh->GetBodyHandle();
+    const bool bRolling = m_vehicleMovement && m_vehicleMovement->GetPhysicsVehicle() && scene && scene->IsValidBody(body) &&
+                          scene->IsSimulatingPhysics(body);
+    const FTransform bodyOnChassis = bRolling ? scene->GetBodyTransform(body).GetRelativeTransform(GetActorTransform()) : FTransform::Identity;
     SetActorLocationAndRotation(p0, placed, false, nullptr, ETeleportType::TeleportPhysics);
+    if (bRolling) scene->SetBodyTransform(body, bodyOnChassis * GetActorTransform(), ETeleportType::TeleportPhysics);
     m_StartupTransform.Location = p0;
     m_StartupTransform.Rotation = placed;
     ForceNetUpdate();
@@ -724,37 +731,15 @@ bool AQVehicle::IsAtRest() const
     return scene && scene->IsValidBody(body) && !scene->IsAwake(body);
 }
 
-void AQVehicle::CapturePhysicsState()
+void AQVehicle::PostNetReceivePhysicState(const FRepMovement& state)
 {
-    FPhysScene* scene = VehicleMesh ? VehicleMesh->GetPhysicsScene() : nullptr;
-    const FPhysicsBodyHandle body = VehicleMesh ? VehicleMesh->GetBodyHandle() : FPhysicsBodyHandle();
-    if (!scene || !scene->IsValidBody(body) || !scene->IsSimulatingPhysics(body)) return;
-    const FTransform transform = scene->GetBodyTransform(body);
-    const FVector angular = scene->GetAngularVelocityInRadians(body);
-    m_physicsState.Location = transform.GetLocation();
-    m_physicsState.Rotation = transform.GetRotation().Rotator();
-    m_physicsState.LinearVelocity = scene->GetLinearVelocity(body);
-    m_physicsState.AngularVelocity = FVector(FMath::RadiansToDegrees(angular.X), FMath::RadiansToDegrees(angular.Y), FMath::RadiansToDegrees(angular.Z));
-    m_physicsState.bSimulatedPhysicSleep = !scene->IsAwake(body);
-    m_physicsState.bRepPhysics = true;
-}
-
-void AQVehicle::PostNetReceiveTransform(const FVector& location, const FRotator& rotation)
-{
-    if (m_simStateParams.m_currentSimulationState && m_physicsState.bRepPhysics && VehicleMesh && VehicleMesh->IsSimulatingPhysics()) return;
-    Super::PostNetReceiveTransform(location, rotation);
-}
-
-void AQVehicle::OnRep_PhysicsState()
-{
-    if (GetNetMode() != NM_Client || !m_physicsState.bRepPhysics) return;
-    FQVehicleRigidBodyState state;
-    state.Position = m_physicsState.Location;
-    state.Quaternion = m_physicsState.Rotation.Quaternion();
-    state.LinVel = m_physicsState.LinearVelocity;
-    state.AngVel = m_physicsState.AngularVelocity;
-    state.bSleeping = m_physicsState.bSimulatedPhysicSleep;
-    ApplyRigidBodyState(state);
+    FQVehicleRigidBodyState target;
+    target.Position = state.Location;
+    target.Quaternion = state.Rotation.Quaternion();
+    target.LinVel = state.LinearVelocity;
+    target.AngVel = state.AngularVelocity;
+    target.bSleeping = state.bSimulatedPhysicSleep;
+    ApplyRigidBodyState(target);
 }
 
 void AQVehicle::ApplyRigidBodyState(const FQVehicleRigidBodyState& state)
@@ -763,51 +748,12 @@ void AQVehicle::ApplyRigidBodyState(const FQVehicleRigidBodyState& state)
     if (!root) return;
     if (m_simStateParams.m_currentSimulationState)
     {
-        m_hasInterpTarget = true;
+        SetStateBit(QVSB_HasInterpolationTarget, true);
         m_interpTargetLocation = state.Position;
         m_interpTargetRotation = state.Quaternion.Rotator();
     }
     FPhysScene* scene = root->GetPhysicsScene();
     const FPhysicsBodyHandle body = root->GetBodyHandle();
     if (!scene || !scene->IsValidBody(body)) return;
-    const FQuat q = state.Quaternion;
-    const float sizeSq = q.SizeSquared();
-    if (sizeSq < 0.0001f)
-    {
-        UE_LOG(LogPhysics, Warning, "Invalid zero quaternion set for body. (%s)", *GetName());
-        return;
-    }
-    if (FMath::Abs(sizeSq - 1.0f) > 0.0001f)
-    {
-        UE_LOG(LogPhysics, Warning, "Quaternion (%f %f %f %f) with non-unit magnitude detected. (%s)", q.X, q.Y, q.Z, q.W, *GetName());
-        return;
-    }
-    const FRigidBodyErrorCorrection& fix = m_physicsErrorCorrection;
-    const FTransform current = scene->GetBodyTransform(body);
-    const FVector currentLinVel = scene->GetLinearVelocity(body);
-
-    const FVector delta = state.Position - current.GetLocation();
-    const bool bSnap = delta.SizeSquared() >= fix.LinearDeltaThresholdSq || currentLinVel.SizeSquared() < fix.BodySpeedThresholdSq;
-    const FVector linearFix = bSnap ? FVector::ZeroVector : delta * fix.LinearRecipFixTime;
-
-    FQuat deltaQ = q * current.GetRotation().Inverse();
-    if (deltaQ.W < 0.0f) deltaQ = FQuat(-deltaQ.X, -deltaQ.Y, -deltaQ.Z, -deltaQ.W);  // the short way round
-    FVector axis;
-    float angle;
-    deltaQ.ToAxisAndAngle(axis, angle);
-    if (angle > PI) angle -= 2.0f * PI;
-    if (FMath::Abs(angle) < 1e-6f) axis = FVector(1, 0, 0);
-    FVector angularFixDeg = FVector::ZeroVector;
-    if (FMath::Abs(angle) < fix.AngularDeltaThreshold)
-    {
-        angularFixDeg = axis * FMath::RadiansToDegrees(angle) * (1.0f - fix.AngularInterpAlpha) * fix.AngularRecipFixTime;
-    }
-
-    if (bSnap) scene->SetBodyTransform(body, FTransform(q, state.Position), ETeleportType::TeleportPhysics);
-    scene->SetLinearVelocity(body, state.LinVel + linearFix);
-    const FVector angularDeg = state.AngVel + angularFixDeg;
-    scene->SetAngularVelocityInRadians(
-        body, FVector(FMath::DegreesToRadians(angularDeg.X), FMath::DegreesToRadians(angularDeg.Y), FMath::DegreesToRadians(angularDeg.Z)));
-    if (!scene->IsAwake(body)) scene->WakeUp(body);
-    else if (state.bSleeping && linearFix.SizeSquared() < 0.0001f && angularFixDeg.SizeSquared() < 0.0001f) scene->PutToSleep(body);
+    UE::Physics::ApplyRigidBodyState(*scene, body, state, m_physicsErrorCorrection, GetName());
 }

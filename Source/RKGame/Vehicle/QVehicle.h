@@ -77,15 +77,18 @@ public:
     FRotator m_deactivationTargetRotation = FRotator::ZeroRotator;
 };
 
-// A chassis body state as the server sent it: position, orientation, velocities (angular in degrees
-// per second) and whether the body sleeps.
-struct FQVehicleRigidBodyState
+// A chassis body state as the server sent it (the engine's rigid-body state).
+using FQVehicleRigidBodyState = FRigidBodyState;
+
+// The bits of the vehicle's state word; all clear at construction.
+enum EQVehicleStateBit : uint32
 {
-    FVector Position = FVector::ZeroVector;
-    FQuat Quaternion = FQuat::Identity;
-    FVector LinVel = FVector::ZeroVector;
-    FVector AngVel = FVector::ZeroVector;
-    bool bSleeping = false;
+    QVSB_Destroyed = 1u << 0,
+    QVSB_HasInterpolationTarget = 1u << 1,  // set by the first received physics state, never cleared
+    QVSB_HandbrakeHeld = 1u << 2,
+    QVSB_Reversing = 1u << 3,
+    QVSB_FirstPersonCamera = 1u << 4,
+    QVSB_DriverVisible = 1u << 5,  // m_isDriverVisible
 };
 
 class AQVehicle : public APawn, public IQInterface_PawnHealth
@@ -221,18 +224,18 @@ public:
     // Client: corrects the local chassis body towards a received body state with
     // m_physicsErrorCorrection, and glides the actor there.
     void ApplyRigidBodyState(const FQVehicleRigidBodyState& state);
-    void OnRep_PhysicsState();
-    // While the chassis simulates, the received body state moves it; a bare transform would undo
-    // the correction.
-    void PostNetReceiveTransform(const FVector& location, const FRotator& rotation) override;
-    // The server's chassis body state, refreshed every tick while it simulates.
-    void CapturePhysicsState();
+    // The net layer brought the server's chassis body state with the transform: the correction
+    // above, with the vehicle's own settings.
+    void PostNetReceivePhysicState(const FRepMovement& state) override;
     FQVehicleSimulationStateParams m_simStateParams;  // replicated
     FRepMovement m_StartupTransform;                   // replicated: location and rotation
-    FRepMovement m_physicsState;                       // replicated: the chassis body's state
     FVector m_interpTargetLocation = FVector::ZeroVector;
     FRotator m_interpTargetRotation = FRotator::ZeroRotator;
-    bool m_hasInterpTarget = false;
+
+    // ---- state word ---------------------------------------------------------------------------
+    bool HasStateBit(EQVehicleStateBit bit) const { return (m_stateWord & bit) != 0; }
+    void SetStateBit(EQVehicleStateBit bit, bool value) { m_stateWord = value ? (m_stateWord | bit) : (m_stateWord & ~static_cast<uint32>(bit)); }
+    uint32 m_stateWord = 0;
     float m_targetLocationInterpSpeed = 5.0f;
     float m_targetRotationInterpSpeed = 2.0f;
     float m_targetLocationInterpSpeedDeactivation = 15.0f;
@@ -252,6 +255,4 @@ private:
     void UpgradeGroupsChanged();
     // Mounts on this machine; false when the group is unknown or its category has no slot.
     bool MountUpgradeGroupLocal(FName id);
-
-    bool m_destroyedMark = false;
 };

@@ -1,6 +1,8 @@
 #include "Vehicle/QVehicleMovementComponent.h"
 
 #include "Components/PrimitiveComponent.h"
+#include "GameFramework/Canvas.h"
+#include "Physics/PhysVehicle.h"
 #include "CoreUObject/ClassBuilder.h"
 #include "Net/UnrealNetwork.h"
 #include "Online/QBeaconClient.h"
@@ -8,6 +10,8 @@
 #include "Online/QBeaconManager.h"
 #include "Physics/PhysScene.h"
 #include "Vehicles/VehicleWheel.h"
+
+#include <climits>
 
 IMPLEMENT_CLASS(UQVehicleMovementComponent, "/Script/RKGame", CLASS_None)
 IMPLEMENT_STRUCT(FQAdditionalWheelSetup, "/Script/RKGame")
@@ -101,6 +105,70 @@ float UQVehicleMovementComponent::GetMaxSpeedForGear(int32 gear) const
     else if (gear - 1 < gears.Num()) ratio = gears[gear - 1].Ratio;
     const float circumference = !Wheels.IsEmpty() && Wheels[0] ? 2.0f * PI * Wheels[0]->ShapeRadius : 1.0f;
     return MaxEngineRPM / 60.0f / (ratio * 4.1f) * circumference;
+}
+
+namespace QVehicleDebug
+{
+// Truncated; a value outside the integer range (or not a number) prints as the smallest integer.
+int32 TruncateForDisplay(float value)
+{
+    if (!(value > -2147483648.0f && value < 2147483648.0f)) return INT_MIN;
+    return static_cast<int32>(value);
+}
+
+constexpr float GraphSize = 100.0f;
+constexpr float GraphAdvance = 110.0f;
+
+// One telemetry channel as a framed graph with its title; samples of -1..1 around the middle line.
+void DrawSlipGraph(UCanvas& canvas, const FString& title, const TArray<float>& samples, float x, float y)
+{
+    canvas.K2_DrawBox(FVector2D(x, y), FVector2D(GraphSize, GraphSize));
+    canvas.DrawText(nullptr, title, x + 2.0f, y + 2.0f);
+    const float middle = y + GraphSize * 0.5f;
+    const float step = samples.Num() > 1 ? GraphSize / static_cast<float>(samples.Num() - 1) : 0.0f;
+    for (int32 i = 1; i < samples.Num(); ++i)
+    {
+        const float a = FMath::Clamp(samples[i - 1], -1.0f, 1.0f);
+        const float b = FMath::Clamp(samples[i], -1.0f, 1.0f);
+        canvas.K2_DrawLine(FVector2D(x + step * (i - 1), middle - a * GraphSize * 0.5f), FVector2D(x + step * i, middle - b * GraphSize * 0.5f));
+    }
+}
+}
+
+void UQVehicleMovementComponent::DrawVehicleDebug(UCanvas* canvas, float& yl, float& yPos)
+{
+    using namespace QVehicleDebug;
+    FPhysVehicle* vehicle = GetPhysicsVehicle();
+    FPhysScene* scene = vehicle ? vehicle->GetScene() : nullptr;
+    if (!canvas || !scene) return;
+    scene->SetVehicleTelemetry(vehicle);
+    const UFont* font = nullptr;  // the small font
+    auto line = [&](const FString& text) {
+        yl = canvas->DrawText(font, text, 4.0f, yPos);
+        yPos += yl;
+    };
+    line(FString::Printf("Speed: %d  Max Gear Speed: %d  Top Speed: %d", TruncateForDisplay(GetForwardSpeed()),
+                         TruncateForDisplay(GetMaxSpeedForGear(GetTargetGear())), TruncateForDisplay(GetMaxSpeedForGear(0))));
+    line(FString::Printf("RPM : %d  Max RPM: %d", TruncateForDisplay(GetEngineRotationSpeed()), TruncateForDisplay(MaxEngineRPM)));
+    line(FString::Printf("Steering: %f", SteeringInput));
+    line(FString::Printf("Throttle: %f", ThrottleInput));
+    line(FString::Printf("Brake: %f", BrakeInput));
+    line(FString::Printf("Handbrake: %f", HandbrakeInput));
+    line(FString::Printf("Target Gear: %d  Current Gear %d", GetTargetGear(), GetCurrentGear()));
+    line(FString::Printf("Unreal Mass: %.2f  PhysX Mass %.2f", Mass, vehicle->GetChassisMass()));
+
+    const TArray<TArray<float>>& telemetry = scene->GetVehicleTelemetryData();
+    if (telemetry.IsEmpty()) return;
+    yPos = FMath::Max(yPos, static_cast<float>(canvas->SizeY) - GraphSize);
+    float x = 4.0f;
+    for (int32 channel = 0; channel + 1 < telemetry.Num(); channel += 2)
+    {
+        DrawSlipGraph(*canvas, "Longitudinal Tire Slip", telemetry[channel], x, yPos);
+        x += GraphAdvance;
+        DrawSlipGraph(*canvas, "Lateral Tire Slip", telemetry[channel + 1], x, yPos);
+        x += GraphAdvance;
+    }
+    yPos += GraphSize + yl;
 }
 
 FVector UQVehicleMovementComponent::GetVehicleLinearVelocity() const

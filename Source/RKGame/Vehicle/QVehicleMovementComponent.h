@@ -9,6 +9,7 @@
 #include "Vehicles/WheeledVehicleMovementComponent4W.h"
 
 class AQBeaconClient;
+class UCanvas;
 class AQBeaconHostObject;
 class AQBeaconManager;
 
@@ -55,6 +56,11 @@ public:
     float GetThrottleInput() const { return RawThrottleInput; }
     // Theoretical top speed in a gear (cm/s): gear 0 the last forward gear, negative the reverse gear.
     float GetMaxSpeedForGear(int32 gear) const;
+
+    // Debug lines (speed, RPM, the four inputs, gears, masses) at x 4 from yPos down, each moving yPos
+    // by its height; with the scene's telemetry of this vehicle (it becomes the telemetry vehicle),
+    // two slip graphs a wheel near the canvas bottom. Nothing at all before the physics vehicle exists.
+    void DrawVehicleDebug(UCanvas* canvas, float& yl, float& yPos);
 
     // Writes the given classes into the wheel setups, in order, while both last; the wheels are made
     // anew only when one changed.

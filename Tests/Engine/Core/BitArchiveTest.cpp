@@ -1,4 +1,5 @@
 #include "Core/CoreMinimal.h"
+#include "Core/Serialization/BitCopy.h"
 #include "Core/Serialization/BitReader.h"
 #include "Core/Serialization/BitWriter.h"
 #include "Core/Serialization/NetBitReader.h"
@@ -124,6 +125,37 @@ TEST(BitArchiveTest, UnalignedBitBlocksRoundTripAtEveryOffset)
             }
             ASSERT_EQ(reader.ReadBit(), 1);
             ASSERT_TRUE(reader.AtEnd());
+        }
+    }
+}
+
+// The bit-block copy under both archives, against a copy made bit by bit: any source and target
+// offset, short and long blocks, the target's other bits (and every byte past the block) untouched.
+TEST(BitArchiveTest, BitBlockCopiesMatchACopyMadeBitByBit)
+{
+    std::mt19937 random(99);
+    uint8 source[40];
+    for (uint8& b : source) b = static_cast<uint8>(random());
+    for (int32 srcOffset = 0; srcOffset < 16; ++srcOffset)
+    {
+        for (int32 destOffset = 0; destOffset < 16; ++destOffset)
+        {
+            for (int32 length : {0, 1, 7, 8, 9, 31, 55, 56, 57, 63, 64, 65, 112, 113, 200, 300})
+            {
+                uint8 target[48];
+                for (uint8& b : target) b = static_cast<uint8>(random());
+                uint8 expected[48];
+                std::memcpy(expected, target, sizeof(target));
+                for (int32 bit = 0; bit < length; ++bit)
+                {
+                    const int32 from = srcOffset + bit, to = destOffset + bit;
+                    const uint8 value = (source[from >> 3] >> (from & 7)) & 1;
+                    expected[to >> 3] = static_cast<uint8>((expected[to >> 3] & ~(1 << (to & 7))) | (value << (to & 7)));
+                }
+                SerializationPrivate::appBitsCpy(target, destOffset, source, srcOffset, length);
+                ASSERT_EQ(std::memcmp(target, expected, sizeof(target)), 0)
+                    << "source offset " << srcOffset << " target offset " << destOffset << " length " << length;
+            }
         }
     }
 }

@@ -194,6 +194,80 @@ TEST_F(TraceTest, ByObjectTypeIgnoresResponses)
     EXPECT_FALSE(Scene.LineTraceTestByObjectType(FVector::ZeroVector, FVector(1000, 0, 0), FCollisionObjectQueryParams(ECC_Vehicle)));
 }
 
+// Queries pass over a body by the collision settings its broadphase entry carries, so each change of
+// the settings after the body was made must reach every kind of query, the mesh of a body that has
+// one included.
+TEST_F(TraceTest, SettingsChangedAfterCreationReachEveryKindOfQuery)
+{
+    FTriMeshCollisionData mesh;
+    mesh.Vertices = {FVector(-10, -100, -100), FVector(-10, 100, -100), FVector(-10, 100, 100), FVector(-10, -100, 100)};
+    mesh.Indices = {FTriIndices{0, 1, 2}, FTriIndices{0, 2, 3}};
+    const FPhysicsBodyHandle wall =
+        Scene.CreateBody(MakeBody(FName("NoCollision"), 5), BoxGeom(FVector(10, 100, 100)), FTransform(FVector(200, 0, 0)), &mesh, {});
+    const FPhysicsBodyHandle capsule = Scene.CreateBody(MakeBody(FName("Pawn"), 6), CapsuleGeom(20, 50), FTransform(FVector::ZeroVector));
+    ASSERT_TRUE(Scene.IsValidBody(wall) && Scene.IsValidBody(capsule));
+
+    const FVector from(0, 0, 0), to(400, 0, 0);
+    const FCollisionQueryParams complexParams(FName("Complex"), true);
+    struct FSeen
+    {
+        bool simple, complex, sweep, overlap, bounds, bodySweep, worldStatic, pawn;
+    };
+    auto look = [&]() {
+        FSeen seen;
+        FHitResult hit;
+        seen.simple = Scene.LineTraceSingleByChannel(hit, from, to, ECC_Visibility) && hit.Body == wall;
+        seen.complex = Scene.LineTraceSingleByChannel(hit, from, to, ECC_Visibility, complexParams) && hit.Body == wall;
+        seen.sweep = Scene.SweepSingleByChannel(hit, from, to, FQuat::Identity, ECC_Visibility, FCollisionShape::MakeSphere(10)) && hit.Body == wall;
+        seen.overlap = Scene.OverlapAnyTestByChannel(FVector(200, 0, 0), FQuat::Identity, ECC_Visibility, FCollisionShape::MakeSphere(10));
+        TArray<FOverlapResult> inBox;
+        seen.bounds = Scene.OverlapBoundsMultiByChannel(inBox, FBox(FVector(190, -10, -10), FVector(210, 10, 10)), ECC_Visibility) || !inBox.IsEmpty();
+        TArray<FHitResult> hits;
+        seen.bodySweep = Scene.ComponentSweepMulti(hits, capsule, from, to, FQuat::Identity) && hits.Last().Body == wall;
+        // from past the capsule, itself a pawn
+        seen.worldStatic = Scene.LineTraceTestByObjectType(FVector(100, 0, 0), to, FCollisionObjectQueryParams(ECC_WorldStatic));
+        seen.pawn = Scene.LineTraceTestByObjectType(FVector(100, 0, 0), to, FCollisionObjectQueryParams(ECC_Pawn));
+        return seen;
+    };
+    auto expectSeen = [&](const char* step, const FSeen& want) {
+        const FSeen seen = look();
+        EXPECT_EQ(seen.simple, want.simple) << step;
+        EXPECT_EQ(seen.complex, want.complex) << step;
+        EXPECT_EQ(seen.sweep, want.sweep) << step;
+        EXPECT_EQ(seen.overlap, want.overlap) << step;
+        EXPECT_EQ(seen.bounds, want.bounds) << step;
+        EXPECT_EQ(seen.bodySweep, want.bodySweep) << step;
+        EXPECT_EQ(seen.worldStatic, want.worldStatic) << step;
+        EXPECT_EQ(seen.pawn, want.pawn) << step;
+    };
+    expectSeen("made without collision", {false, false, false, false, false, false, false, false});
+    ASSERT_TRUE(Scene.SetCollisionProfileName(wall, FName("BlockAll")));
+    expectSeen("blocking all", {true, true, true, true, true, true, true, false});
+    Scene.SetResponseToChannel(wall, ECC_Visibility, ECR_Ignore);
+    expectSeen("ignoring visibility", {false, false, false, false, false, true, true, false});
+    Scene.SetResponseToChannel(wall, ECC_Visibility, ECR_Block);
+    Scene.SetResponseToChannel(wall, ECC_Pawn, ECR_Ignore);
+    expectSeen("ignoring pawns", {true, true, true, true, true, false, true, false});
+    Scene.SetResponseToChannel(wall, ECC_Pawn, ECR_Block);
+    // the moving body's own settings count as they are at the sweep
+    Scene.SetResponseToChannel(capsule, ECC_WorldStatic, ECR_Ignore);
+    expectSeen("the mover ignoring the world", {true, true, true, true, true, false, true, false});
+    Scene.SetResponseToChannel(capsule, ECC_WorldStatic, ECR_Block);
+    Scene.SetObjectType(wall, ECC_PhysicsBody);
+    expectSeen("a physics body", {true, true, true, true, true, true, false, false});
+    Scene.SetObjectType(wall, ECC_Pawn);
+    Scene.SetResponseToAllChannels(wall, ECR_Ignore);
+    // object queries read no responses
+    expectSeen("ignoring all, a pawn", {false, false, false, false, false, false, false, true});
+    ASSERT_TRUE(Scene.SetCollisionProfileName(wall, FName("BlockAll")));
+    expectSeen("the profile again", {true, true, true, true, true, true, true, false});
+    Scene.SetCollisionEnabled(wall, ECollisionEnabled::NoCollision);
+    expectSeen("no collision", {false, false, false, false, false, false, false, false});
+    Scene.SetCollisionEnabled(wall, ECollisionEnabled::QueryOnly);
+    Scene.SetBodyScale3D(wall, FVector(1, 1, 1.5f));
+    expectSeen("rebuilt at a new scale", {true, true, true, true, true, true, true, false});
+}
+
 TEST_F(TraceTest, OwnerResolverFillsTheResultAndDestroyedBodiesVanish)
 {
     const FPhysicsBodyHandle wall = AddStaticBox(Scene, FVector(100, 0, 0), FVector(5, 100, 100), 5);

@@ -3,6 +3,7 @@
 // notifications on both sides; level visibility moves players in and out; the counters follow.
 #include "RKGame/Components/ReplicatedComponentTestTypes.h"
 
+#include "Engine/EngineDelegates.h"
 #include "Engine/Level.h"
 
 namespace
@@ -644,4 +645,49 @@ TEST_F(QReplicatedComponentManagerTest, ActorsGoingOneAfterAnotherLeaveTheOthers
     SetClientLevelVisible(0, false);
     SetClientLevelVisible(0, true);
     EXPECT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 11);
+}
+
+// The world's destruction is stood in for by its event (the fixture destroys the worlds itself later).
+TEST_F(QReplicatedComponentManagerTest, TheWorldsDestructionDropsEveryElementAndRecordAtOnce)
+{
+    StartServer(2);
+    SetClientLevelVisible(0, true);
+    SetClientLevelVisible(1, true);
+    TArray<ARepTestActor*> actors;
+    for (int32 i = 0; i < 4; ++i)
+    {
+        actors.Add(SpawnRepActor(i % 2 == 0));
+        actors[i]->m_repComponent->SetProperty(Health, IntBag(i));
+        actors[i]->m_repComponent->SetProperty(Label, IntBag(10 + i));
+    }
+    // a gap not yet closed is no element any more
+    actors[3]->m_repComponent->SetProperty(Label, FQReplicatedActorData());
+    Tick();
+    const int64 elementsBefore = Stat("Server Data Elements");
+    ASSERT_EQ(ServerManager()->GetDataArray().Items.Num(), 7);
+    ASSERT_EQ(ServerPlayerManager(0)->GetManagedData().Items.Num(), 7);
+
+    // another world's end is not this one's
+    FEngineDelegates::OnWorldDestroyed.Broadcast(ClientWorld(0));
+    EXPECT_EQ(ServerManager()->GetDataArray().Items.Num(), 7);
+    EXPECT_EQ(ServerPlayerManager(1)->GetManagedData().Items.Num(), 7);
+
+    FEngineDelegates::OnWorldDestroyed.Broadcast(ServerWorld());
+    EXPECT_TRUE(m_log.Contains("Dropped 7 elements with the world"));
+    EXPECT_EQ(Stat("Server Data Elements"), elementsBefore - 7);
+    EXPECT_TRUE(ServerManager()->GetDataArray().Items.IsEmpty());
+    for (int32 client : {0, 1}) EXPECT_TRUE(ServerPlayerManager(client)->GetManagedData().Items.IsEmpty()) << client;
+    for (ARepTestActor* actor : actors)
+    {
+        for (int32 property = 0; property < actor->m_repComponent->GetNumPropertyDefinitions(); ++property)
+        {
+            EXPECT_EQ(actor->m_repComponent->GetPropertyDefinition(property)->m_dataIndex, INDEX_NONE) << *actor->GetName() << " " << property;
+        }
+        EXPECT_EQ(ReadInt(actor->m_repComponent->GetProperty(Health)), -1) << *actor->GetName();
+    }
+
+    // the actors' own unregistration then finds nothing left to drop, and counts nothing twice
+    for (ARepTestActor* actor : actors) actor->Destroy();
+    EXPECT_EQ(Stat("Server Data Elements"), elementsBefore - 7);
+    EXPECT_FALSE(m_log.Contains("Failed to set data", "LogQReplicationManager", ELogVerbosity::Warning));
 }

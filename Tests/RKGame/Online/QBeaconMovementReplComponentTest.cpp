@@ -29,7 +29,7 @@ public:
 };
 IMPLEMENT_CLASS(AQMovementReplTestActor, "/Script/RKGameTests", CLASS_None)
 
-// A drone that counts its script events.
+// A drone that counts its script events and, like the drone's script class, explodes itself.
 class AQCountingTestDrone : public AQVehicleRCDrone
 {
     DECLARE_CLASS(AQCountingTestDrone, AQVehicleRCDrone)
@@ -41,7 +41,12 @@ public:
         c.ImplementsScriptEvent("OnExplode");
         c.ImplementsScriptEvent("OnUpdated");
     }
-    void OnExplode() override { ++m_explodes; }
+    // as the drone's script class does: its explosion marks the drone exploded
+    void OnExplode() override
+    {
+        ++m_explodes;
+        Explode();
+    }
     void OnUpdated() override { ++m_updates; }
     int32 m_explodes = 0;
     int32 m_updates = 0;
@@ -160,7 +165,7 @@ TEST_F(QBeaconMovementReplComponentTest, TheHostsDroneRecordsMoveTheDroneElsewhe
     const TArray<AQCountingTestDrone*> followers = {drone, onOther};
     for (AQVehicleRCDrone* copy : {static_cast<AQVehicleRCDrone*>(drone), static_cast<AQVehicleRCDrone*>(onHost), static_cast<AQVehicleRCDrone*>(onOther)})
     {
-        copy->VehicleMesh->SetSimulatePhysics(true);
+        copy->m_mesh->SetSimulatePhysics(true);
     }
     UQBeaconMovementReplComponent* hostComponent = onHost->m_beaconMovementRepl;
     ASSERT_TRUE(hostComponent->PromoteToHost(Cast<AQPlayerController>(ClientController(0))));
@@ -173,14 +178,14 @@ TEST_F(QBeaconMovementReplComponentTest, TheHostsDroneRecordsMoveTheDroneElsewhe
     {
         ASSERT_NE(copy->m_beaconMovementRepl->m_beaconClient, nullptr);
         EXPECT_EQ(copy->m_beaconMovementRepl->m_beaconClient->GetConnectionState(), EBeaconConnectionState::Open);
-        EXPECT_TRUE(copy->VehicleMesh->BodyInstance.bSimulatePhysics);
+        EXPECT_TRUE(copy->m_mesh->BodyInstance.bSimulatePhysics);
         EXPECT_FALSE(copy->m_beaconMovementRepl->m_followsRecords);
         EXPECT_EQ(copy->m_updates, 0);
     }
 
     // the host drives: its drone's state reaches the server and the other client
     hostComponent->Activate(false);
-    onHost->VehicleMesh->SetSimulatePhysics(false);
+    onHost->m_mesh->SetSimulatePhysics(false);
     onHost->SetActorLocationAndRotation(FVector(200.4f, -300.0f, 400.0f), FRotator(0.0f, 90.0f, 0.0f));
     onHost->m_rotorSpeed = 55.0f;
     AdvanceSeconds(0.5f);
@@ -193,7 +198,7 @@ TEST_F(QBeaconMovementReplComponentTest, TheHostsDroneRecordsMoveTheDroneElsewhe
         EXPECT_GT(copy->m_updates, 0);
         EXPECT_EQ(copy->m_explodes, 0);
         // the records stand in for its physics now
-        EXPECT_FALSE(copy->VehicleMesh->BodyInstance.bSimulatePhysics);
+        EXPECT_FALSE(copy->m_mesh->BodyInstance.bSimulatePhysics);
         EXPECT_TRUE(copy->m_beaconMovementRepl->m_followsRecords);
     }
     // the host's own drone follows nobody
@@ -211,11 +216,11 @@ TEST_F(QBeaconMovementReplComponentTest, TheHostsDroneRecordsMoveTheDroneElsewhe
 
     // a link that fails hands the drone back to its own physics
     drone->m_beaconMovementRepl->m_beaconClient->OnFailure();
-    EXPECT_TRUE(drone->VehicleMesh->BodyInstance.bSimulatePhysics);
+    EXPECT_TRUE(drone->m_mesh->BodyInstance.bSimulatePhysics);
     EXPECT_FALSE(drone->m_beaconMovementRepl->m_followsRecords);
     // and so does becoming the host
     ASSERT_TRUE(onOther->m_beaconMovementRepl->PromoteToHost(Cast<AQPlayerController>(ClientController(1))));
-    EXPECT_TRUE(onOther->VehicleMesh->BodyInstance.bSimulatePhysics);
+    EXPECT_TRUE(onOther->m_mesh->BodyInstance.bSimulatePhysics);
     EXPECT_FALSE(onOther->m_beaconMovementRepl->m_followsRecords);
 }
 

@@ -44,6 +44,8 @@ protected:
         UQDataTable* table = NewObject<UQDataTable>();
         ASSERT_TRUE(table->ReadFromText("RowStruct=QRewardPackageDataTableRow\n[Small]\nm_xp=40\nm_serumPoints=3\nm_asp=15\n", "rewards.tablesrc"));
         ServerGameState()->m_rewardsSystemData.m_rewardPackageDataTable = table;
+        // stands in for the table's replication: a table made here is no asset a client could load
+        Cast<AQGameReplicationInfo>(ClientWorld(0)->GetGameState())->m_rewardsSystemData.m_rewardPackageDataTable = table;
     }
     AQPlayerController* Server() const { return Cast<AQPlayerController>(ServerControllerOf(0)); }
     int32 ServerXP() const { return Server()->GetQPRI()->GetXP(); }
@@ -67,7 +69,7 @@ TEST_F(QPlayerControllerRewardsTest, AClientsGrantIsTakenOnlyWithCheats)
     StartWithPackages();
     const int32 xpBefore = ServerXP();
     m_log.Clear();
-    Client(0)->ServerGiveRewardsFromPackage("Small", 1.0f, EQRewardingReason::Quest, "Q1", EQRewardTier::Gold);
+    Client(0)->ServerGiveRewardsFromPackage("Small", 1.0f, EQRewardingReason::QuestCompletion, "Q1", EQRewardTier::Gold);
     TickFrames(5);
     EXPECT_EQ(Refusals("asked for reward package Small without cheats"), 1);
     EXPECT_EQ(ServerXP(), xpBefore);
@@ -75,22 +77,12 @@ TEST_F(QPlayerControllerRewardsTest, AClientsGrantIsTakenOnlyWithCheats)
 
     Server()->AddCheats(true);
     // the client's own grant goes to the server, which computes it
-    EXPECT_TRUE(FQRewardsSystem::GiveRewardsFromPackage("Small", Client(0), 0.5f, EQRewardingReason::Quest, "Q1", EQRewardTier::Gold));
+    EXPECT_TRUE(FQRewardsSystem::GiveRewardsFromPackage("Small", Client(0), 0.5f, EQRewardingReason::QuestCompletion, "Q1", EQRewardTier::Gold));
     TickFrames(5);
     EXPECT_EQ(ServerXP(), xpBefore + 20);
-    const TArray<FGrant> onServer = GrantsOf(Server());
-    ASSERT_EQ(onServer.Num(), 1);
-    EXPECT_EQ(onServer[0].m_reward.m_xp, 20);
-    EXPECT_EQ(onServer[0].m_reward.m_asp, 8) << "7.5 rounds up";
-    EXPECT_EQ(onServer[0].m_reward.m_reason, EQRewardingReason::Quest);
-    EXPECT_EQ(onServer[0].m_reward.m_reasonId, FName("Q1"));
-    EXPECT_EQ(onServer[0].m_reward.m_tier, EQRewardTier::Gold);
-    EXPECT_FALSE(onServer[0].m_withItem);
-    // the remote client hears of it through its no-item call
-    const TArray<FGrant> onClient = GrantsOf(Client(0));
-    ASSERT_EQ(onClient.Num(), 1);
-    EXPECT_EQ(onClient[0].m_reward, onServer[0].m_reward);
-    EXPECT_FALSE(onClient[0].m_withItem);
+    // points only: no item step, so neither the client nor the listeners hear of it
+    EXPECT_TRUE(m_grants.IsEmpty());
+    EXPECT_EQ(m_log.Count("ClientRewardGranted"), 0);
 }
 
 TEST_F(QPlayerControllerRewardsTest, ACheatersGrantOutOfRangeIsRefused)
@@ -107,13 +99,13 @@ TEST_F(QPlayerControllerRewardsTest, ACheatersGrantOutOfRangeIsRefused)
         EQRewardTier m_tier;
         const char* m_log;  // null: nothing to refuse, nothing granted
     } cases[] = {
-        {"empty package id", NAME_None, 1.0f, EQRewardingReason::None, EQRewardTier::None, nullptr},
-        {"unknown package", "Huge", 1.0f, EQRewardingReason::None, EQRewardTier::None, nullptr},
-        {"not a number", "Small", std::numeric_limits<float>::quiet_NaN(), EQRewardingReason::None, EQRewardTier::None, "outside 0 to 10.0"},
-        {"negative", "Small", -1.0f, EQRewardingReason::None, EQRewardTier::None, "outside 0 to 10.0"},
-        {"too large", "Small", 10.5f, EQRewardingReason::None, EQRewardTier::None, "outside 0 to 10.0"},
+        {"empty package id", NAME_None, 1.0f, EQRewardingReason::Unknown, EQRewardTier::None, nullptr},
+        {"unknown package", "Huge", 1.0f, EQRewardingReason::Unknown, EQRewardTier::None, nullptr},
+        {"not a number", "Small", std::numeric_limits<float>::quiet_NaN(), EQRewardingReason::Unknown, EQRewardTier::None, "outside 0 to 10.0"},
+        {"negative", "Small", -1.0f, EQRewardingReason::Unknown, EQRewardTier::None, "outside 0 to 10.0"},
+        {"too large", "Small", 10.5f, EQRewardingReason::Unknown, EQRewardTier::None, "outside 0 to 10.0"},
         {"reason out of range", "Small", 1.0f, EQRewardingReason::MAX, EQRewardTier::None, "with reason 4 and tier 0"},
-        {"tier out of range", "Small", 1.0f, EQRewardingReason::None, EQRewardTier::MAX, "with reason 0 and tier 4"},
+        {"tier out of range", "Small", 1.0f, EQRewardingReason::Unknown, EQRewardTier::MAX, "with reason 0 and tier 4"},
     };
     for (const FCase& c : cases)
     {
@@ -123,7 +115,7 @@ TEST_F(QPlayerControllerRewardsTest, ACheatersGrantOutOfRangeIsRefused)
         Client(0)->ServerGiveRewardsFromPackage(c.m_id, c.m_multiplier, c.m_reason, "", c.m_tier);
         TickFrames(5);
         EXPECT_EQ(Refusals(c.m_log ? c.m_log : "ServerGiveRewardsFromPackage"), c.m_log ? 1 : 0);
-        EXPECT_EQ(m_log.Count("no reward package Huge for", "LogQStatistics", ELogVerbosity::Warning), c.m_id == FName("Huge") ? 1 : 0);
+        EXPECT_EQ(m_log.Count("Reward package not found: Huge. Player:", "LogQAchievements", ELogVerbosity::Warning), c.m_id == FName("Huge") ? 1 : 0);
     }
     EXPECT_EQ(ServerXP(), xpBefore);
     EXPECT_TRUE(m_grants.IsEmpty());
@@ -138,7 +130,7 @@ TEST_F(QPlayerControllerRewardsTest, AClientHearsOfAGrantWithItsItemAndGrantsNot
     item.m_itemBlueprintAsset = UQInventoryItem::StaticClass();
     FQRewardData reward;
     reward.m_xp = 500;
-    reward.m_reason = EQRewardingReason::Challenge;
+    reward.m_reason = EQRewardingReason::AchievementUnlock;
     const int32 xpBefore = ServerXP();
     FQRewardsSystem::HandleRewardGranted(Server(), &item, reward);
     TickFrames(5);
@@ -160,18 +152,26 @@ TEST_F(QPlayerControllerRewardsTest, AClientHearsOfAGrantWithItsItemAndGrantsNot
 
     FLogCapture capture;
     FQRewardsSystem::HandleRewardGranted(nullptr, nullptr, reward);
-    EXPECT_EQ(capture.Count("FQRewardsSystem::HandleRewardGranted: Missing player", "LogQStatistics", ELogVerbosity::Error), 1);
+    EXPECT_EQ(capture.Count("FQRewardsSystem::HandleRewardGranted: Missing player", "LogQAchievements", ELogVerbosity::Error), 1);
 }
 
 TEST_F(QPlayerControllerRewardsTest, AnUnlockedChallengeShowsOnTheClientsHUD)
 {
     StartPlayers(1);
     Client(0)->ClientSetHUD_Implementation(AQHUD::StaticClass());
+    UQDataTable* table = NewObject<UQDataTable>();
+    ASSERT_TRUE(table->ReadFromText("RowStruct=QChallengesDataTableRow\n[Headhunter]\nm_type=enemy\nm_name=\"Headhunter\"\n"
+                                    "m_details=\"Take {0} heads\"\nm_levelAmounts=5, 10, 20, 40\n",
+                                    "challenges.tablesrc"));
+    // stands in for the table's replication: a table made here is no asset a client could load
+    UQChallengesSystem* challenges = Cast<AQGameReplicationInfo>(ClientWorld(0)->GetGameState())->GetChallengeSystem();
+    challenges->Initialize(table, false);
     Server()->ClientShowChallengeUnlocked("Headhunter", 3);
+    Server()->ClientShowChallengeUnlocked("Unknown", 0);  // no entry, no toaster
     TickFrames(5);
     const AQHUD* hud = Cast<AQHUD>(Client(0)->GetHUD());
     ASSERT_NE(hud, nullptr);
     ASSERT_EQ(hud->GetTimedMessages().Num(), 1);
-    EXPECT_EQ(hud->GetTimedMessages()[0].m_headLine.ToString(), "Headhunter");
-    EXPECT_EQ(hud->GetTimedMessages()[0].m_message.ToString(), "Level 3");
+    EXPECT_EQ(hud->GetTimedMessages()[0].m_headLine.ToString(), "Challenge Completed");
+    EXPECT_EQ(hud->GetTimedMessages()[0].m_message.ToString(), "Headhunter\nTake 40 heads");
 }

@@ -21,13 +21,25 @@ inline bool WaitForSaveWriter()
     return !UQSaveGame::IsSaveRunning();
 }
 
+// Writes what an earlier test left queued behind its last writer (a profile's timer save, say), so a
+// test that counts the queue starts from an empty one and no save lands in another test's directory.
+inline bool DrainSaveQueue()
+{
+    for (int32 i = 0; i < 10 && WaitForSaveWriter() && UQSaveGame::GetNumQueuedSaves() > 0; ++i) UQSaveGame::FlushSaveQueue();
+    return WaitForSaveWriter() && UQSaveGame::GetNumQueuedSaves() == 0;
+}
+
 class FScopedSavedDir
 {
 public:
-    FScopedSavedDir() { FPaths::SetSavedDirOverride(FString(m_dir.Path().string())); }
+    FScopedSavedDir()
+    {
+        DrainSaveQueue();
+        FPaths::SetSavedDirOverride(FString(m_dir.Path().string()));
+    }
     ~FScopedSavedDir()
     {
-        WaitForSaveWriter();
+        DrainSaveQueue();
         FPaths::SetSavedDirOverride(FString());
     }
     std::filesystem::path SaveFile(const std::string& slot) const { return m_dir.Path() / "SaveGames" / (slot + ".sav"); }

@@ -1,5 +1,8 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
+#include "GameFramework/Canvas.h"
+#include "Net/ActorReplicationFrame.h"
+#include "Physics/PhysVehicle.h"
 #include "CoreTypes/QTeamIndex.h"
 #include "Engine/Level.h"
 #include "Engine/PhysicsAsset.h"
@@ -107,6 +110,8 @@ TEST(QVehicleTest, DefaultsAsTheGameTunesThem)
     EXPECT_EQ(vehicle->m_vehicleMovement->ReplicatedState.HandbrakeInput, 1.0f);
     EXPECT_EQ(vehicle->GetTeamIndex(), QTI_NoTeam);
     EXPECT_EQ(static_cast<int32>(QTI_NoTeam), 19);
+    // of the state word only the held handbrake is set
+    EXPECT_EQ(vehicle->m_stateWord, static_cast<uint32>(QVSB_HandbrakeHeld));
     // no wheel setups (the drone): no physics vehicle
     world.World->Tick(LEVELTICK_All, 1.0f / 30.0f);
     EXPECT_EQ(vehicle->m_vehicleMovement->GetPhysicsVehicle(), nullptr);
@@ -216,7 +221,9 @@ TEST(QVehicleTest, SetSimulatedFalseFreezesTheChassisAndLeavesTheVehicleManager)
     FPhysVehicle* physVehicle = vehicle->m_vehicleMovement->GetPhysicsVehicle();
     ASSERT_NE(physVehicle, nullptr);
     EXPECT_TRUE(scene.HasVehicle(physVehicle));
-    EXPECT_TRUE(vehicle->m_physicsState.bRepPhysics);  // the state it replicates is refreshed
+    // what the net layer sends with its transform while it simulates
+    EXPECT_TRUE(FActorReplicationFrame::SendsPhysics(vehicle->GetClass()));
+    EXPECT_TRUE(FActorReplicationFrame::CapturePhysics(vehicle).bRepPhysics);
 
     // true on a simulating vehicle only notes the place
     vehicle->SetSimulated(true);
@@ -293,7 +300,7 @@ TEST(QVehicleTest, ReceivedBodyStatesCorrectTheChassisByTheErrorCorrectionTable)
         EXPECT_NEAR(turned, c.bSnaps ? FMath::RadiansToDegrees(c.TurnRadians) : 0.0f, 0.05f) << c.Name;
         EXPECT_TRUE(scene.GetLinearVelocity(body).Equals(c.ExpectedLinear, 0.01f)) << c.Name;
         EXPECT_NEAR(FMath::RadiansToDegrees(scene.GetAngularVelocityInRadians(body).Z), c.ExpectedAngularDeg, 0.01f) << c.Name;
-        EXPECT_TRUE(vehicle->m_hasInterpTarget) << c.Name;
+        EXPECT_TRUE(vehicle->HasStateBit(QVSB_HasInterpolationTarget)) << c.Name;
         EXPECT_TRUE(vehicle->m_interpTargetLocation.Equals(state.Position, 0.01f)) << c.Name;
     }
 
@@ -314,4 +321,95 @@ TEST(QVehicleTest, ReceivedBodyStatesCorrectTheChassisByTheErrorCorrectionTable)
     vehicle->ApplyRigidBodyState(stretched);
     EXPECT_TRUE(log.Contains("with non-unit magnitude detected."));
     EXPECT_TRUE(scene.GetLinearVelocity(body).Equals(FVector(50, 0, 0), 0.01f));
+    // parked, nothing replicated moves here
+    EXPECT_FALSE(FActorReplicationFrame::CapturePhysics(vehicle).bRepPhysics && !vehicle->m_simStateParams.m_currentSimulationState);
+}
+
+TEST(QVehicleTest, PlaceOnGroundMovesTheBodyOfAVehicleAlreadyRolling)
+{
+    FVehicleWorld world("VehiclePlaceRolling");
+    world.AddBox(FVector(0, 0, -50), FVector(5000, 5000, 50));
+    AQVehicle* vehicle = world.SpawnVehicle(FVector(0, 0, 10), FourWheels, true);
+    for (int32 i = 0; i < 30; ++i) world.World->Tick(LEVELTICK_All, 1.0f / 30.0f);
+    FPhysScene& scene = *world.World->GetPhysicsScene();
+    const FPhysicsBodyHandle body = vehicle->VehicleMesh->GetBodyHandle();
+    ASSERT_TRUE(scene.IsSimulatingPhysics(body));
+    scene.SetLinearVelocity(body, FVector(300, 0, 0));
+    world.World->Tick(LEVELTICK_All, 1.0f / 30.0f);
+
+    vehicle->PlaceOnGround(FVector(2000, 1000, 0), FRotator(0, 45, 0), false);
+    const FVector placed = scene.GetBodyTransform(body).GetLocation();
+    EXPECT_NEAR(placed.X, 2000.0f, 1.0f);
+    EXPECT_NEAR(placed.Y, 1000.0f, 1.0f);
+    EXPECT_NEAR(FRotator(scene.GetBodyTransform(body).GetRotation()).Yaw, 45.0f, 0.5f);
+    // physics carries it on from there, not back to where it rolled
+    world.World->Tick(LEVELTICK_All, 1.0f / 30.0f);
+    EXPECT_LT(FVector::Dist2D(vehicle->GetActorLocation(), FVector(2000, 1000, 0)), 30.0f);
+    EXPECT_NEAR(vehicle->GetActorRotation().Yaw, 45.0f, 2.0f);
+}
+
+TEST(QVehicleTest, DrawVehicleDebugWritesTheDriveLinesAndTheSlipGraphsOfTheTelemetryVehicle)
+{
+    FVehicleWorld world("VehicleDebugDraw");
+    world.AddBox(FVector(0, 0, -50), FVector(5000, 5000, 50));
+    UCanvas* canvas = NewObject<UCanvas>();
+    canvas->Init(800, 600, nullptr);
+    float yl = 0.0f;
+    float y = 10.0f;
+
+    // no physics vehicle yet (no wheels): nothing at all
+    AQVehicle* bare = world.SpawnVehicle(FVector(5000, 0, 10), {});
+    world.World->Tick(LEVELTICK_All, 1.0f / 30.0f);
+    bare->m_vehicleMovement->DrawVehicleDebug(canvas, yl, y);
+    EXPECT_TRUE(canvas->GetDrawList().IsEmpty());
+    EXPECT_EQ(y, 10.0f);
+
+    AQVehicle* vehicle = world.SpawnVehicle(FVector(0, 0, 10), FourWheels, true);
+    for (int32 i = 0; i < 10; ++i) world.World->Tick(LEVELTICK_All, 1.0f / 30.0f);
+    UQVehicleMovementComponent* movement = vehicle->m_vehicleMovement;
+    FPhysVehicle* physVehicle = movement->GetPhysicsVehicle();
+    ASSERT_NE(physVehicle, nullptr);
+    FPhysScene& scene = *world.World->GetPhysicsScene();
+    EXPECT_EQ(scene.GetVehicleTelemetry(), nullptr);
+
+    // the first call makes it the telemetry vehicle; nothing recorded yet, so lines only
+    movement->DrawVehicleDebug(canvas, yl, y);
+    EXPECT_EQ(scene.GetVehicleTelemetry(), physVehicle);
+    const TArray<FString> lines = canvas->GetDrawnTexts();
+    ASSERT_EQ(lines.Num(), 8);
+    EXPECT_TRUE(lines[0].EndsWith(FString::Printf("  Max Gear Speed: %d  Top Speed: %d",
+                                                  static_cast<int32>(movement->GetMaxSpeedForGear(movement->GetTargetGear())),
+                                                  static_cast<int32>(movement->GetMaxSpeedForGear(0)))))
+        << *lines[0];
+    EXPECT_EQ(lines[1], FString::Printf("RPM : %d  Max RPM: %d", static_cast<int32>(movement->GetEngineRotationSpeed()),
+                                        static_cast<int32>(movement->MaxEngineRPM)));
+    EXPECT_EQ(lines[4], FString::Printf("Brake: %f", movement->BrakeInput));
+    EXPECT_EQ(lines[5], "Handbrake: 1.000000");  // parked
+    EXPECT_EQ(lines[7], FString::Printf("Unreal Mass: %.2f  PhysX Mass %.2f", movement->Mass, physVehicle->GetChassisMass()));
+    EXPECT_FLOAT_EQ(y, 10.0f + 8.0f * yl);
+
+    // a step records each wheel's two slips; the graphs go to the bottom of the canvas
+    world.World->Tick(LEVELTICK_All, 1.0f / 30.0f);
+    ASSERT_EQ(scene.GetVehicleTelemetryData().Num(), 8);
+    canvas->ClearDrawList();
+    y = 10.0f;
+    movement->DrawVehicleDebug(canvas, yl, y);
+    int32 longitudinal = 0;
+    int32 lateral = 0;
+    for (const FString& text : canvas->GetDrawnTexts())
+    {
+        longitudinal += text == "Longitudinal Tire Slip";
+        lateral += text == "Lateral Tire Slip";
+    }
+    EXPECT_EQ(longitudinal, 4);
+    EXPECT_EQ(lateral, 4);
+    EXPECT_FLOAT_EQ(y, 600.0f - 100.0f + 100.0f + yl);
+
+    // the record keeps the last samples only, and forgets a vehicle that went
+    for (int32 i = 0; i < FPhysScene::VehicleTelemetrySamples + 10; ++i) world.World->Tick(LEVELTICK_All, 1.0f / 30.0f);
+    for (const TArray<float>& channel : scene.GetVehicleTelemetryData()) EXPECT_EQ(channel.Num(), FPhysScene::VehicleTelemetrySamples);
+    vehicle->Destroy();
+    world.World->Tick(LEVELTICK_All, 1.0f / 30.0f);
+    EXPECT_EQ(scene.GetVehicleTelemetry(), nullptr);
+    EXPECT_TRUE(scene.GetVehicleTelemetryData().IsEmpty());
 }

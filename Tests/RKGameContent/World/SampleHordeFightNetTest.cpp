@@ -32,80 +32,26 @@
 #include "Loot/QPlayerLootManagerComponent.h"
 #include "Pawns/BP_SampleZombieBase.h"
 #include "RKGameModule.h"
-#include "TestUtilities/SampleMapNetFixture.h"
 #include "Weapons/BP_SampleRifle.h"
 #include "Weapons/BP_SampleZombieClaws.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"
 #include "Weapons/QWeapon.h"
 
+#include "SampleHordeNetFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-constexpr const char* HordeMap = "/Game/Maps/Sample_Horde";
-
-class SampleHordeFightNetTest : public FSampleMapNetTest
+class SampleHordeFightNetTest : public FSampleHordeNetTest
 {
 protected:
-    void SetUp() override
-    {
-        FSampleMapNetTest::SetUp();
-        m_mapFile = HordeMap;
-    }
-
     // The server with one player, the map's nests silenced and what they sent before that taken back.
     void StartPlayerAlone() { StartPlayersWithoutNests(1); }
     void StartPlayersWithoutNests(int32 players)
     {
-        StartPlayers(players);
-        TArray<ABP_SampleHordeNest*> nests;
-        ServerWorld()->GetActorsOfClass(nests);
-        EXPECT_EQ(nests.Num(), 4) << "the map's two walker and two fighter nests";
-        for (ABP_SampleHordeNest* nest : nests)
-        {
-            nest->CancelForcedSpawning();
-            nest->DisableGenericSpawning();
-            nest->m_waveDelay = 0.0f;
-        }
-        UQContentStreamer::FlushAllAsyncLoading();
-        AdvanceSeconds(1.0f);
-        TArray<AQPawnAI*> early;
-        ServerWorld()->GetActorsOfClass(early);
-        for (AQPawnAI* pawn : early)
-            if (pawn->m_finishedSpawning) pawn->Despawn();
-        TickFrames(3);
+        EXPECT_EQ(FSampleHordeNetTest::StartPlayersWithoutNests(players).Num(), 4) << "the map's two walker and two fighter nests";
         ASSERT_NE(ServerPawn(0), nullptr);
-    }
-
-    // A spawn request of the enemy type as a nest's director fills it, at the spot facing the view.
-    AQPawnAI* SpawnThroughTheAIWorld(QE_EnemyType enemyType, const FVector& spot, const FRotator& facing)
-    {
-        AQAIWorld* aiWorld = AQAIWorld::GetInstance(ServerWorld());
-        if (!aiWorld) return nullptr;
-        const FQS_SpawningDataTableRow* row = FQS_SpawningDataTableRow::GetRow(aiWorld, enemyType, QE_CharacterAttribute(0));
-        if (!row) return nullptr;
-        FQS_AISpawnData request;
-        request.m_enemyType = enemyType;
-        request.m_characterDataName = row->m_characterDataName;
-        request.m_spawnLocation = spot;
-        request.m_spawnRotation = facing;
-        request.m_roamingLocation = spot;
-        request.m_roamingRadius = 500.0f;
-        request.m_creationTime = ServerWorld()->GetTimeSeconds();
-        TArray<AQPawnAI*> before;
-        ServerWorld()->GetActorsOfClass(before);
-        aiWorld->AddSpawnRequest(request);
-        for (int32 i = 0; i < 8; ++i)
-        {
-            UQContentStreamer::FlushAllAsyncLoading();
-            AdvanceSeconds(0.25f);
-            TArray<AQPawnAI*> all;
-            ServerWorld()->GetActorsOfClass(all);
-            for (AQPawnAI* pawn : all)
-                if (pawn->m_finishedSpawning && !pawn->IsDead() && pawn->GetEnemyType() == enemyType && FVector::Dist2D(pawn->GetActorLocation(), spot) < 300.0f)
-                    return pawn;
-        }
-        return nullptr;
     }
 
     UQSessionTotalsComponent* Totals() const { return UQSessionTotalsComponent::Find(ServerWorld()); }

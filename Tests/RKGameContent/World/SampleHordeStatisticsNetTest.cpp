@@ -15,69 +15,21 @@
 #include "Pawn/QPawnPlayer.h"
 #include "Statistics/QStatistics.h"
 #include "Statistics/QStatisticsDatabase.h"
-#include "TestUtilities/SampleMapNetFixture.h"
 #include "Weapons/BP_SampleShotgun.h"
 #include "Weapons/QWeapon.h"
+
+#include "SampleHordeNetFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace SampleHordeStatistics
 {
-class SampleHordeStatisticsNetTest : public FSampleMapNetTest
+class SampleHordeStatisticsNetTest : public FSampleHordeNetTest
 {
 protected:
-    void SetUp() override
-    {
-        FSampleMapNetTest::SetUp();
-        m_mapFile = "/Game/Maps/Sample_Horde";
-    }
+    void StartPlayerAlone() { StartPlayersWithoutNests(1); }
 
-    void StartPlayerAlone()
-    {
-        StartPlayers(1);
-        TArray<ABP_SampleHordeNest*> nests;
-        ServerWorld()->GetActorsOfClass(nests);
-        for (ABP_SampleHordeNest* nest : nests)
-        {
-            nest->CancelForcedSpawning();
-            nest->DisableGenericSpawning();
-            nest->m_waveDelay = 0.0f;
-        }
-        UQContentStreamer::FlushAllAsyncLoading();
-        AdvanceSeconds(1.0f);
-        TArray<AQPawnAI*> early;
-        ServerWorld()->GetActorsOfClass(early);
-        for (AQPawnAI* pawn : early)
-            if (pawn->m_finishedSpawning) pawn->Despawn();
-        TickFrames(3);
-    }
-
-    AQPawnAI* SpawnWalker(const FVector& spot, const FRotator& facing)
-    {
-        AQAIWorld* aiWorld = AQAIWorld::GetInstance(ServerWorld());
-        const FQS_SpawningDataTableRow* row = aiWorld ? FQS_SpawningDataTableRow::GetRow(aiWorld, QET_Walker, QE_CharacterAttribute(0)) : nullptr;
-        if (!row) return nullptr;
-        FQS_AISpawnData request;
-        request.m_enemyType = QET_Walker;
-        request.m_characterDataName = row->m_characterDataName;
-        request.m_spawnLocation = spot;
-        request.m_spawnRotation = facing;
-        request.m_roamingLocation = spot;
-        request.m_roamingRadius = 500.0f;
-        request.m_creationTime = ServerWorld()->GetTimeSeconds();
-        aiWorld->AddSpawnRequest(request);
-        for (int32 i = 0; i < 8; ++i)
-        {
-            UQContentStreamer::FlushAllAsyncLoading();
-            AdvanceSeconds(0.25f);
-            TArray<AQPawnAI*> all;
-            ServerWorld()->GetActorsOfClass(all);
-            for (AQPawnAI* pawn : all)
-                if (pawn->m_finishedSpawning && !pawn->IsDead() && pawn->GetEnemyType() == QET_Walker && FVector::Dist2D(pawn->GetActorLocation(), spot) < 300.0f)
-                    return pawn;
-        }
-        return nullptr;
-    }
+    AQPawnAI* SpawnWalker(const FVector& spot, const FRotator& facing) { return SpawnThroughTheAIWorld(QET_Walker, spot, facing); }
 
     // His machine aims at what it sees of the walker and pulls the trigger once a second.
     bool ShootUntilDead(AQPawnAI* walker, const FVector& stand, float bound)

@@ -2,7 +2,10 @@
 // ground by its wheels, both players receive it, it stands parked without a driver (team 19) and the
 // server steps its physics vehicle. A driver's inputs move it on the server only when they come from
 // his connection and are finite and in range; a parked vehicle ignores them, and its stop place
-// reaches both clients.
+// reaches both clients. While it rolls, its chassis body's velocities travel with its transform and
+// pull both clients' copies along.
+#include "Components/SkeletalMeshComponent.h"
+#include "Net/ActorReplicationFrame.h"
 #include "Physics/PhysScene.h"
 #include "TestUtilities/SampleMapNetFixture.h"
 #include "Vehicle/QVehicleMovementComponent.h"
@@ -44,8 +47,9 @@ TEST_F(SampleMapVehicleNetTest, TheCarStandsOnItsWheelsAndBothPlayersSeeIt)
     for (UVehicleWheel* wheel : movement->Wheels) EXPECT_TRUE(wheel->bInContact);
     EXPECT_TRUE(movement->IsVehicleStopped());
     EXPECT_EQ(vehicle->GetTeamIndex(), QTI_NoTeam);
-    // the dedicated server ticks it: the body state it replicates is there
-    EXPECT_TRUE(vehicle->m_physicsState.bRepPhysics);
+    // its transform goes out with the chassis body's state
+    EXPECT_TRUE(FActorReplicationFrame::SendsPhysics(vehicle->GetClass()));
+    EXPECT_TRUE(FActorReplicationFrame::CapturePhysics(vehicle).bRepPhysics);
     for (int32 client = 0; client < 2; ++client)
     {
         ABP_SampleVehicle* copy = SeenBy(client, vehicle);
@@ -146,6 +150,65 @@ TEST_F(SampleMapVehicleNetTest, AParkedCarLeavesTheVehicleManagerAndItsStopPlace
         EXPECT_TRUE(copy->m_interpTargetLocation.Equals(vehicle->GetActorLocation(), 1.0f)) << client;
         EXPECT_EQ(copy->m_targetLocationInterpSpeedDeactivation, 15.0f);
         EXPECT_EQ(copy->m_targetRotationInterpSpeedDeactivation, 9.0f);
+    }
+}
+
+// Possess and ResumeVehicle stand in for taking the driver seat; the server's chassis is taken out of
+// the vehicle manager and put to sleep by hand, since a managed chassis never sleeps.
+TEST_F(SampleMapVehicleNetTest, ARollingCarsBodyStateReachesBothClientsAndPullsTheirCopiesAlong)
+{
+    StartPlayers(2);
+    ABP_SampleVehicle* vehicle = ServerVehicle();
+    ASSERT_NE(vehicle, nullptr);
+    TickFrames(20);
+    ServerPlayer(0)->Possess(vehicle);
+    vehicle->m_vehicleMovement->ResumeVehicle();
+    TickFrames(5);
+    ABP_SampleVehicle* own = SeenBy(0, vehicle);
+    ASSERT_NE(own, nullptr);
+    own->m_vehicleMovement->ResumeVehicle();
+    own->m_vehicleMovement->SetThrottleInput(1.0f);
+    TickFrames(60);
+    FPhysScene& scene = *ServerWorld()->GetPhysicsScene();
+    const FPhysicsBodyHandle body = vehicle->VehicleMesh->GetBodyHandle();
+    const FVector velocity = scene.GetLinearVelocity(body);
+    ASSERT_GT(velocity.Size(), 100.0f);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        ABP_SampleVehicle* copy = SeenBy(client, vehicle);
+        ASSERT_NE(copy, nullptr) << client;
+        FPhysScene& clientScene = *ClientWorld(client)->GetPhysicsScene();
+        const FVector copyVelocity = clientScene.GetLinearVelocity(copy->VehicleMesh->GetBodyHandle());
+        EXPECT_LT(FVector::Dist(copyVelocity, velocity), 0.2f * velocity.Size() + 20.0f) << client;
+        EXPECT_TRUE(copy->HasStateBit(QVSB_HasInterpolationTarget)) << client;
+        EXPECT_LT(FVector::Dist(copy->m_interpTargetLocation, vehicle->GetActorLocation()), velocity.Size() * 0.2f + 10.0f) << client;
+    }
+
+    // a copy knocked far off its place snaps back with the next body state
+    ABP_SampleVehicle* knocked = SeenBy(1, vehicle);
+    FPhysScene& knockedScene = *ClientWorld(1)->GetPhysicsScene();
+    const FPhysicsBodyHandle knockedBody = knocked->VehicleMesh->GetBodyHandle();
+    const FTransform was = knockedScene.GetBodyTransform(knockedBody);
+    knockedScene.SetBodyTransform(knockedBody, FTransform(was.GetRotation(), was.GetLocation() + FVector(0, 0, 300)), ETeleportType::TeleportPhysics);
+    TickFrames(2);
+    EXPECT_LT(FVector::Dist(knockedScene.GetBodyTransform(knockedBody).GetLocation(), scene.GetBodyTransform(body).GetLocation()),
+              velocity.Size() * 0.2f + 10.0f);
+
+    // the server's chassis stops and sleeps: both copies stop
+    vehicle->m_vehicleMovement->StopVehicle();
+    scene.RemoveVehicle(vehicle->m_vehicleMovement->GetPhysicsVehicle());
+    scene.SetLinearVelocity(body, FVector::ZeroVector);
+    scene.SetAngularVelocityInRadians(body, FVector::ZeroVector);
+    scene.PutToSleep(body);
+    TickFrames(3);
+    ASSERT_TRUE(vehicle->IsAtRest());
+    EXPECT_TRUE(FActorReplicationFrame::CapturePhysics(vehicle).LinearVelocity.IsNearlyZero());
+    EXPECT_TRUE(FActorReplicationFrame::CapturePhysics(vehicle).bSleeping);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        ABP_SampleVehicle* copy = SeenBy(client, vehicle);
+        const FVector copyVelocity = ClientWorld(client)->GetPhysicsScene()->GetLinearVelocity(copy->VehicleMesh->GetBodyHandle());
+        EXPECT_LT(copyVelocity.Size(), 30.0f) << client;
     }
 }
 }

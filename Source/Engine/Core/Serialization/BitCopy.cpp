@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstring>
 
+// the words above hold the stream's bytes in order, lowest first
+static_assert(std::endian::native == std::endian::little);
+
 namespace SerializationPrivate
 {
 namespace
@@ -44,12 +47,30 @@ void appBitsCpy(uint8* dest, int64 destBit, const uint8* src, int64 srcBit, int6
         if (tail) WriteByteAt(dest, destBit + wholeBytes * 8, ReadByteAt(src, srcBit + wholeBytes * 8, tail), tail);
         return;
     }
-    // Unaligned: move a byte's worth at a time.
+    // Unaligned: up to 56 bits a step through a 64-bit word, reading and writing only the bytes
+    // the ranges lie in (a whole word where the range goes on past it).
+    const uint8* const srcEnd = src + ((srcBit + bitCount + 7) >> 3);
+    uint8* const destEnd = dest + ((destBit + bitCount + 7) >> 3);
     int64 done = 0;
     while (done < bitCount)
     {
-        const int32 count = static_cast<int32>(std::min<int64>(8, bitCount - done));
-        WriteByteAt(dest, destBit + done, ReadByteAt(src, srcBit + done, count), count);
+        const int32 count = static_cast<int32>(std::min<int64>(56, bitCount - done));
+        const int64 from = srcBit + done;
+        const int64 to = destBit + done;
+        const uint8* const fromByte = src + (from >> 3);
+        uint8* const toByte = dest + (to >> 3);
+        const int32 fromShift = static_cast<int32>(from & 7);
+        const int32 toShift = static_cast<int32>(to & 7);
+        uint64 word = 0;
+        if (srcEnd - fromByte >= 8) std::memcpy(&word, fromByte, 8);
+        else std::memcpy(&word, fromByte, static_cast<SIZE_T>((fromShift + count + 7) >> 3));
+        const uint64 mask = ((uint64{1} << count) - 1) << toShift;
+        const uint64 bits = ((word >> fromShift) << toShift) & mask;
+        const SIZE_T toBytes = destEnd - toByte >= 8 ? 8 : static_cast<SIZE_T>((toShift + count + 7) >> 3);
+        uint64 target = 0;
+        std::memcpy(&target, toByte, toBytes);
+        target = (target & ~mask) | bits;
+        std::memcpy(toByte, &target, toBytes);
         done += count;
     }
 }

@@ -263,6 +263,8 @@ bool UQHealthComponent::Die(float killingDamage, const FDamageEvent& damageEvent
 
     AController* killedController = ownerPawn ? ownerPawn->GetController() : Cast<AController>(owner);
     if (killer && gameMode) gameMode->Killed(killer, killedController, ownerPawn, damageType);
+    if (AQPawn* victim = Cast<AQPawn>(owner); victim && killer && owner->HasAuthority())
+        if (UQChallengesSystem* challenges = UQChallengesSystem::GetInstance(owner)) challenges->PawnKilled(killer, victim, damageType, damageCauser);
     owner->NetUpdateFrequency = APawn::StaticClass()->GetDefaultObject<APawn>()->NetUpdateFrequency;
 
     APawn* killerPawn = killer ? killer->GetPawn() : nullptr;

@@ -16,6 +16,7 @@
 #include "RKGameModule.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
+#include "Statistics/Challenges/QChallengesSystem.h"
 
 IMPLEMENT_CLASS(UQPlayerAchievementComponent, "/Script/RKGame", CLASS_None)
 
@@ -340,8 +341,15 @@ void UQPlayerAchievementComponent::StoreChallengeProgress(FName challengeId)
     OnChallengeProgressChangedAnyPlayer.Broadcast(this, challengeId);
 }
 
+int32 UQPlayerAchievementComponent::GetChallengeProgress(FName challengeId) const
+{
+    const FQChallenge* record = m_challenges.FindByPredicate([challengeId](const FQChallenge& each) { return each.m_uniqueId == challengeId; });
+    return record ? record->m_progress : 0;
+}
+
 void UQPlayerAchievementComponent::OnRep_Challenges()
 {
-    // the challenges system's records come with its own work; the save data follows the replicated list
+    // the save data follows the replicated list, and this machine's challenges show the same progress
     for (const FQChallenge& challenge : m_challenges) StoreChallengeProgress(challenge.m_uniqueId);
+    if (UQChallengesSystem* system = UQChallengesSystem::GetInstance(this)) system->ApplyChallengeRecords(GetQPlayerController(), m_challenges);
 }

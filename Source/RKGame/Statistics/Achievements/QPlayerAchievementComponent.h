@@ -67,6 +67,12 @@ public:
     // The challenges system's news of the owner's progress on a challenge: the stored progress only
     // rises; the save data follows and the listeners hear of it even when nothing rose.
     bool UpdateChallengeProgress(const FQChallenge& challenge);
+    bool UpdateChallengeProgress(FName challengeId, int32 progress)
+    {
+        return !challengeId.IsNone() && UpdateChallengeProgress(FQChallenge{challengeId, progress});
+    }
+    const TArray<FQChallenge>& GetChallengeRecords() const { return m_challenges; }
+    int32 GetChallengeProgress(FName challengeId) const;
     void OnRep_Challenges();
 
     static FQOnAchievementUnlockedAnyPlayer OnAchievementUnlockedAnyPlayer;

@@ -12,10 +12,10 @@ public:
     static void DeclareReflection(FClassBuilder& c);
     bool operator==(const FQRewardData& other) const = default;
 
-    int32 m_xp = 0;
-    int32 m_sp = 0;
-    int32 m_asp = 0;
-    EQRewardingReason m_reason = EQRewardingReason::None;
-    FName m_reasonId;
+    EQRewardingReason m_reason = EQRewardingReason::Unknown;
     EQRewardTier m_tier = EQRewardTier::None;
+    FName m_reasonId;  // the quest, achievement or event behind it; None when not given
+    int32 m_asp = 0;   // ASP given
+    int32 m_xp = 0;    // experience before the player state's own level scaling
+    int32 m_sp = 0;    // serum points given
 };

@@ -1,3 +1,3 @@
 #include "Statistics/Rewards/QRewardingReason.h"
 
-IMPLEMENT_ENUM(EQRewardingReason, "/Script/RKGame", None, Quest, Challenge, Achievement, MAX)
+IMPLEMENT_ENUM(EQRewardingReason, "/Script/RKGame", Unknown, QuestCompletion, AchievementUnlock, EmberpactUnlock, MAX)

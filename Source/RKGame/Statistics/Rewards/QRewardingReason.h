@@ -6,10 +6,10 @@
 
 enum class EQRewardingReason : uint8
 {
-    None = 0,
-    Quest,
-    Challenge,
-    Achievement,
+    Unknown = 0,
+    QuestCompletion,
+    AchievementUnlock,
+    EmberpactUnlock,
     MAX,
 };
 DECLARE_ENUM(EQRewardingReason)
