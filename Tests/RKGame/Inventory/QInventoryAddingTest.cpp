@@ -6,6 +6,8 @@
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
 #include "RKGame/TestSupport/RKGameTestSupport.h"
+#include "Profile/QRKProfileManager.h"
+#include "Statistics/LocalPersistentDataSystem/QLocalPersistentDataSystem.h"
 
 #include "Components/BoxComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
@@ -688,13 +690,22 @@ TEST_F(QInventoryAddingTest, OnlyAGrowingStackOfMoneyOrResourcesCountsForTheOwne
     UQAchievementsSystem* achievements = clientState->GetAchievementSystem();
     ASSERT_NE(achievements, nullptr);
     ASSERT_TRUE(Local(0)->IsLocalController());
+    // the player's machine keeps these counts in its player profile: the process's profiles, loaded
+    const FScopedGameEngine engine;
+    engine.Singleton()->GetProfileManager()->LoadProfileData();
+    ASSERT_TRUE(UQLocalPersistentDataSystem::HasStore(PersistentDatabase_PlayerProfile, Local(0)));
+    const auto Stored = [this](const char* id) {
+        float value = -1.0f;
+        UQLocalPersistentDataSystem::FindValue(PersistentDatabase_PlayerProfile, FName(id), value, Local(0));
+        return value;
+    };
 
     // the first money makes the stack: no gain yet
     ASSERT_NE(Add(UQTestAddingMoney::StaticClass(), 100), nullptr);
     ASSERT_NE(Add(UQTestAddingMetal::StaticClass(), 2), nullptr);
     TickFrames(4);
-    EXPECT_EQ(achievements->GetProgress(Local(0), FName("CaMillionaire")), 0);
-    EXPECT_EQ(achievements->GetProgress(Local(0), FName("Hoarder")), 0);
+    EXPECT_EQ(Stored("CaMillionaire"), 0.0f);
+    EXPECT_EQ(Stored("Hoarder"), 0.0f);
 
     ASSERT_NE(Add(UQTestAddingMoney::StaticClass(), 250), nullptr);
     ASSERT_NE(Add(UQTestAddingMoney::StaticClass(), 50), nullptr);
@@ -702,11 +713,11 @@ TEST_F(QInventoryAddingTest, OnlyAGrowingStackOfMoneyOrResourcesCountsForTheOwne
     ASSERT_NE(Add(UQTestAddingCoin::StaticClass(), 2), nullptr);
     ASSERT_NE(Add(UQTestAddingCoin::StaticClass(), 2), nullptr);
     TickFrames(4);
-    EXPECT_EQ(achievements->GetProgress(Local(0), FName("CaMillionaire")), 300);
-    EXPECT_EQ(achievements->GetProgress(Local(0), FName("Hoarder")), 7);
-    UQAchievementsSystem* otherClients = ClientGameState(1) ? ClientGameState(1)->GetAchievementSystem() : nullptr;
-    ASSERT_NE(otherClients, nullptr);
-    EXPECT_EQ(otherClients->GetProgress(Local(1), FName("CaMillionaire")), 0);
+    // exactly the owner's gains: the server's inventory of the same player counts nothing (its
+    // controller is not local), and client 1's inventory never saw the money. Both clients of this
+    // process share its one player profile, so client 1's own count can not be read apart here.
+    EXPECT_EQ(Stored("CaMillionaire"), 300.0f);
+    EXPECT_EQ(Stored("Hoarder"), 7.0f);
 }
 
 // ---------------------------------------------------------------------------------------------

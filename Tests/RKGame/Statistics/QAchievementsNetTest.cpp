@@ -4,6 +4,7 @@
 #include "Actor/QCollectibleActor.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreGame/QGameReplicationInfo.h"
+#include "CoreGame/QPlayerReplicationInfo.h"
 #include "CoreGame/QWorldSettings.h"
 #include "CoreUObject/Package.h"
 #include "GameFramework/PlayerState.h"
@@ -30,6 +31,7 @@ const FName Rewarded("FirstFind");
 const FName Plain("LongWalk");
 const FName Package("Pkg_FirstFind");
 const FName Note("Note_01");
+constexpr int32 PackageXp = 10;
 
 struct FGrant
 {
@@ -59,7 +61,7 @@ protected:
         m_rewards->AddToRoot();
         m_rewards->SetRowStruct(FQRewardPackageDataTableRow::StaticStruct());
         FQRewardPackageDataTableRow package;
-        package.m_asp = 5;
+        package.m_xp = PackageXp;
         m_rewards->AddRow(Package, package);
         m_collectibles = LoadRowFixture("DT_Collectibles.tablesrc");
         m_collectibles->AddToRoot();
@@ -73,14 +75,11 @@ protected:
             m_collectible = world.SpawnActor<AQCollectibleActor>(AQCollectibleActor::StaticClass(), FVector(3000.0f, 0.0f, 0.0f), FRotator::ZeroRotator, params);
             m_collectible->m_uniqueId = Note;
         };
-        m_grantHandle = FQRewardsSystem::OnRewardGranted.AddLambda(
-            [this](AQPlayerController* player, const FQInvItemRepData*, const FQRewardData& data) { m_grants.Add({player, data.m_reasonId}); });
         m_unlockHandle = UQPlayerAchievementComponent::OnAchievementUnlockedAnyPlayer.AddLambda(
             [this](UQPlayerAchievementComponent* component, FName id) { m_marked.Add({component->GetQPlayerController(), id}); });
     }
     void TearDown() override
     {
-        FQRewardsSystem::OnRewardGranted.Remove(m_grantHandle);
         UQPlayerAchievementComponent::OnAchievementUnlockedAnyPlayer.Remove(m_unlockHandle);
         m_achievements->RemoveFromRoot();
         m_rewards->RemoveFromRoot();
@@ -88,11 +87,12 @@ protected:
         FProgressionNetTest::TearDown();
     }
 
+    // How often the package was granted to the player: a points-only grant tells nobody, so it is
+    // read off the experience it gave (level 1 scales by one).
     int32 Grants(AQPlayerController* player) const
     {
-        int32 count = 0;
-        for (const FGrant& grant : m_grants) count += grant.m_player == player && grant.m_reasonId == Package;
-        return count;
+        const AQPlayerReplicationInfo* state = Cast<AQPlayerReplicationInfo>(player->PlayerState);
+        return state ? state->GetXP() / PackageXp : -1;
     }
     int32 Marks(AQPlayerController* player, FName id) const
     {
@@ -125,9 +125,7 @@ protected:
     UQDataTable* m_rewards = nullptr;
     UQDataTable* m_collectibles = nullptr;
     AQCollectibleActor* m_collectible = nullptr;
-    TArray<FGrant> m_grants;
     TArray<FGrant> m_marked;
-    FDelegateHandle m_grantHandle;
     FDelegateHandle m_unlockHandle;
 };
 
@@ -346,7 +344,7 @@ TEST_F(QAchievementsNetTest, ADemoRunHasNoAchievements)
     UQAchievementsSystem::IncrementProgress(local, UQAchievementsSystem::ProgressSource_Map, Plain, 5.0f, 1.0f);
     EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(local, Plain));
     EXPECT_TRUE(m_marked.IsEmpty());
-    EXPECT_TRUE(m_grants.IsEmpty());
+    EXPECT_EQ(Grants(server), 0);
     EXPECT_FALSE(log.Contains("UQAchievementsSystem::", "LogQAchievements", ELogVerbosity::Warning)) << "a demo is quiet";
 }
 

@@ -267,7 +267,7 @@ void UQAchievementsSystem::OnAchievementUnlocked(const FQAchievementInfo& record
     if (player->HasAuthority() && player->m_achievementsComponent && player->m_achievementsComponent->MarkAchievementUnlocked(record.m_id) &&
         !record.m_rewardsPackageId.IsNone())
     {
-        FQRewardsSystem::GiveRewardsFromPackage(record.m_rewardsPackageId, player, 1.0f, EQRewardingReason::Achievement, record.m_rewardsPackageId,
+        FQRewardsSystem::GiveRewardsFromPackage(record.m_rewardsPackageId, player, 1.0f, EQRewardingReason::AchievementUnlock, record.m_rewardsPackageId,
                                                 EQRewardTier::None);
     }
     IOnlineAchievementsPtr platform = QAchievementsSystemImpl::PlatformAchievements();
