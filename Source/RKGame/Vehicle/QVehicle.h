@@ -15,7 +15,9 @@
 #include "Net/RemoteCall.h"
 #include "Pawn/QInterface_PawnHealth.h"
 #include "Physics/RigidBodyErrorCorrection.h"
+#include "Vehicle/QVehicleSeats.h"
 
+class AQPawnPlayer;
 class AQPlayerController;
 class UQAiPawnGrabComponent;
 class UQHealthArmorComponent;
@@ -28,27 +30,6 @@ struct FQVehicleWheelSteering
 {
     float m_maxSteerAngle = 0.0f;
     float m_steerAngle = 0.0f;
-};
-
-// The seats of a vehicle.
-enum EQVehicleSeat : uint8
-{
-    QVS_Driver = 0,
-    QVS_Passenger1,
-    QVS_Passenger2,
-    QVS_Passenger3,
-    QVS_MAX,
-};
-
-// A passenger seat and who sits in it (the driver is the pawn that drives the vehicle).
-struct FQVehicleSeatOccupant
-{
-    DECLARE_STRUCT(FQVehicleSeatOccupant)
-public:
-    static void DeclareReflection(FClassBuilder& c);
-
-    uint8 m_seat = QVS_Passenger1;  // EQVehicleSeat
-    TWeakObjectPtr<APawn> m_pawn;
 };
 
 // An upgrade group the vehicle can mount: its name and the category, which is the mount slot it takes.
@@ -95,6 +76,7 @@ class AQVehicle : public APawn, public IQInterface_PawnHealth
 public:
     explicit AQVehicle(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
+    static void DeclareSeatReflection(FClassBuilder& c);
 
     static const FName HealthComponentName;
 
@@ -104,12 +86,12 @@ public:
     // The damage the game's rules leave (ModifyIncomingDamage) goes to the health component.
     float TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override;
 
-    // Takes the pawn out of its seat. So far the driver only: it stops driving this vehicle (seats
-    // come with the vehicles).
+    // Takes the pawn out of its seat (so far the seat bookkeeping only; the leave handlers come with
+    // leaving).
     DECLARE_SERVER_RPC(ServerLeaveVehicle, Reliable, WithValidation, APawn*, pawn)
     // The player controller that controls the vehicle, or null.
     AQPlayerController* GetControllingPlayerController() const;
-    // Every occupant leaves (so far the driver).
+    // Every occupant leaves.
     void AllLeaveVehicle();
 
     // ---- health ----------------------------------------------------------------------------
@@ -147,15 +129,42 @@ public:
     // The driver seat holds a live occupant.
     bool IsControlled() const { return GetDriverPawn() != nullptr; }
 
-    // ---- seats ------------------------------------------------------------------------------
-    // Whether the pawn sits in the vehicle, and in which seat (the driver in QVS_Driver).
+    // ---- seats (QVehicleSeats.cpp) -------------------------------------------------------
+    // Declares the seat, or changes the step-out places and options of one declared before (its
+    // occupant stays). Empty step-out references are dropped with a warning. Every machine declares
+    // the same seats.
+    void SetupSeat(EQVehicleSeat seat, TArray<USceneComponent*> stepoutLocations, bool sittingShowPlayer, bool coDriverAllowWeaponHandling);
+    // Queries; an undeclared seat is neither taken nor free.
+    AQPawnPlayer* GetSeatOwner(EQVehicleSeat seat) const;
+    AQPawnPlayer* GetDriver() const { return GetSeatOwner(QVS_Driver); }
+    bool HasDriver() const { return GetDriver() != nullptr; }
+    bool HasDriverOrPassenger() const;
+    bool IsHavingSeat(EQVehicleSeat seat) const { return FindSeat(seat) != nullptr; }
+    bool IsSeatTaken(EQVehicleSeat seat, bool& seatExist) const;
+    bool IsSeatGroupContainFreeSeat(EQVehicleSeatGroup seatGroup) const;
+    // Appends the declared free seats of the group, in group order.
+    void GetFreeGroupSeats(EQVehicleSeatGroup seatGroup, TArray<EQVehicleSeat>& freeSeats) const;
+    // Whether the pawn sits in the vehicle, and in which seat (first in declaration order).
     bool GetSeat(const APawn* pawn, EQVehicleSeat& outSeat) const;
-    // Puts the pawn in a free passenger seat (authority); false when the seat is taken or no
-    // passenger seat, or the pawn sits here already.
-    bool SetPassenger(APawn* pawn, EQVehicleSeat seat);
-    // Empties the pawn's passenger seat (authority).
-    void RemovePassenger(const APawn* pawn);
-    TArray<FQVehicleSeatOccupant> m_passengers;  // replicated
+    bool IsDriver(const APawn* pawn) const;
+    bool IsPassenger(const APawn* pawn) const;
+    bool IsInside(const APawn* pawn) const { return IsDriver(pawn) || IsPassenger(pawn); }
+    FQVehicleSeat* FindSeat(EQVehicleSeat seat);
+    const FQVehicleSeat* FindSeat(EQVehicleSeat seat) const;
+    // Server bookkeeping without the entry steps: records the pawn in the seat map, the seat list
+    // and its vehicle reference (false for an undeclared or taken seat, or a pawn seated anywhere).
+    bool TakeSeat(AQPawnPlayer* pawn, EQVehicleSeat seat);
+    // Frees the pawn's seat here (map, list, its vehicle reference).
+    void FreeSeat(const APawn* pawn);
+    // The server's bare seat change for connected clients (seated false: the pawn left the seat).
+    DECLARE_MULTICAST_RPC(MulticastSeatOccupant, Reliable, AQPawnPlayer*, pawn, EQVehicleSeat, seat, bool, seated)
+    // A client that first sees the vehicle seats the occupants the server listed.
+    void OnRep_Seats();
+    // Registers with the game state on every machine (and leaves it when destroyed).
+    void PostActorCreated() override;
+    void Destroyed() override;
+    TMap<EQVehicleSeat, FQVehicleSeat> m_seatMap;  // each machine's own, in declaration order
+    FQVehicleSeatRepArray m_seatsRep;              // replicated with the first replication only
 
     // ---- upgrade groups ---------------------------------------------------------------------
     static constexpr int32 UpgradeSlotCount = 4;

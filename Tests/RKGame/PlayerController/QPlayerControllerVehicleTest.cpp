@@ -52,6 +52,7 @@ public:
         m_grabTrigger->SetBoxExtent(FVector(50.0f, 50.0f, 50.0f), false);
         m_upgradeGroups = {Group("Armour", 0), Group("Wheels", 1), Group("Spikes", 1), Group("Broken", 7)};
         m_defaultUpgradeGroups = {FName("Wheels")};
+        for (EQVehicleSeat seat : {QVS_Driver, QVS_FrontRow_Right, QVS_BackRow_Left, QVS_BackRow_Right}) SetupSeat(seat, {}, false, false);
     }
     void PostInitializeComponents() override
     {
@@ -110,7 +111,13 @@ protected:
     }
     AQTestUpgradeVehicle* Copy(AQTestUpgradeVehicle* vehicle) const { return FindClientCopy(0, vehicle); }
     // The client's pawn drives the vehicle (AI pawns grab only a driven vehicle).
-    void Drive(AQVehicle* vehicle) const { Cast<AQPawnPlayer>(ServerPawn(0))->m_vehicleDriving = vehicle; }
+    // Seat bookkeeping stands in for entering.
+    void Drive(AQVehicle* vehicle) const
+    {
+        AQPawnPlayer* pawn = ServerPawn(0);
+        if (AQVehicle* current = pawn->GetVehicle()) current->FreeSeat(pawn);
+        if (vehicle) vehicle->TakeSeat(pawn, QVS_Driver);
+    }
     int32 Refusals(const char* text) const { return m_log.Count(text, "LogQPlayerController", ELogVerbosity::Warning); }
     // The warnings so far, for a readable failure.
     std::string Warnings() const
@@ -281,7 +288,7 @@ TEST_F(QPlayerControllerVehicleTest, UpgradeGroupChangesBeyondTheServersViewAreR
     }
 
     // in the far vehicle the player may change it
-    ASSERT_TRUE(far->SetPassenger(ServerPawn(0), QVS_Passenger2));
+    ASSERT_TRUE(far->TakeSeat(ServerPawn(0), QVS_BackRow_Left));
     m_log.Clear();
     Client()->ServerVehicleMountDefaultUpgradeGroups(Copy(far));
     TickFrames(5);
@@ -289,7 +296,7 @@ TEST_F(QPlayerControllerVehicleTest, UpgradeGroupChangesBeyondTheServersViewAreR
     EXPECT_EQ(Refusals("AQPlayerController::ServerVehicle"), 0);
 
     // a dead player by the vehicle changes nothing
-    far->RemovePassenger(ServerPawn(0));
+    far->FreeSeat(ServerPawn(0));
     ServerPawn(0)->SetActorLocation(near->GetActorLocation() + FVector(-300.0f, 0.0f, 0.0f));
     AQPawn* pawn = ServerPawn(0);
     pawn->TakeDamage(500.0f, PointHit(500.0f, FName("Spine"), UQTestBluntDamageType::StaticClass()), Server(), pawn);
@@ -395,22 +402,22 @@ TEST_F(QPlayerControllerVehicleTest, ADriverIsInItsVehicleAndAPassengerInTheVehi
     EXPECT_FALSE(Server()->IsInVehicle());
     EXPECT_EQ(Server()->GetPassengerVehicle(), nullptr);
 
-    ASSERT_TRUE(vehicle->SetPassenger(pawn, QVS_Passenger3));
-    EXPECT_FALSE(vehicle->SetPassenger(pawn, QVS_Passenger1)) << "one seat a pawn";
-    EXPECT_FALSE(vehicle->SetPassenger(SpawnAI(1.0f), QVS_Passenger3)) << "the seat is taken";
-    EXPECT_FALSE(vehicle->SetPassenger(SpawnAI(1.0f), QVS_Driver)) << "no passenger seat";
+    ASSERT_TRUE(vehicle->TakeSeat(pawn, QVS_BackRow_Right));
+    EXPECT_FALSE(vehicle->TakeSeat(pawn, QVS_FrontRow_Right)) << "one seat a pawn";
+    EXPECT_FALSE(vehicle->TakeSeat(nullptr, QVS_FrontRow_Right)) << "no pawn";
+    EXPECT_FALSE(vehicle->TakeSeat(pawn, QVS_Special_SeatA)) << "no such seat";
     TickFrames(5);
     EQVehicleSeat seat = QVS_MAX;
     EXPECT_TRUE(vehicle->GetSeat(pawn, seat));
-    EXPECT_EQ(seat, QVS_Passenger3);
+    EXPECT_EQ(seat, QVS_BackRow_Right);
     EXPECT_EQ(Server()->GetPassengerVehicle(), vehicle);
     EXPECT_TRUE(Server()->IsInVehicle());
     EXPECT_EQ(Client()->GetPassengerVehicle(), Copy(vehicle)) << "the seats reach the client";
     EXPECT_TRUE(Client()->IsInVehicle());
 
     // the driver: the controller controls the vehicle, its player pawn drives it
-    vehicle->RemovePassenger(pawn);
-    pawn->m_vehicleDriving = vehicle;
+    vehicle->FreeSeat(pawn);
+    ASSERT_TRUE(vehicle->TakeSeat(pawn, QVS_Driver));
     Server()->Possess(vehicle);
     TickFrames(5);
     EXPECT_TRUE(vehicle->GetSeat(pawn, seat));
@@ -427,7 +434,7 @@ TEST_F(QPlayerControllerVehicleTest, FromInsideAVehicleThePawnTheCameraIsInIsHid
     TickFrames(5);
     AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
     AQPawnAI* other = SpawnWalker(vehicle, FVector(0.0f, 800.0f, 0.0f));
-    ASSERT_TRUE(vehicle->SetPassenger(ServerPawn(0), QVS_Passenger1));
+    ASSERT_TRUE(vehicle->TakeSeat(ServerPawn(0), QVS_FrontRow_Right));
     TickFrames(5);
     AQPawnAI* copy = FindClientCopy(0, other);
     ASSERT_NE(copy, nullptr);
@@ -467,7 +474,7 @@ TEST_F(QPlayerControllerVehicleTest, FromInsideAVehicleThePawnTheCameraIsInIsHid
     }
 
     // out of the vehicle nothing is hidden
-    vehicle->RemovePassenger(ServerPawn(0));
+    vehicle->FreeSeat(ServerPawn(0));
     TickFrames(5);
     ASSERT_FALSE(Client()->IsInVehicle());
     Client()->UpdateHiddenActors(copy->GetActorLocation());
@@ -503,7 +510,7 @@ TEST_F(QPlayerControllerVehicleTest, AGrabRelayOutsideTheServersViewIsRefused)
     TickFrames(5);
     AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
     AQTestUpgradeVehicle* other = SpawnVehicle(FVector(300.0f, 1000.0f, 0.0f));
-    ASSERT_TRUE(vehicle->SetPassenger(ServerPawn(0), QVS_Passenger1));
+    ASSERT_TRUE(vehicle->TakeSeat(ServerPawn(0), QVS_FrontRow_Right));
     AQPawnAI* far = SpawnWalker(vehicle, FVector(600.0f, 0.0f, 0.0f));
     AQPawnAI* near = SpawnWalker(vehicle, FVector(370.0f, 0.0f, 0.0f));
     AQPawnAI* inOther = SpawnWalker(other, FVector(370.0f, 0.0f, 0.0f));
