@@ -98,6 +98,7 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Property("m_seatsRep", &T::m_seatsRep, CPF_Net | CPF_Transient).RepNotify("OnRep_Seats");
     c.Function("OnRep_Seats", &T::OnRep_Seats);
     DeclareSeatReflection(c);
+    DeclareControlsReflection(c);
     c.Property("m_upgradeGroups", &T::m_upgradeGroups, CPF_Edit);
     c.Property("m_defaultUpgradeGroups", &T::m_defaultUpgradeGroups, CPF_Edit);
     c.Property("m_mountedUpgradeGroups", &T::m_mountedUpgradeGroups, CPF_Net | CPF_Transient).RepNotify("OnRep_MountedUpgradeGroups");

@@ -15,6 +15,7 @@
 #include "Net/RemoteCall.h"
 #include "Pawn/QInterface_PawnHealth.h"
 #include "Physics/RigidBodyErrorCorrection.h"
+#include "Utilities/QRefillingBudget.h"
 #include "Vehicle/QVehicleSeats.h"
 
 class AQPawnPlayer;
@@ -166,6 +167,84 @@ public:
     TMap<EQVehicleSeat, FQVehicleSeat> m_seatMap;  // each machine's own, in declaration order
     FQVehicleSeatRepArray m_seatsRep;              // replicated with the first replication only
 
+    // ---- driving controls (QVehicleControls.cpp) ----------------------------------------------
+    // Forward and backward inputs: a set entry handbrake is released first, then the throttle follows.
+    void OnMoveForward(float value);
+    void OnMoveBackward(float value);
+    void OnMoveForwardPressed();
+    void OnMoveForwardReleased();
+    void OnMoveBackwardPressed();
+    void OnMoveBackwardReleased();
+    // Keys steer fully; the axis counts only while no turn key is held.
+    void OnTurnRight();
+    void OnTurnRightReleased();
+    void OnTurnLeft();
+    void OnTurnLeftReleased();
+    void OnAxisTurn(float value);
+    void OnHandbrakePressed();
+    void OnHandbrakeReleased();
+    // The horn sounds here; a client also tells the server, which keeps its own time of the press.
+    void OnHornKeyPressed();
+    void OnHornKeyReleased();
+    void OnDPadUpKeyPressed();
+    void OnDPadUpKeyReleased();
+    void OnDPadDownKeyPressed();
+    void OnDPadDownKeyReleased();
+    void OnDPadLeftKeyPressed();
+    void OnDPadLeftKeyReleased();
+    void OnDPadRightKeyPressed();
+    void OnDPadRightKeyReleased();
+    void OnSwitchCameraPressed() { m_firstPersonCamera = !m_firstPersonCamera; }
+    void OnLookBackwardsPressed() { m_lookBack = true; }
+    void OnLookBackwardsReleased() { m_lookBack = false; }
+    bool IsHandbrakeActive() const { return m_handbrake; }
+    // Absolute forward speed (cm/s); 0 without movement.
+    float GetVehicleSpeed() const;
+    // A driver takes the wheel: overlaps on, handbrake off, the movement resumes.
+    virtual void StartDriving();
+    // The driver left: neutral inputs, handbrake on, the movement holds the vehicle braked.
+    virtual void StopDriving();
+    // The handbrake a fresh driver starts with, released by the first drive input.
+    void EngageEntryHandbrake();
+    // Only from the driver's connection while it drives; presses bounded by m_maxHornPressesPerSecond.
+    DECLARE_SERVER_RPC(ServerOnHornPressed, Reliable, WithValidation)
+    // The server measures the duration from its own time of the press; the client's value is only logged.
+    DECLARE_SERVER_RPC(ServerOnHornReleased, Reliable, WithValidation, float, duration)
+    // Script events.
+    virtual void OnHornPressed() {}
+    virtual void OnHornReleased(float duration) {}
+    virtual void OnDPadUpPressed() {}
+    virtual void OnDPadUpReleased(float duration) {}
+    virtual void OnDPadDownPressed() {}
+    virtual void OnDPadDownReleased(float duration) {}
+    virtual void OnDPadLeftPressed() {}
+    virtual void OnDPadLeftReleased(float duration) {}
+    virtual void OnDPadRightPressed() {}
+    virtual void OnDPadRightReleased(float duration) {}
+    static void DeclareControlsReflection(FClassBuilder& c);
+
+    float m_minimumThrottleWhenDriving = 0.1f;
+    float m_maximumThrottleWhenDriving = 1.0f;
+    float m_leaveVehicleBindingDelay = 0.5f;
+    float m_hornPressedStartTime = 0.0f;
+    float m_dpadUpPressedStartTime = 0.0f;
+    float m_dpadDownPressedStartTime = 0.0f;
+    float m_dpadLeftPressedStartTime = 0.0f;
+    float m_dpadRightPressedStartTime = 0.0f;
+    float m_maxHornPressesPerSecond = 4.0f;  // config: a driver's horn presses the server takes
+    float m_turnAxisValue = 0.0f;
+    float m_forwardAxisValue = 0.0f;
+    float m_backwardAxisValue = 0.0f;
+    bool m_firstPersonCamera = false;
+    bool m_handbrake = false;
+    bool m_keySteering = false;
+    bool m_turnLeftHeld = false;
+    bool m_turnRightHeld = false;
+    bool m_forwardHeld = false;
+    bool m_backwardHeld = false;
+    bool m_entryHandbrake = false;
+    bool m_lookBack = false;
+
     // ---- upgrade groups ---------------------------------------------------------------------
     static constexpr int32 UpgradeSlotCount = 4;
     // Mounts the group in its category's slot, replacing what was there. Without authority the server
@@ -258,6 +337,15 @@ public:
     void EndPlay(EEndPlayReason::Type reason) override;
 
 private:
+    void ReleaseEntryHandbrake();
+    void UpdateThrottle();
+    void ApplySteering();
+    // Whether the server takes a horn call from this caller (the driver's connection while driving).
+    bool IsHornCallFromDriver(const char* call) const;
+    float WorldSeconds() const;
+    FQRefillingBudget m_hornBudget;
+    float m_serverHornPressTime = -1.0f;  // server: world time of the driver's press, below zero when none
+
     void UpgradeGroupsChanged();
     // Mounts on this machine; false when the group is unknown or its category has no slot.
     bool MountUpgradeGroupLocal(FName id);

@@ -3,6 +3,7 @@
 // relayed to the server and refused beyond the server's own view of the caller; whether the player
 // sits in a vehicle; and the pawns a view from inside a vehicle does not draw.
 #include "Components/QAiPawnGrabComponent.h"
+#include "Core/Logging/LogCapture.h"
 #include "AI/Controllers/QAIController.h"
 #include "Components/BoxComponent.h"
 #include "Components/CapsuleComponent.h"
@@ -23,6 +24,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 // A vehicle with four upgrade groups (Wheels the default) and one grab location for walkers, whose
 // trigger box (half-size 50) lies 200 ahead of the vehicle around the mesh's socket "GrabSocket".
@@ -54,6 +57,10 @@ public:
         m_defaultUpgradeGroups = {FName("Wheels")};
         for (EQVehicleSeat seat : {QVS_Driver, QVS_FrontRow_Right, QVS_BackRow_Left, QVS_BackRow_Right}) SetupSeat(seat, {}, false, false);
     }
+    void OnHornPressed() override { ++m_hornPresses; }
+    void OnHornReleased(float duration) override { m_hornDurations.Add(duration); }
+    int32 m_hornPresses = 0;
+    TArray<float> m_hornDurations;
     void PostInitializeComponents() override
     {
         VehicleMesh->SetSkeletalMesh(TestMesh());
@@ -934,4 +941,60 @@ TEST_F(QAiPawnGrabComponentTest, EveryReleaseOnTheServerAlsoFreesTheClientsCopyW
         walker->Destroy();
         TickFrames(2);
     }
+}
+
+TEST_F(QPlayerControllerVehicleTest, TheServerTakesHornCallsOnlyFromTheDriverMeasuresTheirTimeAndBoundsThePresses)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    AQPawnPlayer* player = ServerPawn(0);
+    // the controller takes the vehicle without a seated driver
+    Server()->Possess(vehicle);
+    TickFrames(5);
+    AQTestUpgradeVehicle* copy = Copy(vehicle);
+    ASSERT_NE(copy, nullptr);
+    FLogCapture log;
+    copy->ServerOnHornPressed();
+    TickFrames(3);
+    EXPECT_EQ(vehicle->m_hornPresses, 0);
+    EXPECT_EQ(log.Count("has no driver at the wheel", "LogQVehicle"), 1);
+
+    // seat bookkeeping stands in for entering
+    ASSERT_TRUE(vehicle->TakeSeat(player, QVS_Driver));
+    TickFrames(3);
+    copy->ServerOnHornPressed();
+    TickFrames(10);
+    copy->ServerOnHornReleased(99.0f);  // the client's figure is only logged
+    TickFrames(3);
+    ASSERT_EQ(vehicle->m_hornPresses, 1);
+    ASSERT_EQ(vehicle->m_hornDurations.Num(), 1);
+    EXPECT_GT(vehicle->m_hornDurations[0], 0.0f);
+    EXPECT_LT(vehicle->m_hornDurations[0], 5.0f) << "the server's own time of the press";
+
+    // a pressed horn, then releases with bad figures: refused, the press stays open (refusal lines are rate-limited)
+    log.Clear();
+    copy->ServerOnHornPressed();
+    TickFrames(3);
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.0f})
+    {
+        copy->ServerOnHornReleased(bad);
+        TickFrames(3);
+        EXPECT_EQ(vehicle->m_hornDurations.Num(), 1) << bad;
+    }
+    EXPECT_GE(log.Count("a horn duration of", "LogQVehicle"), 1);
+    copy->ServerOnHornReleased(0.25f);
+    TickFrames(3);
+    EXPECT_EQ(vehicle->m_hornDurations.Num(), 2) << "the good release closes the press";
+    copy->ServerOnHornReleased(0.5f);
+    TickFrames(3);
+    EXPECT_EQ(vehicle->m_hornDurations.Num(), 2) << "no press to release";
+
+    // a burst of presses: the budget holds m_maxHornPressesPerSecond
+    TickFrames(60);  // the budget refills
+    vehicle->m_hornPresses = 0;
+    for (int32 i = 0; i < 10; ++i) copy->ServerOnHornPressed();
+    TickFrames(2);
+    EXPECT_LE(vehicle->m_hornPresses, 5);
+    EXPECT_GE(vehicle->m_hornPresses, 3);
 }
