@@ -159,6 +159,15 @@ public:
     void FreeSeat(const APawn* pawn);
     // The server's bare seat change for connected clients (seated false: the pawn left the seat).
     DECLARE_MULTICAST_RPC(MulticastSeatOccupant, Reliable, AQPawnPlayer*, pawn, EQVehicleSeat, seat, bool, seated)
+    // The server seats the pawn: a driver's player controller takes the vehicle, and each occupant's
+    // controls are restricted under "controlRestrictionsId_Vehicle". False, changing nothing, without a
+    // pawn, for a destroyed vehicle, a refused seat, a pawn in another vehicle, or a driver without a
+    // player controller. On a client nothing changes and the result is true.
+    bool EnterVehicle(AQPawnPlayer* pawn, EQVehicleSeat seat);
+    // The first declared free seat of the group (authority only).
+    bool EnterVehicleBySeatGroup(AQPawnPlayer* pawn, EQVehicleSeatGroup seatGroup);
+    bool CanEnterSeat(const AQPawnPlayer* pawn, EQVehicleSeat seat) const;
+    static const FName ControlRestrictionsId;
     // A client that first sees the vehicle seats the occupants the server listed.
     void OnRep_Seats();
     // Registers with the game state on every machine (and leaves it when destroyed).

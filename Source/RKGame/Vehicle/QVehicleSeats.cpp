@@ -4,6 +4,7 @@
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "Pawn/QPawnPlayer.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Vehicle/QVehicle.h"
 
@@ -283,6 +284,8 @@ void AQVehicle::DeclareSeatReflection(FClassBuilder& c)
     c.Function("IsDriver", &T::IsDriver, FUNC_BlueprintCallable);
     c.Function("IsPassenger", &T::IsPassenger, FUNC_BlueprintCallable);
     c.Function("IsInside", &T::IsInside, FUNC_BlueprintCallable);
+    c.Function("EnterVehicle", &T::EnterVehicle, FUNC_BlueprintCallable);
+    c.Function("EnterVehicleBySeatGroup", &T::EnterVehicleBySeatGroup, FUNC_BlueprintCallable);
 }
 
 void AQVehicle::OnRep_Seats()
@@ -311,4 +314,69 @@ AQVehicle* AQPawnPlayer::GetVehicle() const
 void AQPawnPlayer::SetVehicle(AQVehicle* vehicle)
 {
     m_vehicleDriving = vehicle;
+}
+
+// ---------------------------------------------------------------------------------------------
+// entering
+
+const FName AQVehicle::ControlRestrictionsId("controlRestrictionsId_Vehicle");
+
+bool AQVehicle::CanEnterSeat(const AQPawnPlayer* pawn, EQVehicleSeat seat) const
+{
+    const FQVehicleSeat* record = FindSeat(seat);
+    EQVehicleSeat current;
+    if (!record)
+        UE_LOG(LogQVehicle, Warning, "AQVehicle::EnterVehicle. The seat that is tried to enter at does not exist on this vehicle.");
+    else if (record->m_pawn.IsValid())
+        UE_LOG(LogQVehicle, Warning, "AQVehicle::EnterVehicle. The seat is already taken in this vehicle: %s", *GetName());
+    else if (GetSeat(pawn, current))
+        UE_LOG(LogQVehicle, Warning, "AQVehicle::EnterVehicle. Pawn is already a passenger in this vehicle: %s", *GetName());
+    else
+        return true;
+    return false;
+}
+
+bool AQVehicle::EnterVehicle(AQPawnPlayer* pawn, EQVehicleSeat seat)
+{
+    if (!pawn || IsDestroyed() || !(GetHealth() > 0.0f) || !CanEnterSeat(pawn, seat)) return false;
+    if (!HasAuthority()) return true;
+    const AQVehicle* elsewhere = pawn->GetVehicle();
+    if (elsewhere && elsewhere != this)
+    {
+        UE_LOG(LogQVehicle, Warning, "AQVehicle::EnterVehicle. %s already sits in %s, not entering %s", *pawn->GetName(), *elsewhere->GetName(), *GetName());
+        return false;
+    }
+    AQPlayerController* controller = Cast<AQPlayerController>(pawn->GetController());
+    // a driver seat no player takes would be recorded for nobody
+    if (seat == QVS_Driver && !controller) return false;
+    const bool weapons = FindSeat(seat)->m_allowWeaponHandling;
+    if (!TakeSeat(pawn, seat)) return false;
+    if (controller)
+    {
+        // jump .. movement; fire, aim, reload and inventory only without weapon handling; a co-driver may interact
+        controller->SetControlRestrictions(true, true, true, !weapons, true, true, !weapons, !weapons, !weapons, true, seat == QVS_Driver, true,
+                                           ControlRestrictionsId);
+    }
+    if (seat == QVS_Driver)
+    {
+        controller->Possess(this);
+        StartDriving();
+        EngageEntryHandbrake();
+    }
+    else if (controller)
+    {
+        controller->SetIgnoreMoveInput(true);
+    }
+    return true;
+}
+
+bool AQVehicle::EnterVehicleBySeatGroup(AQPawnPlayer* pawn, EQVehicleSeatGroup seatGroup)
+{
+    if (!pawn || !HasAuthority() || IsDestroyed() || !(GetHealth() > 0.0f)) return false;
+    for (EQVehicleSeat seat : QVehicleSeats::GetGroupSeats(seatGroup))
+    {
+        const FQVehicleSeat* record = FindSeat(seat);
+        if (record && !record->m_pawn.IsValid()) return EnterVehicle(pawn, seat);
+    }
+    return false;
 }

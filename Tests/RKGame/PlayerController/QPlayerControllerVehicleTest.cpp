@@ -998,3 +998,46 @@ TEST_F(QPlayerControllerVehicleTest, TheServerTakesHornCallsOnlyFromTheDriverMea
     EXPECT_LE(vehicle->m_hornPresses, 5);
     EXPECT_GE(vehicle->m_hornPresses, 3);
 }
+
+TEST_F(QPlayerControllerVehicleTest, EnteringTheDriverSeatHandsTheControllerTheVehicleWithTheDriversRestrictionsAndRefusesTheRest)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    AQTestUpgradeVehicle* other = SpawnVehicle(FVector(300.0f, 1000.0f, 0.0f));
+    AQPawnPlayer* pawn = ServerPawn(0);
+    FLogCapture log;
+    EXPECT_FALSE(vehicle->EnterVehicle(pawn, QVS_Special_SeatA));
+    EXPECT_EQ(log.Count("AQVehicle::EnterVehicle. The seat that is tried to enter at does not exist on this vehicle.", "LogQVehicle"), 1);
+
+    ASSERT_TRUE(vehicle->EnterVehicleBySeatGroup(pawn, QVSG_Driver));
+    TickFrames(5);
+    EXPECT_EQ(Server()->GetPawn(), vehicle);
+    EXPECT_EQ(vehicle->GetDriver(), pawn);
+    EXPECT_EQ(pawn->GetVehicle(), vehicle);
+    for (EQPlayerControlRestriction r : {QCR_Jump, QCR_Sprint, QCR_Crouch, QCR_Fire, QCR_Kick, QCR_Execution, QCR_Aim, QCR_Reload, QCR_ToggleInventory,
+                                         QCR_ConsumeItem, QCR_Interactions, QCR_Movement})
+    {
+        EXPECT_TRUE(Server()->IsControlRestricted(r)) << *AQPlayerController::GetControlRestrictionName(r);
+    }
+    EXPECT_FALSE(Server()->IsControlRestricted(QCR_Look)) << "12 to 16 untouched";
+    EXPECT_TRUE(vehicle->IsHandbrakeActive()) << "a fresh driver starts parked";
+
+    EXPECT_FALSE(vehicle->EnterVehicle(pawn, QVS_FrontRow_Right));
+    EXPECT_EQ(log.Count(FString::Printf("AQVehicle::EnterVehicle. Pawn is already a passenger in this vehicle: %s", *vehicle->GetName()), "LogQVehicle"), 1);
+    EXPECT_FALSE(vehicle->EnterVehicle(pawn, QVS_Driver));
+    EXPECT_EQ(log.Count(FString::Printf("AQVehicle::EnterVehicle. The seat is already taken in this vehicle: %s", *vehicle->GetName()), "LogQVehicle"), 1);
+    EXPECT_FALSE(other->EnterVehicle(pawn, QVS_FrontRow_Right)) << "one vehicle a pawn";
+    EXPECT_FALSE(other->HasDriverOrPassenger());
+    EXPECT_TRUE(other->m_seatsRep.m_seats.IsEmpty());
+
+    // a pawn without a player controller takes no driver seat and leaves no item
+    AQPawnPlayer* loose = ServerWorld()->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), FVector(300.0f, 1300.0f, 100.0f), FRotator::ZeroRotator);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_FALSE(other->EnterVehicle(loose, QVS_Driver));
+    EXPECT_TRUE(other->m_seatsRep.m_seats.IsEmpty());
+    EXPECT_FALSE(other->HasDriver());
+    EXPECT_FALSE(other->EnterVehicleBySeatGroup(loose, QVSG_MAX));
+    ASSERT_EQ(vehicle->m_seatsRep.m_seats.Num(), 1);
+    EXPECT_EQ(vehicle->m_seatsRep.m_seats[0].m_pawn, pawn);
+}
