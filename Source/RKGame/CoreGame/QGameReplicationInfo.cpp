@@ -537,7 +537,7 @@ void AQGameReplicationInfo::UnregisterPawn(AQPawn* pawn)
 void AQGameReplicationInfo::RegisterVehicle(AQVehicle* vehicle)
 {
     check(vehicle);
-    m_vehicles.Add(vehicle);
+    m_vehicles.AddUnique(vehicle);
 }
 
 void AQGameReplicationInfo::RemoveVehicle(AQVehicle* vehicle)

@@ -235,7 +235,10 @@ public:
     int32 m_damageAudioUpdates = 0;   // ticks that set the damage audio parameters
 
     UQActorLevelComponentStatic* m_actorLevelComponent = nullptr;  // default subobject
-    TWeakObjectPtr<AQVehicle> m_vehicleDriving;  // the vehicle the player drives; out of the pawn tree meanwhile
+    // The vehicle the player sits in, in any seat; out of the pawn tree meanwhile.
+    AQVehicle* GetVehicle() const;
+    void SetVehicle(AQVehicle* vehicle);
+    TWeakObjectPtr<AQVehicle> m_vehicleDriving;
 
     // ---- movement slot ---------------------------------------------------------------------
     // Listen or dedicated server: a free slot id from the game state, kept while possessed. When

@@ -139,15 +139,11 @@ void AQPlayerController::HandleDebugTeleportingPlayerToLocationAndRotation(const
         UE_LOG(LogQPawn, Warning, "AQPlayerController::HandleDebugTeleportingPlayerToLocationAndRotation: No target actor specified for debug teleport!");
         return;
     }
-    if (AQVehicle* driven = pawn->m_vehicleDriving.Get())
+    if (AQVehicle* seatedIn = pawn->GetVehicle())
     {
-        driven->ServerLeaveVehicle_Implementation(pawn);
+        seatedIn->ServerLeaveVehicle_Implementation(pawn);
         pawn = GetQPawnPlayer();
         if (!pawn) return;
-    }
-    else if (AQVehicle* carrying = GetPassengerVehicle())
-    {
-        carrying->RemovePassenger(pawn);
     }
     pawn->SetActorLocation(location, false, nullptr, ETeleportType::TeleportPhysics);
     pawn->FaceRotation(rotation, 0.0f);

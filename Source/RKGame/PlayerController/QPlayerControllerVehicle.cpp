@@ -12,6 +12,7 @@
 #include "Net/RemoteFunction.h"
 #include "Online/QBeaconManager.h"
 #include "Pawn/QPawn.h"
+#include "Pawn/QPawnPlayer.h"
 #include "RKGameModule.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
 #include "Vehicle/QVehicle.h"
@@ -256,17 +257,10 @@ void AQPlayerController::ServerInitiateCarGrab_Implementation(UQAiPawnGrabCompon
 
 AQVehicle* AQPlayerController::GetPassengerVehicle() const
 {
-    const APawn* pawn = GetPawn();
-    if (!pawn || Cast<AQVehicle>(pawn)) return nullptr;
-    const UWorld* world = GetWorld();
-    if (!world) return nullptr;
-    for (APawn* other : world->GetPawns())
-    {
-        AQVehicle* vehicle = Cast<AQVehicle>(other);
-        EQVehicleSeat seat;
-        if (vehicle && vehicle->GetSeat(pawn, seat) && seat != QVS_Driver) return vehicle;
-    }
-    return nullptr;
+    // the pawn's vehicle reference names the one vehicle it may sit in
+    const AQPawnPlayer* pawn = Cast<AQPawnPlayer>(GetPawn());
+    AQVehicle* vehicle = pawn ? pawn->GetVehicle() : nullptr;
+    return vehicle && vehicle->IsPassenger(pawn) ? vehicle : nullptr;
 }
 
 bool AQPlayerController::IsInVehicle() const

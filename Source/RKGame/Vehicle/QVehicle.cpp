@@ -22,7 +22,6 @@
 #include <cmath>
 
 IMPLEMENT_CLASS(AQVehicle, "/Script/RKGame", CLASS_Config)
-IMPLEMENT_STRUCT(FQVehicleSeatOccupant, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQVehicleUpgradeGroup, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQVehicleSimulationStateParams, "/Script/RKGame")
 
@@ -32,12 +31,6 @@ void FQVehicleSimulationStateParams::DeclareReflection(FClassBuilder& c)
     c.Property("m_newSimulationState", &FQVehicleSimulationStateParams::m_newSimulationState);
     c.Property("m_deactivationTargetLocation", &FQVehicleSimulationStateParams::m_deactivationTargetLocation);
     c.Property("m_deactivationTargetRotation", &FQVehicleSimulationStateParams::m_deactivationTargetRotation);
-}
-
-void FQVehicleSeatOccupant::DeclareReflection(FClassBuilder& c)
-{
-    c.Property("m_seat", &FQVehicleSeatOccupant::m_seat);
-    c.Property("m_pawn", &FQVehicleSeatOccupant::m_pawn);
 }
 
 void FQVehicleUpgradeGroup::DeclareReflection(FClassBuilder& c)
@@ -102,7 +95,10 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Function("SetSimulated", &T::SetSimulated, FUNC_BlueprintCallable);
     c.Function("IsAtRest", &T::IsAtRest, FUNC_BlueprintCallable);
     c.Property("m_vehicleMovement", &T::m_vehicleMovement, CPF_EditConst | CPF_InstancedReference);
-    c.Property("m_passengers", &T::m_passengers, CPF_Net | CPF_Transient);
+    c.Property("m_seatsRep", &T::m_seatsRep, CPF_Net | CPF_Transient).RepNotify("OnRep_Seats");
+    c.Function("OnRep_Seats", &T::OnRep_Seats);
+    DeclareSeatReflection(c);
+    DeclareControlsReflection(c);
     c.Property("m_upgradeGroups", &T::m_upgradeGroups, CPF_Edit);
     c.Property("m_defaultUpgradeGroups", &T::m_defaultUpgradeGroups, CPF_Edit);
     c.Property("m_mountedUpgradeGroups", &T::m_mountedUpgradeGroups, CPF_Net | CPF_Transient).RepNotify("OnRep_MountedUpgradeGroups");
@@ -133,7 +129,8 @@ void AQVehicle::PostInitializeComponents()
 void AQVehicle::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
-    DOREPLIFETIME(AQVehicle, m_passengers);
+    // later changes reach connected clients through the enter and leave calls
+    DOREPLIFETIME_CONDITION(AQVehicle, m_seatsRep, COND_InitialOnly);
     DOREPLIFETIME(AQVehicle, m_mountedUpgradeGroups);
     DOREPLIFETIME(AQVehicle, m_StartupTransform);
     DOREPLIFETIME(AQVehicle, m_simStateParams);
@@ -161,17 +158,19 @@ bool AQVehicle::ServerLeaveVehicle_Validate(APawn* pawn)
 
 void AQVehicle::ServerLeaveVehicle_Implementation(APawn* pawn)
 {
-    AQPawnPlayer* player = Cast<AQPawnPlayer>(pawn);
-    if (!player || player->m_vehicleDriving.Get() != this) return;
-    player->m_vehicleDriving.Reset();
+    if (!IsInside(pawn)) return;
+    FreeSeat(pawn);
     ++m_leaveRequests;
 }
 
 void AQVehicle::AllLeaveVehicle()
 {
-    AQPawnPlayer* driver = nullptr;
-    if (const AQPlayerController* player = GetControllingPlayerController()) driver = player->GetQPawnPlayer();
-    if (driver && driver->m_vehicleDriving.Get() == this) ServerLeaveVehicle_Implementation(driver);
+    TArray<AQPawnPlayer*> occupants;
+    for (const auto& entry : m_seatMap)
+    {
+        if (AQPawnPlayer* occupant = entry.Value.m_pawn.Get()) occupants.Add(occupant);
+    }
+    for (AQPawnPlayer* occupant : occupants) ServerLeaveVehicle_Implementation(occupant);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -275,20 +274,6 @@ float AQVehicle::GetSteeringAngle() const
     return -smallest > largest ? smallest : largest;
 }
 
-APawn* AQVehicle::GetDriverPawn() const
-{
-    // until the vehicle has seats, its driver is the player pawn that says it drives it
-    const UWorld* world = GetWorld();
-    const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
-    if (!gameState) return nullptr;
-    for (AQPawn* pawn : gameState->GetRegisteredPawns())
-    {
-        AQPawnPlayer* player = Cast<AQPawnPlayer>(pawn);
-        if (player && player->m_vehicleDriving.Get() == this) return player;
-    }
-    return nullptr;
-}
-
 void AQVehicle::UpdateOccupantAnimation()
 {
     check(VehicleMesh);
@@ -308,48 +293,6 @@ void AQVehicle::UpdateOccupantAnimation()
         chassis->m_vehicleSteeringAngle = angle;
         chassis->m_vehicleSpeed = speed;
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// seats
-
-bool AQVehicle::GetSeat(const APawn* pawn, EQVehicleSeat& outSeat) const
-{
-    if (!pawn) return false;
-    if (pawn == GetDriverPawn())
-    {
-        outSeat = QVS_Driver;
-        return true;
-    }
-    for (const FQVehicleSeatOccupant& occupant : m_passengers)
-    {
-        if (occupant.m_pawn.Get() != pawn) continue;
-        outSeat = static_cast<EQVehicleSeat>(occupant.m_seat);
-        return true;
-    }
-    return false;
-}
-
-bool AQVehicle::SetPassenger(APawn* pawn, EQVehicleSeat seat)
-{
-    if (!HasAuthority() || !pawn || seat == QVS_Driver || seat >= QVS_MAX) return false;
-    EQVehicleSeat current;
-    if (GetSeat(pawn, current)) return false;
-    for (const FQVehicleSeatOccupant& occupant : m_passengers)
-    {
-        if (occupant.m_seat == seat && occupant.m_pawn.IsValid()) return false;
-    }
-    m_passengers.RemoveAll([seat](const FQVehicleSeatOccupant& occupant) { return occupant.m_seat == seat; });
-    FQVehicleSeatOccupant& occupant = m_passengers.Emplace_GetRef();
-    occupant.m_seat = seat;
-    occupant.m_pawn = pawn;
-    return true;
-}
-
-void AQVehicle::RemovePassenger(const APawn* pawn)
-{
-    if (!HasAuthority() || !pawn) return;
-    m_passengers.RemoveAll([pawn](const FQVehicleSeatOccupant& occupant) { return occupant.m_pawn.Get() == pawn; });
 }
 
 // ---------------------------------------------------------------------------------------------

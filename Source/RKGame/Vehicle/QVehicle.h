@@ -15,7 +15,10 @@
 #include "Net/RemoteCall.h"
 #include "Pawn/QInterface_PawnHealth.h"
 #include "Physics/RigidBodyErrorCorrection.h"
+#include "Utilities/QRefillingBudget.h"
+#include "Vehicle/QVehicleSeats.h"
 
+class AQPawnPlayer;
 class AQPlayerController;
 class UQAiPawnGrabComponent;
 class UQHealthArmorComponent;
@@ -28,27 +31,6 @@ struct FQVehicleWheelSteering
 {
     float m_maxSteerAngle = 0.0f;
     float m_steerAngle = 0.0f;
-};
-
-// The seats of a vehicle.
-enum EQVehicleSeat : uint8
-{
-    QVS_Driver = 0,
-    QVS_Passenger1,
-    QVS_Passenger2,
-    QVS_Passenger3,
-    QVS_MAX,
-};
-
-// A passenger seat and who sits in it (the driver is the pawn that drives the vehicle).
-struct FQVehicleSeatOccupant
-{
-    DECLARE_STRUCT(FQVehicleSeatOccupant)
-public:
-    static void DeclareReflection(FClassBuilder& c);
-
-    uint8 m_seat = QVS_Passenger1;  // EQVehicleSeat
-    TWeakObjectPtr<APawn> m_pawn;
 };
 
 // An upgrade group the vehicle can mount: its name and the category, which is the mount slot it takes.
@@ -98,6 +80,7 @@ class AQVehicle : public APawn, public IQInterface_PawnHealth
 public:
     explicit AQVehicle(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
+    static void DeclareSeatReflection(FClassBuilder& c);
 
     static const FName HealthComponentName;
 
@@ -107,12 +90,12 @@ public:
     // The damage the game's rules leave (ModifyIncomingDamage) goes to the health component.
     float TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override;
 
-    // Takes the pawn out of its seat. So far the driver only: it stops driving this vehicle (seats
-    // come with the vehicles).
+    // Takes the pawn out of its seat (so far the seat bookkeeping only; the leave handlers come with
+    // leaving).
     DECLARE_SERVER_RPC(ServerLeaveVehicle, Reliable, WithValidation, APawn*, pawn)
     // The player controller that controls the vehicle, or null.
     AQPlayerController* GetControllingPlayerController() const;
-    // Every occupant leaves (so far the driver).
+    // Every occupant leaves.
     void AllLeaveVehicle();
 
     // ---- health ----------------------------------------------------------------------------
@@ -150,15 +133,129 @@ public:
     // The driver seat holds a live occupant.
     bool IsControlled() const { return GetDriverPawn() != nullptr; }
 
-    // ---- seats ------------------------------------------------------------------------------
-    // Whether the pawn sits in the vehicle, and in which seat (the driver in QVS_Driver).
+    // ---- seats (QVehicleSeats.cpp) -------------------------------------------------------
+    // Declares the seat, or changes the step-out places and options of one declared before (its
+    // occupant stays). Empty step-out references are dropped with a warning. Every machine declares
+    // the same seats.
+    void SetupSeat(EQVehicleSeat seat, TArray<USceneComponent*> stepoutLocations, bool sittingShowPlayer, bool coDriverAllowWeaponHandling);
+    // Queries; an undeclared seat is neither taken nor free.
+    AQPawnPlayer* GetSeatOwner(EQVehicleSeat seat) const;
+    AQPawnPlayer* GetDriver() const { return GetSeatOwner(QVS_Driver); }
+    bool HasDriver() const { return GetDriver() != nullptr; }
+    bool HasDriverOrPassenger() const;
+    bool IsHavingSeat(EQVehicleSeat seat) const { return FindSeat(seat) != nullptr; }
+    bool IsSeatTaken(EQVehicleSeat seat, bool& seatExist) const;
+    bool IsSeatGroupContainFreeSeat(EQVehicleSeatGroup seatGroup) const;
+    // Appends the declared free seats of the group, in group order.
+    void GetFreeGroupSeats(EQVehicleSeatGroup seatGroup, TArray<EQVehicleSeat>& freeSeats) const;
+    // Whether the pawn sits in the vehicle, and in which seat (first in declaration order).
     bool GetSeat(const APawn* pawn, EQVehicleSeat& outSeat) const;
-    // Puts the pawn in a free passenger seat (authority); false when the seat is taken or no
-    // passenger seat, or the pawn sits here already.
-    bool SetPassenger(APawn* pawn, EQVehicleSeat seat);
-    // Empties the pawn's passenger seat (authority).
-    void RemovePassenger(const APawn* pawn);
-    TArray<FQVehicleSeatOccupant> m_passengers;  // replicated
+    bool IsDriver(const APawn* pawn) const;
+    bool IsPassenger(const APawn* pawn) const;
+    bool IsInside(const APawn* pawn) const { return IsDriver(pawn) || IsPassenger(pawn); }
+    FQVehicleSeat* FindSeat(EQVehicleSeat seat);
+    const FQVehicleSeat* FindSeat(EQVehicleSeat seat) const;
+    // Server bookkeeping without the entry steps: records the pawn in the seat map, the seat list
+    // and its vehicle reference (false for an undeclared or taken seat, or a pawn seated anywhere).
+    bool TakeSeat(AQPawnPlayer* pawn, EQVehicleSeat seat);
+    // Frees the pawn's seat here (map, list, its vehicle reference).
+    void FreeSeat(const APawn* pawn);
+    // The server's bare seat change for connected clients (seated false: the pawn left the seat).
+    DECLARE_MULTICAST_RPC(MulticastSeatOccupant, Reliable, AQPawnPlayer*, pawn, EQVehicleSeat, seat, bool, seated)
+    // The server seats the pawn: a driver's player controller takes the vehicle, and each occupant's
+    // controls are restricted under "controlRestrictionsId_Vehicle". False, changing nothing, without a
+    // pawn, for a destroyed vehicle, a refused seat, a pawn in another vehicle, or a driver without a
+    // player controller. On a client nothing changes and the result is true.
+    bool EnterVehicle(AQPawnPlayer* pawn, EQVehicleSeat seat);
+    // The first declared free seat of the group (authority only).
+    bool EnterVehicleBySeatGroup(AQPawnPlayer* pawn, EQVehicleSeatGroup seatGroup);
+    bool CanEnterSeat(const AQPawnPlayer* pawn, EQVehicleSeat seat) const;
+    static const FName ControlRestrictionsId;
+    // A client that first sees the vehicle seats the occupants the server listed.
+    void OnRep_Seats();
+    // Registers with the game state on every machine (and leaves it when destroyed).
+    void PostActorCreated() override;
+    void Destroyed() override;
+    TMap<EQVehicleSeat, FQVehicleSeat> m_seatMap;  // each machine's own, in declaration order
+    FQVehicleSeatRepArray m_seatsRep;              // replicated with the first replication only
+
+    // ---- driving controls (QVehicleControls.cpp) ----------------------------------------------
+    // Forward and backward inputs: a set entry handbrake is released first, then the throttle follows.
+    void OnMoveForward(float value);
+    void OnMoveBackward(float value);
+    void OnMoveForwardPressed();
+    void OnMoveForwardReleased();
+    void OnMoveBackwardPressed();
+    void OnMoveBackwardReleased();
+    // Keys steer fully; the axis counts only while no turn key is held.
+    void OnTurnRight();
+    void OnTurnRightReleased();
+    void OnTurnLeft();
+    void OnTurnLeftReleased();
+    void OnAxisTurn(float value);
+    void OnHandbrakePressed();
+    void OnHandbrakeReleased();
+    // The horn sounds here; a client also tells the server, which keeps its own time of the press.
+    void OnHornKeyPressed();
+    void OnHornKeyReleased();
+    void OnDPadUpKeyPressed();
+    void OnDPadUpKeyReleased();
+    void OnDPadDownKeyPressed();
+    void OnDPadDownKeyReleased();
+    void OnDPadLeftKeyPressed();
+    void OnDPadLeftKeyReleased();
+    void OnDPadRightKeyPressed();
+    void OnDPadRightKeyReleased();
+    void OnSwitchCameraPressed() { m_firstPersonCamera = !m_firstPersonCamera; }
+    void OnLookBackwardsPressed() { m_lookBack = true; }
+    void OnLookBackwardsReleased() { m_lookBack = false; }
+    bool IsHandbrakeActive() const { return m_handbrake; }
+    // Absolute forward speed (cm/s); 0 without movement.
+    float GetVehicleSpeed() const;
+    // A driver takes the wheel: overlaps on, handbrake off, the movement resumes.
+    virtual void StartDriving();
+    // The driver left: neutral inputs, handbrake on, the movement holds the vehicle braked.
+    virtual void StopDriving();
+    // The handbrake a fresh driver starts with, released by the first drive input.
+    void EngageEntryHandbrake();
+    // Only from the driver's connection while it drives; presses bounded by m_maxHornPressesPerSecond.
+    DECLARE_SERVER_RPC(ServerOnHornPressed, Reliable, WithValidation)
+    // The server measures the duration from its own time of the press; the client's value is only logged.
+    DECLARE_SERVER_RPC(ServerOnHornReleased, Reliable, WithValidation, float, duration)
+    // Script events.
+    virtual void OnHornPressed() {}
+    virtual void OnHornReleased(float duration) {}
+    virtual void OnDPadUpPressed() {}
+    virtual void OnDPadUpReleased(float duration) {}
+    virtual void OnDPadDownPressed() {}
+    virtual void OnDPadDownReleased(float duration) {}
+    virtual void OnDPadLeftPressed() {}
+    virtual void OnDPadLeftReleased(float duration) {}
+    virtual void OnDPadRightPressed() {}
+    virtual void OnDPadRightReleased(float duration) {}
+    static void DeclareControlsReflection(FClassBuilder& c);
+
+    float m_minimumThrottleWhenDriving = 0.1f;
+    float m_maximumThrottleWhenDriving = 1.0f;
+    float m_leaveVehicleBindingDelay = 0.5f;
+    float m_hornPressedStartTime = 0.0f;
+    float m_dpadUpPressedStartTime = 0.0f;
+    float m_dpadDownPressedStartTime = 0.0f;
+    float m_dpadLeftPressedStartTime = 0.0f;
+    float m_dpadRightPressedStartTime = 0.0f;
+    float m_maxHornPressesPerSecond = 4.0f;  // config: a driver's horn presses the server takes
+    float m_turnAxisValue = 0.0f;
+    float m_forwardAxisValue = 0.0f;
+    float m_backwardAxisValue = 0.0f;
+    bool m_firstPersonCamera = false;
+    bool m_handbrake = false;
+    bool m_keySteering = false;
+    bool m_turnLeftHeld = false;
+    bool m_turnRightHeld = false;
+    bool m_forwardHeld = false;
+    bool m_backwardHeld = false;
+    bool m_entryHandbrake = false;
+    bool m_lookBack = false;
 
     // ---- upgrade groups ---------------------------------------------------------------------
     static constexpr int32 UpgradeSlotCount = 4;
@@ -252,6 +349,15 @@ public:
     void EndPlay(EEndPlayReason::Type reason) override;
 
 private:
+    void ReleaseEntryHandbrake();
+    void UpdateThrottle();
+    void ApplySteering();
+    // Whether the server takes a horn call from this caller (the driver's connection while driving).
+    bool IsHornCallFromDriver(const char* call) const;
+    float WorldSeconds() const;
+    FQRefillingBudget m_hornBudget;
+    float m_serverHornPressTime = -1.0f;  // server: world time of the driver's press, below zero when none
+
     void UpgradeGroupsChanged();
     // Mounts on this machine; false when the group is unknown or its category has no slot.
     bool MountUpgradeGroupLocal(FName id);

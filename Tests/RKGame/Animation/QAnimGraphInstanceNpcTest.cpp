@@ -329,6 +329,7 @@ TEST_F(QAnimGraphInstanceNpcTest, TheVehicleFeedsSpeedAndSteeringToItsChassisAnd
     UQAnimGraphInstance* driverAnim = driver->GetQAnimGraphInstance();
     ASSERT_NE(driverAnim, nullptr);
 
+    vehicle->SetupSeat(QVS_Driver, {}, false, false);
     // facing +Y: a velocity along -Y is reverse
     vehicle->VehicleMesh->ComponentVelocity = FVector(30.0f, -400.0f, 0.0f);
     struct FCase
@@ -349,19 +350,19 @@ TEST_F(QAnimGraphInstanceNpcTest, TheVehicleFeedsSpeedAndSteeringToItsChassisAnd
     {
         SCOPED_TRACE(c.Name);
         vehicle->m_wheelSteering = c.Wheels;
-        driver->m_vehicleDriving = nullptr;
+        vehicle->FreeSeat(driver);
         driverAnim->m_vehicleSteeringAngle = 99.0f;
         TickFrames(1);
         EXPECT_FLOAT_EQ(chassis->m_vehicleSteeringAngle, c.Angle);
         EXPECT_NEAR(chassis->m_vehicleSpeed, -400.0f, 0.01f);
         EXPECT_FLOAT_EQ(driverAnim->m_vehicleSteeringAngle, 99.0f);  // not driving: left alone
 
-        driver->m_vehicleDriving = vehicle;
+        ASSERT_TRUE(vehicle->TakeSeat(driver, QVS_Driver));  // this machine's seat map only: stands in for entering
         TickFrames(1);
         EXPECT_FLOAT_EQ(driverAnim->m_vehicleSteeringAngle, c.Angle);
         EXPECT_NEAR(driverAnim->m_vehicleSpeed, -400.0f, 0.01f);
     }
-    driver->m_vehicleDriving = nullptr;
+    vehicle->FreeSeat(driver);
 
     // the dedicated server never spends a tick on it
     serverVehicle->VehicleMesh->SetAnimInstanceClass(UQVehicleAnimGraphInstance::StaticClass());

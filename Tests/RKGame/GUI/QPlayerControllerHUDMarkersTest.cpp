@@ -9,6 +9,7 @@
 #include "RKGame/TestSupport/MarkedTestActor.h"
 #include "PlayerController/QPlayerController.h"
 #include "Trait/QTrait_QTE_Player.h"
+#include "Pawn/QPawnPlayer.h"
 #include "Vehicle/QVehicle.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,8 @@ TEST_F(QPlayerControllerHUDMarkersTest, TheCrosshairAndItsPromptFollowAimStruggl
     EXPECT_FALSE(controller->ShouldDisplayCrosshair()) << "no pawn";
     EXPECT_EQ(controller->GetCrosshairPromptType(isActive), QCB_NoButton);
 
-    AQTestPawn* pawn = SpawnPawn();
+    // a player pawn: only players take vehicle seats
+    AQPawnPlayer* pawn = SpawnPawn<AQPawnPlayer>();
     controller->Possess(pawn);
     TickFrames(2);
     EXPECT_FALSE(controller->ShouldDisplayCrosshair()) << "empty hands";
@@ -157,9 +159,10 @@ TEST_F(QPlayerControllerHUDMarkersTest, TheCrosshairAndItsPromptFollowAimStruggl
 
     // a passenger with the firearm in hand sees none
     AQVehicle* vehicle = SpawnReplicated<AQVehicle>(FVector(500.0f, 0.0f, 0.0f));
-    ASSERT_TRUE(vehicle->SetPassenger(pawn, QVS_Passenger1));
+    vehicle->SetupSeat(QVS_FrontRow_Right, {}, false, false);
+    ASSERT_TRUE(vehicle->TakeSeat(pawn, QVS_FrontRow_Right));
     EXPECT_FALSE(controller->ShouldDisplayCrosshair()) << "a passenger";
-    vehicle->RemovePassenger(pawn);
+    vehicle->FreeSeat(pawn);
     EXPECT_TRUE(controller->ShouldDisplayCrosshair());
 
     // in a struggle the firearm does not count: the struggle's state, attack and target decide

@@ -296,8 +296,11 @@ TEST_F(QPawnPlayerTest, LeavingAVehicleActsOnlyForTheCallersOwnPawnInThatVehicle
     AQPlayerTestPawn* second = ServerPawn(1);
     AQVehicle* vehicle = SpawnReplicated<AQVehicle>(FVector(500.0f, 500.0f, 100.0f));
     AQVehicle* otherVehicle = SpawnReplicated<AQVehicle>(FVector(-500.0f, 500.0f, 100.0f));
-    first->m_vehicleDriving = vehicle;
-    second->m_vehicleDriving = otherVehicle;
+    vehicle->SetupSeat(QVS_Driver, {}, false, false);
+    otherVehicle->SetupSeat(QVS_Driver, {}, false, false);
+    // the seat bookkeeping stands in for entering
+    ASSERT_TRUE(vehicle->TakeSeat(first, QVS_Driver));
+    ASSERT_TRUE(otherVehicle->TakeSeat(second, QVS_Driver));
     TickFrames(3);
     AQPlayerTestPawn* firstOnClient0 = FindClientCopy(0, first);
     AQPlayerTestPawn* secondOnClient0 = FindClientCopy(0, second);

@@ -36,7 +36,7 @@ class AQTestDevVehicle : public AQVehicle
 {
     DECLARE_CLASS(AQTestDevVehicle, AQVehicle)
 public:
-    using Super::Super;
+    explicit AQTestDevVehicle(const FObjectInitializer& init) : Super(init) { SetupSeat(QVS_Driver, {}, false, false); }
 };
 IMPLEMENT_CLASS(AQTestDevVehicle, "/Script/RKGameTests", CLASS_None)
 
@@ -258,7 +258,7 @@ TEST_F(QPlayerControllerDevCommandsTest, DebugTeleportTakesTheDriverOutOfItsVehi
     Join();
     AQTestDevVehicle* vehicle = SpawnReplicated<AQTestDevVehicle>(FVector(0.0f, 600.0f, 100.0f));
     AQPawnPlayer* pawn = ServerPawn(CheatClient);
-    pawn->m_vehicleDriving = vehicle;
+    ASSERT_TRUE(vehicle->TakeSeat(pawn, QVS_Driver));  // stands in for entering
     AQTestAcidActor* destination = SpawnReplicated<AQTestAcidActor>(FVector(300.0f, -600.0f, 300.0f));
     destination->SetActorRotation(FRotator(0.0f, 45.0f, 0.0f));
     TickFrames(5);

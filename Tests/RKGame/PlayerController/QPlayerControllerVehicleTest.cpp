@@ -3,6 +3,7 @@
 // relayed to the server and refused beyond the server's own view of the caller; whether the player
 // sits in a vehicle; and the pawns a view from inside a vehicle does not draw.
 #include "Components/QAiPawnGrabComponent.h"
+#include "Core/Logging/LogCapture.h"
 #include "AI/Controllers/QAIController.h"
 #include "Components/BoxComponent.h"
 #include "Components/CapsuleComponent.h"
@@ -23,6 +24,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 // A vehicle with four upgrade groups (Wheels the default) and one grab location for walkers, whose
 // trigger box (half-size 50) lies 200 ahead of the vehicle around the mesh's socket "GrabSocket".
@@ -52,7 +55,12 @@ public:
         m_grabTrigger->SetBoxExtent(FVector(50.0f, 50.0f, 50.0f), false);
         m_upgradeGroups = {Group("Armour", 0), Group("Wheels", 1), Group("Spikes", 1), Group("Broken", 7)};
         m_defaultUpgradeGroups = {FName("Wheels")};
+        for (EQVehicleSeat seat : {QVS_Driver, QVS_FrontRow_Right, QVS_BackRow_Left, QVS_BackRow_Right}) SetupSeat(seat, {}, false, false);
     }
+    void OnHornPressed() override { ++m_hornPresses; }
+    void OnHornReleased(float duration) override { m_hornDurations.Add(duration); }
+    int32 m_hornPresses = 0;
+    TArray<float> m_hornDurations;
     void PostInitializeComponents() override
     {
         VehicleMesh->SetSkeletalMesh(TestMesh());
@@ -110,7 +118,13 @@ protected:
     }
     AQTestUpgradeVehicle* Copy(AQTestUpgradeVehicle* vehicle) const { return FindClientCopy(0, vehicle); }
     // The client's pawn drives the vehicle (AI pawns grab only a driven vehicle).
-    void Drive(AQVehicle* vehicle) const { Cast<AQPawnPlayer>(ServerPawn(0))->m_vehicleDriving = vehicle; }
+    // Seat bookkeeping stands in for entering.
+    void Drive(AQVehicle* vehicle) const
+    {
+        AQPawnPlayer* pawn = ServerPawn(0);
+        if (AQVehicle* current = pawn->GetVehicle()) current->FreeSeat(pawn);
+        if (vehicle) vehicle->TakeSeat(pawn, QVS_Driver);
+    }
     int32 Refusals(const char* text) const { return m_log.Count(text, "LogQPlayerController", ELogVerbosity::Warning); }
     // The warnings so far, for a readable failure.
     std::string Warnings() const
@@ -281,7 +295,7 @@ TEST_F(QPlayerControllerVehicleTest, UpgradeGroupChangesBeyondTheServersViewAreR
     }
 
     // in the far vehicle the player may change it
-    ASSERT_TRUE(far->SetPassenger(ServerPawn(0), QVS_Passenger2));
+    ASSERT_TRUE(far->TakeSeat(ServerPawn(0), QVS_BackRow_Left));
     m_log.Clear();
     Client()->ServerVehicleMountDefaultUpgradeGroups(Copy(far));
     TickFrames(5);
@@ -289,7 +303,7 @@ TEST_F(QPlayerControllerVehicleTest, UpgradeGroupChangesBeyondTheServersViewAreR
     EXPECT_EQ(Refusals("AQPlayerController::ServerVehicle"), 0);
 
     // a dead player by the vehicle changes nothing
-    far->RemovePassenger(ServerPawn(0));
+    far->FreeSeat(ServerPawn(0));
     ServerPawn(0)->SetActorLocation(near->GetActorLocation() + FVector(-300.0f, 0.0f, 0.0f));
     AQPawn* pawn = ServerPawn(0);
     pawn->TakeDamage(500.0f, PointHit(500.0f, FName("Spine"), UQTestBluntDamageType::StaticClass()), Server(), pawn);
@@ -395,22 +409,22 @@ TEST_F(QPlayerControllerVehicleTest, ADriverIsInItsVehicleAndAPassengerInTheVehi
     EXPECT_FALSE(Server()->IsInVehicle());
     EXPECT_EQ(Server()->GetPassengerVehicle(), nullptr);
 
-    ASSERT_TRUE(vehicle->SetPassenger(pawn, QVS_Passenger3));
-    EXPECT_FALSE(vehicle->SetPassenger(pawn, QVS_Passenger1)) << "one seat a pawn";
-    EXPECT_FALSE(vehicle->SetPassenger(SpawnAI(1.0f), QVS_Passenger3)) << "the seat is taken";
-    EXPECT_FALSE(vehicle->SetPassenger(SpawnAI(1.0f), QVS_Driver)) << "no passenger seat";
+    ASSERT_TRUE(vehicle->TakeSeat(pawn, QVS_BackRow_Right));
+    EXPECT_FALSE(vehicle->TakeSeat(pawn, QVS_FrontRow_Right)) << "one seat a pawn";
+    EXPECT_FALSE(vehicle->TakeSeat(nullptr, QVS_FrontRow_Right)) << "no pawn";
+    EXPECT_FALSE(vehicle->TakeSeat(pawn, QVS_Special_SeatA)) << "no such seat";
     TickFrames(5);
     EQVehicleSeat seat = QVS_MAX;
     EXPECT_TRUE(vehicle->GetSeat(pawn, seat));
-    EXPECT_EQ(seat, QVS_Passenger3);
+    EXPECT_EQ(seat, QVS_BackRow_Right);
     EXPECT_EQ(Server()->GetPassengerVehicle(), vehicle);
     EXPECT_TRUE(Server()->IsInVehicle());
     EXPECT_EQ(Client()->GetPassengerVehicle(), Copy(vehicle)) << "the seats reach the client";
     EXPECT_TRUE(Client()->IsInVehicle());
 
     // the driver: the controller controls the vehicle, its player pawn drives it
-    vehicle->RemovePassenger(pawn);
-    pawn->m_vehicleDriving = vehicle;
+    vehicle->FreeSeat(pawn);
+    ASSERT_TRUE(vehicle->TakeSeat(pawn, QVS_Driver));
     Server()->Possess(vehicle);
     TickFrames(5);
     EXPECT_TRUE(vehicle->GetSeat(pawn, seat));
@@ -427,7 +441,7 @@ TEST_F(QPlayerControllerVehicleTest, FromInsideAVehicleThePawnTheCameraIsInIsHid
     TickFrames(5);
     AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
     AQPawnAI* other = SpawnWalker(vehicle, FVector(0.0f, 800.0f, 0.0f));
-    ASSERT_TRUE(vehicle->SetPassenger(ServerPawn(0), QVS_Passenger1));
+    ASSERT_TRUE(vehicle->TakeSeat(ServerPawn(0), QVS_FrontRow_Right));
     TickFrames(5);
     AQPawnAI* copy = FindClientCopy(0, other);
     ASSERT_NE(copy, nullptr);
@@ -467,7 +481,7 @@ TEST_F(QPlayerControllerVehicleTest, FromInsideAVehicleThePawnTheCameraIsInIsHid
     }
 
     // out of the vehicle nothing is hidden
-    vehicle->RemovePassenger(ServerPawn(0));
+    vehicle->FreeSeat(ServerPawn(0));
     TickFrames(5);
     ASSERT_FALSE(Client()->IsInVehicle());
     Client()->UpdateHiddenActors(copy->GetActorLocation());
@@ -503,7 +517,7 @@ TEST_F(QPlayerControllerVehicleTest, AGrabRelayOutsideTheServersViewIsRefused)
     TickFrames(5);
     AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
     AQTestUpgradeVehicle* other = SpawnVehicle(FVector(300.0f, 1000.0f, 0.0f));
-    ASSERT_TRUE(vehicle->SetPassenger(ServerPawn(0), QVS_Passenger1));
+    ASSERT_TRUE(vehicle->TakeSeat(ServerPawn(0), QVS_FrontRow_Right));
     AQPawnAI* far = SpawnWalker(vehicle, FVector(600.0f, 0.0f, 0.0f));
     AQPawnAI* near = SpawnWalker(vehicle, FVector(370.0f, 0.0f, 0.0f));
     AQPawnAI* inOther = SpawnWalker(other, FVector(370.0f, 0.0f, 0.0f));
@@ -927,4 +941,103 @@ TEST_F(QAiPawnGrabComponentTest, EveryReleaseOnTheServerAlsoFreesTheClientsCopyW
         walker->Destroy();
         TickFrames(2);
     }
+}
+
+TEST_F(QPlayerControllerVehicleTest, TheServerTakesHornCallsOnlyFromTheDriverMeasuresTheirTimeAndBoundsThePresses)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    AQPawnPlayer* player = ServerPawn(0);
+    // the controller takes the vehicle without a seated driver
+    Server()->Possess(vehicle);
+    TickFrames(5);
+    AQTestUpgradeVehicle* copy = Copy(vehicle);
+    ASSERT_NE(copy, nullptr);
+    FLogCapture log;
+    copy->ServerOnHornPressed();
+    TickFrames(3);
+    EXPECT_EQ(vehicle->m_hornPresses, 0);
+    EXPECT_EQ(log.Count("has no driver at the wheel", "LogQVehicle"), 1);
+
+    // seat bookkeeping stands in for entering
+    ASSERT_TRUE(vehicle->TakeSeat(player, QVS_Driver));
+    TickFrames(3);
+    copy->ServerOnHornPressed();
+    TickFrames(10);
+    copy->ServerOnHornReleased(99.0f);  // the client's figure is only logged
+    TickFrames(3);
+    ASSERT_EQ(vehicle->m_hornPresses, 1);
+    ASSERT_EQ(vehicle->m_hornDurations.Num(), 1);
+    EXPECT_GT(vehicle->m_hornDurations[0], 0.0f);
+    EXPECT_LT(vehicle->m_hornDurations[0], 5.0f) << "the server's own time of the press";
+
+    // a pressed horn, then releases with bad figures: refused, the press stays open (refusal lines are rate-limited)
+    log.Clear();
+    copy->ServerOnHornPressed();
+    TickFrames(3);
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.0f})
+    {
+        copy->ServerOnHornReleased(bad);
+        TickFrames(3);
+        EXPECT_EQ(vehicle->m_hornDurations.Num(), 1) << bad;
+    }
+    EXPECT_GE(log.Count("a horn duration of", "LogQVehicle"), 1);
+    copy->ServerOnHornReleased(0.25f);
+    TickFrames(3);
+    EXPECT_EQ(vehicle->m_hornDurations.Num(), 2) << "the good release closes the press";
+    copy->ServerOnHornReleased(0.5f);
+    TickFrames(3);
+    EXPECT_EQ(vehicle->m_hornDurations.Num(), 2) << "no press to release";
+
+    // a burst of presses: the budget holds m_maxHornPressesPerSecond
+    TickFrames(60);  // the budget refills
+    vehicle->m_hornPresses = 0;
+    for (int32 i = 0; i < 10; ++i) copy->ServerOnHornPressed();
+    TickFrames(2);
+    EXPECT_LE(vehicle->m_hornPresses, 5);
+    EXPECT_GE(vehicle->m_hornPresses, 3);
+}
+
+TEST_F(QPlayerControllerVehicleTest, EnteringTheDriverSeatHandsTheControllerTheVehicleWithTheDriversRestrictionsAndRefusesTheRest)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    AQTestUpgradeVehicle* other = SpawnVehicle(FVector(300.0f, 1000.0f, 0.0f));
+    AQPawnPlayer* pawn = ServerPawn(0);
+    FLogCapture log;
+    EXPECT_FALSE(vehicle->EnterVehicle(pawn, QVS_Special_SeatA));
+    EXPECT_EQ(log.Count("AQVehicle::EnterVehicle. The seat that is tried to enter at does not exist on this vehicle.", "LogQVehicle"), 1);
+
+    ASSERT_TRUE(vehicle->EnterVehicleBySeatGroup(pawn, QVSG_Driver));
+    TickFrames(5);
+    EXPECT_EQ(Server()->GetPawn(), vehicle);
+    EXPECT_EQ(vehicle->GetDriver(), pawn);
+    EXPECT_EQ(pawn->GetVehicle(), vehicle);
+    for (EQPlayerControlRestriction r : {QCR_Jump, QCR_Sprint, QCR_Crouch, QCR_Fire, QCR_Kick, QCR_Execution, QCR_Aim, QCR_Reload, QCR_ToggleInventory,
+                                         QCR_ConsumeItem, QCR_Interactions, QCR_Movement})
+    {
+        EXPECT_TRUE(Server()->IsControlRestricted(r)) << *AQPlayerController::GetControlRestrictionName(r);
+    }
+    EXPECT_FALSE(Server()->IsControlRestricted(QCR_Look)) << "12 to 16 untouched";
+    EXPECT_TRUE(vehicle->IsHandbrakeActive()) << "a fresh driver starts parked";
+
+    EXPECT_FALSE(vehicle->EnterVehicle(pawn, QVS_FrontRow_Right));
+    EXPECT_EQ(log.Count(FString::Printf("AQVehicle::EnterVehicle. Pawn is already a passenger in this vehicle: %s", *vehicle->GetName()), "LogQVehicle"), 1);
+    EXPECT_FALSE(vehicle->EnterVehicle(pawn, QVS_Driver));
+    EXPECT_EQ(log.Count(FString::Printf("AQVehicle::EnterVehicle. The seat is already taken in this vehicle: %s", *vehicle->GetName()), "LogQVehicle"), 1);
+    EXPECT_FALSE(other->EnterVehicle(pawn, QVS_FrontRow_Right)) << "one vehicle a pawn";
+    EXPECT_FALSE(other->HasDriverOrPassenger());
+    EXPECT_TRUE(other->m_seatsRep.m_seats.IsEmpty());
+
+    // a pawn without a player controller takes no driver seat and leaves no item
+    AQPawnPlayer* loose = ServerWorld()->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), FVector(300.0f, 1300.0f, 100.0f), FRotator::ZeroRotator);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_FALSE(other->EnterVehicle(loose, QVS_Driver));
+    EXPECT_TRUE(other->m_seatsRep.m_seats.IsEmpty());
+    EXPECT_FALSE(other->HasDriver());
+    EXPECT_FALSE(other->EnterVehicleBySeatGroup(loose, QVSG_MAX));
+    ASSERT_EQ(vehicle->m_seatsRep.m_seats.Num(), 1);
+    EXPECT_EQ(vehicle->m_seatsRep.m_seats[0].m_pawn, pawn);
 }

@@ -56,6 +56,7 @@ TEST_F(QServerCallRefusalsTest, AThousandRefusedCallsLeaveAFewLinesAndCloseTheCo
     StartServer(1);
     const int32 bystander = 0;
     AQVehicle* vehicle = SpawnReplicated<AQVehicle>(FVector(500.0f, 500.0f, 100.0f));
+    vehicle->SetupSeat(QVS_Driver, {}, false, false);
     AQRefusalTestMovementActor* movementActor = SpawnReplicated<AQRefusalTestMovementActor>();
     ASSERT_EQ(ServerPlayer(bystander)->CheatManager, nullptr);
 
@@ -135,7 +136,7 @@ TEST_F(QServerCallRefusalsTest, AThousandRefusedCallsLeaveAFewLinesAndCloseTheCo
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.Call);
-        ServerPawn(bystander)->m_vehicleDriving = vehicle;
+        if (!vehicle->IsInside(ServerPawn(bystander))) vehicle->TakeSeat(ServerPawn(bystander), QVS_Driver);
         const int32 intruder = AddClient();
         TickFrames(5);
         ASSERT_NE(ServerConnectionOf(intruder), nullptr);
