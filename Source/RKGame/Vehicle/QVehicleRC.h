@@ -1,12 +1,15 @@
 // AQVehicleRC: a vehicle a player steers from where he stands (an actor, not a pawn). Taking control
 // restricts the player's own actions, binds the vehicle's inputs on his machine and raises script
 // events; releasing it undoes all of that. Both run on the server (StartRemoteControl,
-// EndRemoteControl) and on every client (OnRep_ControlledBy).
+// EndRemoteControl) and on every client (OnRep_ControlledBy). A player controller reaches only its own
+// machine, so the controlling player's state replicates beside it: the other clients raise the script
+// events from it, while restrictions and input stay with the machines that hold the controller.
 #pragma once
 
 #include "Engine/Actor.h"
 #include "GameFramework/MinimalViewInfo.h"
 
+class APlayerState;
 class AQPlayerController;
 class UCameraComponent;
 class UInputComponent;
@@ -29,8 +32,11 @@ public:
     void StartRemoteControl(AQPlayerController* player);
     // Releases control when controlled.
     void EndRemoteControl();
+    // none on a client other than the controlling one; the player state is there on every machine
     AQPlayerController* GetController() const;
-    bool IsRemoteControlled() const { return m_controlledBy.IsValid(); }
+    APlayerState* GetControllerPlayerState() const;
+    // the server goes by the controller: a player state outlives a player who left
+    bool IsRemoteControlled() const;
     void OnRep_ControlledBy();
 
     // The exit keys on the controlling machine: a client also asks the server to end its control,
@@ -49,6 +55,7 @@ public:
     USkeletalMeshComponent* m_mesh = nullptr;  // default subobject "RCMesh", root
     UCameraComponent* m_camera = nullptr;      // set by the script class
     TWeakObjectPtr<AQPlayerController> m_controlledBy;  // replicated, transient
+    TWeakObjectPtr<APlayerState> m_controlledByPlayerState;  // replicated, transient: m_controlledBy's
 
     // Binds the inputs on this vehicle's own input component (the exit keys here).
     virtual void SetupRemoteControlInput(UInputComponent* input);
@@ -63,4 +70,10 @@ private:
     UInputComponent* m_inputComponent = nullptr;
     // the controller whose input stack holds m_inputComponent
     TWeakObjectPtr<AQPlayerController> m_inputController;
+    // What this machine applied, so both replicated values notifying raise each event once and an end
+    // from the server still finds the controller to release after m_controlledBy turned none.
+    TWeakObjectPtr<AQPlayerController> m_appliedController;
+    bool m_bRemoteControlStartRaised = false;
+    TWeakObjectPtr<APlayerState> m_startedPlayerState;
+    bool HasRemoteControlApplied() const { return IsRemoteControlled() || m_appliedController.IsValid() || m_bRemoteControlStartRaised; }
 };

@@ -300,4 +300,24 @@ TEST_F(QVehicleRCDroneTest, APlayerWhoControlsOneRemoteVehicleIsRefusedASecondWi
     EXPECT_EQ(player->m_remoteControlledVehicle.Get(), nullptr);
     EXPECT_FALSE(player->IsControlRestricted(QCR_Look));
 }
+
+TEST_F(QVehicleRCDroneTest, APlayerWhoLeftWhileControllingLeavesTheDroneFreeAndTheNextTakeEndsHisStartFirst)
+{
+    AQRCCountingDrone* drone = SpawnDrone();
+    AQPlayerController* leaver = SpawnController();
+    AQPlayerController* next = SpawnController();
+    drone->StartRemoteControl(leaver);
+    ASSERT_EQ(drone->m_starts, 1);
+    leaver->Destroy();
+    EXPECT_FALSE(drone->IsRemoteControlled());
+
+    drone->StartRemoteControl(next);
+    EXPECT_EQ(drone->GetController(), next);
+    EXPECT_EQ(drone->m_stops, 1);
+    EXPECT_EQ(drone->m_starts, 2);
+    EXPECT_EQ(drone->m_startedBy, next);
+    EXPECT_EQ(drone->GetRemoteControlInput()->GetNumActionBindings(), 20);
+    drone->EndRemoteControl();
+    EXPECT_EQ(drone->m_stops, 2);
+}
 }  // namespace
