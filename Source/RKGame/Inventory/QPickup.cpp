@@ -33,7 +33,10 @@ namespace
 // The event tracker's alert message (EEMT_Alert) and its ammunition icon.
 constexpr int32 EventTrackerAlert = 1;
 
-FQS_PossibleInteraction MakePickupInteraction(QE_InteractionType type, QE_InteractionButton button)
+const FName PickupTraitName("QTrait_Pickup");
+}  // namespace
+
+FQS_PossibleInteraction AQPickup::MakeHeldInteraction(QE_InteractionType type, QE_InteractionButton button)
 {
     FQS_PossibleInteraction entry;
     entry.m_type = type;
@@ -47,9 +50,6 @@ FQS_PossibleInteraction MakePickupInteraction(QE_InteractionType type, QE_Intera
     entry.m_allowAIOnlyIfAttackCompIntersectsWithPath = false;
     entry.m_possibleOverride = false;
     return entry;
-}
-
-const FName PickupTraitName("QTrait_Pickup");
 }
 
 void AQPickup::CreateLootComponents()
@@ -68,8 +68,8 @@ AQPickup::AQPickup(const FObjectInitializer& init) : Super(init)
     m_interactionComponent = CreateDefaultSubobject<UQInteractionComponent>("InteractionComponent");
     m_salvageComponent = CreateDefaultSubobject<UQSalvageComponent>("SalvageComponent");
     m_salvageComponent->m_destroyOnSalvage = false;
-    m_interactionComponent->m_interactions.Add(MakePickupInteraction(QICT_Salvage, QICK_Y));
-    m_interactionComponent->m_interactions.Add(MakePickupInteraction(QICT_PickUp, QICK_X));
+    m_interactionComponent->m_interactions.Add(MakeHeldInteraction(QICT_Salvage, QICK_Y));
+    m_interactionComponent->m_interactions.Add(MakeHeldInteraction(QICT_PickUp, QICK_X));
 }
 
 void AQPickup::DeclareReflection(FClassBuilder& c)
@@ -207,7 +207,7 @@ void AQPickup::SetupSalvageInteraction()
 {
     check(m_salvageComponent && m_interactionComponent);
     if (m_interactionComponent->FindInteractionIndexByType(QICT_Salvage) == INDEX_NONE)
-        m_interactionComponent->m_interactions.Add(MakePickupInteraction(QICT_Salvage, QICK_Y));
+        m_interactionComponent->m_interactions.Add(MakeHeldInteraction(QICT_Salvage, QICK_Y));
     m_interactionComponent->SetInteractionEnabled(QICT_Salvage, CanSalvage());
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Core/Delegates/DelegateCombinations.h"
+#include "Interaction/QInteractionType.h"
 #include "Interaction/QInterface_Interact.h"
 #include "Physics/EngineTypes.h"
 #include "Inventory/QInvItemRepData.h"
@@ -16,6 +17,7 @@ class UQAudioEvent;
 class UQInteractionComponent;
 class UQInventoryItem;
 class UQSalvageComponent;
+struct FQS_PossibleInteraction;
 class USceneComponent;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FQOnPickupItemSet);
@@ -27,6 +29,8 @@ class AQPickup : public AQLootActor, public IQInterface_Interact
 public:
     explicit AQPickup(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
+    // A player's held (1 s) interaction of the type on the button, as pickups and salvage offer it.
+    static FQS_PossibleInteraction MakeHeldInteraction(QE_InteractionType type, QE_InteractionButton button);
 
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
     // The root blocks the interaction trace channel, the loot actor's box overlaps the quick-loot one.

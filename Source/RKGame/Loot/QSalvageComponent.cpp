@@ -18,26 +18,6 @@
 
 IMPLEMENT_CLASS(UQSalvageComponent, "/Script/RKGame", CLASS_None)
 
-namespace QSalvageComponentPrivate
-{
-FQS_PossibleInteraction MakeSalvageInteraction()
-{
-    FQS_PossibleInteraction entry;
-    entry.m_type = QICT_Salvage;
-    entry.m_button = QICK_Y;
-    entry.m_customInteractionHoldTime = 1.0f;
-    entry.m_enabled = true;
-    entry.m_allowPlayers = true;
-    entry.m_passThroughOnInterrupt = true;
-    entry.m_releaseInteractionOnTrigger = true;
-    entry.m_allowAIs = false;
-    entry.m_allowAIOnlyIfAttackCompIntersectsWithPath = false;
-    entry.m_possibleOverride = false;
-    entry.m_priority = 0;
-    entry.m_maxDistanceAI = 0.0f;
-    return entry;
-}
-}  // namespace QSalvageComponentPrivate
 
 UQSalvageComponent::UQSalvageComponent(const FObjectInitializer& init) : Super(init)
 {
@@ -61,7 +41,7 @@ void UQSalvageComponent::InitializeComponent()
                owner ? *owner->GetName() : "None");
         return;
     }
-    if (interaction->FindInteractionIndexByType(QICT_Salvage) == INDEX_NONE) interaction->m_interactions.Add(QSalvageComponentPrivate::MakeSalvageInteraction());
+    if (interaction->FindInteractionIndexByType(QICT_Salvage) == INDEX_NONE) interaction->m_interactions.Add(AQPickup::MakeHeldInteraction(QICT_Salvage, QICK_Y));
     interaction->OnInteractionTriggered.AddUniqueDynamic(this, &UQSalvageComponent::OnInteractionTriggered);
 }
 
