@@ -507,10 +507,11 @@ void UQPlayerCharacterPersistenceComponent::ServerSetProfileData_Implementation(
     }
     if (!m_profileInitialized)
     {
-        UE::Net::RefuseRemoteCall(this, "ServerSetProfileData",
-                                  FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: %s holds no profile yet; the pushed one is not taken",
-                                                  *GetPathName()),
-                                  &LogQCharacterProfile);
+        // the server's reset may be waiting for streamed classes: an honest push can land meanwhile
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerSetProfileData",
+                                           FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: %s holds no profile yet; the pushed one is not taken",
+                                                           *GetPathName()),
+                                           &LogQCharacterProfile);
         return;
     }
     const float rate = FMath::IsFinite(m_maxProfilePushesPerSecond) ? FMath::Max(0.0f, m_maxProfilePushesPerSecond) : 0.0f;
