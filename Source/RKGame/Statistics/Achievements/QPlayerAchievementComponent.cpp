@@ -267,7 +267,16 @@ void UQPlayerAchievementComponent::ServerAddCollectible_Implementation(FName col
     // found twice: the latency of the first report, not the client's fault
     if (IsCollectibleUnlockedById(collectibleId)) return;
     const AQPawnPlayer* pawn = controller->GetQPawnPlayer();
-    if (!pawn || !FindCollectibleActorInReach(collectibleId, pawn->GetActorLocation()))
+    if (!pawn)
+    {
+        // the pawn can die or respawn while an honest report is in flight
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerAddCollectible",
+                                           FString::Printf("UQPlayerAchievementComponent::ServerAddCollectible: %s reported %s without a pawn",
+                                                           *controller->GetName(), *collectibleId.ToString()),
+                                           &LogQAchievements);
+        return;
+    }
+    if (!FindCollectibleActorInReach(collectibleId, pawn->GetActorLocation()))
     {
         UE::Net::RefuseRemoteCall(this, "ServerAddCollectible",
                                   FString::Printf("UQPlayerAchievementComponent::ServerAddCollectible: %s reported %s without a pawn within %.0f of it",
