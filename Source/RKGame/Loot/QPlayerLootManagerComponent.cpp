@@ -620,10 +620,7 @@ bool UQPlayerLootManagerComponent::ReleaseSpawnedLoot(AQLootActor* lootActor, UL
             r_positionIndex = pair.Value.m_positionIndex;
             list.Value.m_lootPositions.Remove(pair.Key);
             lootActor->m_playerLootOnly = false;
-            if (UQActorPoolManager* pool = UQActorPoolManager::GetInstance(this))
-                pool->ReleaseActor(lootActor);
-            else
-                UE_LOG(LogQLoot, Error, "UQPlayerLootManagerComponent::PushToPoolOrDestroy: no actor pool manager!");
+            PushToPoolOrDestroy(lootActor);
             return true;
         }
     }
