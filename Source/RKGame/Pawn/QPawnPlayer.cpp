@@ -565,7 +565,7 @@ void AQPawnPlayer::ServerLeaveVehicle_Implementation(AQVehicle* vehicle, AQPawn*
         UE::Net::RefuseRemoteCallUncounted(this, "ServerLeaveVehicle", FString::Printf("%s is not in %s", *GetName(), *vehicle->GetName()), &LogQPawn);
         return;
     }
-    vehicle->ServerLeaveVehicle(pawn);
+    vehicle->LeaveVehicle(pawn);
 }
 
 FVector AQPawnPlayer::GetBaseTranslationOffset() const

@@ -141,7 +141,7 @@ void AQPlayerController::HandleDebugTeleportingPlayerToLocationAndRotation(const
     }
     if (AQVehicle* seatedIn = pawn->GetVehicle())
     {
-        seatedIn->ServerLeaveVehicle_Implementation(pawn);
+        seatedIn->LeaveVehicle(pawn);
         pawn = GetQPawnPlayer();
         if (!pawn) return;
     }

@@ -158,6 +158,17 @@ bool AQVehicle::ServerLeaveVehicle_Validate(APawn* pawn)
 
 void AQVehicle::ServerLeaveVehicle_Implementation(APawn* pawn)
 {
+    // this call arrives from the owner's (the driver's) connection: it may not put out a passenger
+    if (pawn != GetDriver() && pawn != GetDriverPawn())
+    {
+        UE::Net::RefuseRemoteCall(this, "ServerLeaveVehicle", FString::Printf("%s is not the driver of %s", *pawn->GetName(), *GetName()), &LogQVehicle);
+        return;
+    }
+    LeaveVehicle(pawn);
+}
+
+void AQVehicle::LeaveVehicle(APawn* pawn)
+{
     if (!IsInside(pawn)) return;
     FreeSeat(pawn);
     ++m_leaveRequests;
@@ -170,7 +181,7 @@ void AQVehicle::AllLeaveVehicle()
     {
         if (AQPawnPlayer* occupant = entry.Value.m_pawn.Get()) occupants.Add(occupant);
     }
-    for (AQPawnPlayer* occupant : occupants) ServerLeaveVehicle_Implementation(occupant);
+    for (AQPawnPlayer* occupant : occupants) LeaveVehicle(occupant);
 }
 
 // ---------------------------------------------------------------------------------------------

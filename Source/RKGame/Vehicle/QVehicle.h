@@ -96,6 +96,8 @@ public:
     // The player controller that controls the vehicle, or null.
     AQPlayerController* GetControllingPlayerController() const;
     // Every occupant leaves.
+    // server side: frees the pawn's seat; the remote call above lets the driver's own pawn out only
+    void LeaveVehicle(APawn* pawn);
     void AllLeaveVehicle();
 
     // ---- health ----------------------------------------------------------------------------
