@@ -96,13 +96,11 @@ void AQPlayerController::ServerEndRemoteControl_Implementation(AQVehicleRC* vehi
         vehicle->EndRemoteControl();
         return;
     }
-    // a vehicle the server freed while the exit was on its way is an honest client's timing
+    // an exit on its way while the server freed the vehicle (and another player took it since) is an
+    // honest client's timing, and naming another's vehicle releases nothing: never counted
     const FString reason = FString::Printf("asked to release %s, which %s", *vehicle->GetName(),
                                            holder ? *FString::Printf("%s controls", *holder->GetName()) : "nobody controls");
-    if (holder)
-        QPlayerControllerCalls::Refuse(this, call, reason, &LogQVehicle);
-    else
-        QPlayerControllerCalls::RefuseUncounted(this, call, reason, &LogQVehicle);
+    QPlayerControllerCalls::RefuseUncounted(this, call, reason, &LogQVehicle);
 }
 
 // ---------------------------------------------------------------------------------------------
