@@ -7,6 +7,7 @@
 #include "AI/Controllers/QAIController.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Pawn/Component/QHealthComponent.h"
+#include "RKGame/TestSupport/AchievementRowsScope.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Trait/QTrait_Death.h"
 #include "Vehicle/QVehicle.h"
@@ -407,6 +408,9 @@ TEST_F(QPawnDeathTest, KillingOneselfUnlocksWoopsOnThePlayersOwnMachineOnly)
     AQTestDamagePlayerPawn* victim = ServerPawn(0);
     AQPlayerController* victimController = ServerPlayer(0);
     TickFrames(3);
+    const FAchievementRowsScope rows[] = {{ClientGameState(0)->GetAchievementSystem(), {"Woops"}},
+                                          {ClientGameState(1)->GetAchievementSystem(), {"Woops"}},
+                                          {ServerGameState()->GetAchievementSystem(), {"Woops"}}};
     victim->TakeDamage(500.0f, PointHit(500.0f, FName("Spine"), UQTestBluntDamageType::StaticClass()), victimController, victim);
     ASSERT_TRUE(victim->IsDead());
     TickFrames(3);
@@ -428,6 +432,9 @@ TEST_F(QPawnDeathTest, ThreeZombieKillsUnlockWelcomeToParadiseForTheKiller)
     AQPlayerController* ownClient = Cast<AQPlayerController>(ClientController(0));
     ASSERT_NE(ownClient, nullptr);
     const FName achievement("WelcomeToParadise");
+    TickFrames(3);
+    const FAchievementRowsScope rows[] = {{ClientGameState(0)->GetAchievementSystem(), {"WelcomeToParadise"}},
+                                          {ServerGameState()->GetAchievementSystem(), {"WelcomeToParadise"}}};
     for (int32 kill = 1; kill <= 3; ++kill)
     {
         SCOPED_TRACE(kill);
