@@ -2,13 +2,15 @@
 // Client 0 walks his own pawn to the note at the pier through the ordinary movement input (his client
 // moves, the server follows the moves); the note's trigger on the server records the find: ASP and
 // experience within the row's ranges, the toaster on client 0's screen only, the id in the save data,
-// and the found list on both clients. Walking back in gives nothing more, and a rejoin with the
-// profile client 0 holds restores the list.
+// and the found list on both clients. Walking back in gives nothing more, a rejoin with the
+// profile client 0 holds restores the list, and an AI pawn finds nothing.
 #include "Actor/QCollectibleActor.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Core/Logging/LogCapture.h"
 #include "Components/SphereComponent.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
+#include "GameFramework/AIController.h"
+#include "GameFramework/Character.h"
 #include "GUI/HUD/QHUD.h"
 #include "Net/PendingNetGame.h"
 #include "Net/QGenericBlob.h"
@@ -179,4 +181,26 @@ TEST_F(SampleMapCollectibleNetTest, ARejoinWithTheProfileClient0HoldsRestoresHis
     const AQPlayerReplicationInfo* seenByOther = SeenBy(1, StateOf(rejoined));
     ASSERT_NE(seenByOther, nullptr);
     EXPECT_TRUE(seenByOther->HasFoundCollectible(NotePier)) << "client 1";
+}
+
+// A character under an AI controller stands in for the game's AI pawn: what the trigger looks at is
+// the controller the pawn has.
+TEST_F(SampleMapCollectibleNetTest, AnAIPawnStandingOnTheNoteFindsNothingForAnyone)
+{
+    StartPlayers(1);
+    AQCollectibleActor* note = FindActorNamed<AQCollectibleActor>(ServerWorld(), "Collectible_Note_Pier");
+    ASSERT_NE(note, nullptr);
+    FLogCapture log;
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    ACharacter* walker = ServerWorld()->SpawnActor<ACharacter>(ACharacter::StaticClass(), FVector(0.0f, -600.0f, 100.0f), FRotator::ZeroRotator, params);
+    AAIController* brain = ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    ASSERT_TRUE(walker && brain);
+    brain->Possess(walker);
+    walker->SetActorLocation(note->GetActorLocation() + FVector(0.0f, 0.0f, 90.0f));
+    TickFrames(5);
+    ASSERT_TRUE(note->GetTriggerComponent()->IsOverlappingActor(walker)) << "the AI pawn stands in the sphere";
+    EXPECT_FALSE(Achievements(ServerPlayer(0))->IsCollectibleUnlockedById(NotePier));
+    EXPECT_FALSE(StateOf(ServerPlayer(0))->HasFoundCollectible(NotePier));
+    EXPECT_FALSE(log.Contains("AQCollectibleActor::UnlockForPlayer", "LogQAchievements")) << "nothing was even tried";
 }
