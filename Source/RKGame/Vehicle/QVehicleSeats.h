@@ -48,6 +48,25 @@ enum EQVehicleEvent : uint8
 };
 DECLARE_ENUM(EQVehicleEvent)
 
+// The vehicle model, told to the occupants' animations with every seat event.
+enum EQVehicleType : uint8
+{
+    QVT_Berserker = 0,
+    QVT_Speeder,
+    QVT_Priest,
+    QVT_Hunter,
+    QVT_Genralist,
+    QVT_Tundra,
+    QVT_Atv,
+    QVT_RcTruck,
+    QVT_GolfCart,
+    QVT_UrbanDigger,
+    QVT_Sweeper,
+    QVT_BeachBuggy,
+    QVT_MAX,
+};
+DECLARE_ENUM(EQVehicleType)
+
 namespace QVehicleSeats
 {
 // The member seats of a group in the order they are tried; empty for QVSG_MAX or any other value.
