@@ -15,7 +15,7 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/QAnimGraphTypes.h"
 #include "CoreUObject/WeakObjectPtr.h"
-#include "Vehicle/QVehicleSeats.h"
+#include "CoreTypes/QVehicleTypes.h"
 
 class AQEquippableActor;
 class AQPawn;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Animation/AnimInstance.h"
-#include "Vehicle/QVehicleSeats.h"
+#include "CoreTypes/QVehicleTypes.h"
 
 class UQVehicleAnimGraphInstance : public UAnimInstance
 {

@@ -21,8 +21,6 @@
 #include "Vehicle/QVehicleMovementComponent.h"
 #include "Weapons/QWeapon.h"
 
-IMPLEMENT_ENUM(EQVehicleType, "/Script/RKGame", QVT_Berserker, QVT_Speeder, QVT_Priest, QVT_Hunter, QVT_Genralist, QVT_Tundra, QVT_Atv, QVT_RcTruck,
-               QVT_GolfCart, QVT_UrbanDigger, QVT_Sweeper, QVT_BeachBuggy, QVT_MAX)
 
 namespace QVehicleEntering
 {

@@ -9,10 +9,7 @@
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "Vehicle/QVehicle.h"
 
-IMPLEMENT_ENUM(EQVehicleSeat, "/Script/RKGame", QVS_Driver, QVS_FrontRow_Right, QVS_BackRow_Left, QVS_BackRow_Right, QVS_Special_SeatA,
-               QVS_Special_SeatB, QVS_Special_SeatC, QVS_Special_SeatD, QVS_MAX)
 IMPLEMENT_ENUM(EQVehicleSeatGroup, "/Script/RKGame", QVSG_Driver, QVSG_PassengerFront, QVSG_PassengerBack, QVSG_Special, QVSG_MAX)
-IMPLEMENT_ENUM(EQVehicleEvent, "/Script/RKGame", QVE_EnterAsDriver, QVE_EnterAsCoDriver, QVE_LeaveAsDriver, QVE_LeaveAsCoDriver, QVE_MAX)
 IMPLEMENT_STRUCT(FQVehicleSeat, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQVehicleSeatRep, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQVehicleSeatRepArray, "/Script/RKGame")
