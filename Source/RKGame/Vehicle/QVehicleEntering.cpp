@@ -255,6 +255,8 @@ void AQVehicle::ArmLeaveVehicleBindings(AQPlayerController* ctrl)
 void AQVehicle::DelayedActivateLeaveVehicleBindings(AQPlayerController* ctrl)
 {
     if (!ctrl || !ctrl->InputComponent) return;
+    // one press, one leave request, however often the player entered
+    DeactivateLeaveVehicleBindings(ctrl);
     ctrl->InputComponent->BindAction(QVehicleEntering::ExitAction, IE_Pressed, this, &AQVehicle::OnPlayerLeaveVehicle);
     ctrl->InputComponent->BindAction(QVehicleEntering::ExitActionAlt, IE_Pressed, this, &AQVehicle::OnPlayerLeaveVehicle);
 }

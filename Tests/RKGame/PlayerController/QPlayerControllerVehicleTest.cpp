@@ -103,6 +103,21 @@ public:
 };
 IMPLEMENT_CLASS(AQTestUpgradeVehicle, "/Script/RKGameTests", CLASS_None)
 
+// A vehicle whose back seat only the server's content declares: the clients' copies lack it.
+class AQTestServerSeatVehicle : public AQTestUpgradeVehicle
+{
+    DECLARE_CLASS(AQTestServerSeatVehicle, AQTestUpgradeVehicle)
+
+public:
+    using Super::Super;
+    void PostInitializeComponents() override
+    {
+        Super::PostInitializeComponents();
+        if (HasAuthority()) SetupSeat(QVS_Special_SeatA, {}, false, false);
+    }
+};
+IMPLEMENT_CLASS(AQTestServerSeatVehicle, "/Script/RKGameTests", CLASS_None)
+
 namespace
 {
 class QPlayerControllerVehicleTest : public FPawnDamageNetTest
@@ -1122,3 +1137,34 @@ TEST_F(QPlayerControllerVehicleTest, EnteringTheDriverSeatHandsTheControllerTheV
     ASSERT_EQ(vehicle->m_seatsRep.m_seats.Num(), 1);
     EXPECT_EQ(vehicle->m_seatsRep.m_seats[0].m_pawn, pawn);
 }
+
+namespace
+{
+TEST_F(QPlayerControllerVehicleTest, AClientWhoseContentLacksTheSeatLogsItAndSkipsTheSeating)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestServerSeatVehicle* vehicle = SpawnReplicated<AQTestServerSeatVehicle>(ServerPawn(0)->GetActorLocation() + FVector(300.0f, 0.0f, 0.0f));
+    TickFrames(5);
+    AQTestServerSeatVehicle* copy = FindClientCopy(0, vehicle);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_FALSE(copy->IsHavingSeat(QVS_Special_SeatA));
+    AQPawnPlayer* pawn = ServerPawn(0);
+    AQPawnPlayer* own = FindClientCopy(0, pawn);
+    FLogCapture log;
+    ASSERT_TRUE(vehicle->EnterVehicle(pawn, QVS_Special_SeatA));
+    TickFrames(5);
+    EXPECT_EQ(vehicle->GetSeatOwner(QVS_Special_SeatA), pawn);
+    EXPECT_EQ(log.Count(FString::Printf("AQVehicle::HandleCoDriverEnterVehicle: %s has no seat 4", *copy->GetName()), "LogQVehicle"), 1);
+    EXPECT_FALSE(copy->HasDriverOrPassenger());
+    EXPECT_EQ(own->GetVehicle(), nullptr) << "nothing seated where the seat is missing";
+    EXPECT_EQ(own->GetAttachParentActor(), nullptr);
+    // a client that first sees the vehicle now: its seat list names the missing seat
+    const int32 late = AddClient();
+    TickFrames(10);
+    AQTestServerSeatVehicle* lateCopy = FindClientCopy(late, vehicle);
+    ASSERT_NE(lateCopy, nullptr);
+    EXPECT_GE(log.Count(FString::Printf("AQVehicle::OnRep_Seats: %s has no seat 4", *lateCopy->GetName()), "LogQVehicle"), 1);
+    EXPECT_FALSE(lateCopy->HasDriverOrPassenger());
+}
+}  // namespace
