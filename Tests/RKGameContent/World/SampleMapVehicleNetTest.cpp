@@ -8,6 +8,7 @@
 #include "GameFramework/InputComponent.h"
 #include "GameFramework/LocalPlayer.h"
 #include "Input/QPlayerInput.h"
+#include "Inventory/QInventory.h"
 #include "Input/QPlayerInputRecord.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawnPlayer.h"
@@ -254,6 +255,9 @@ TEST_F(SampleMapVehicleNetTest, ADriverAndAPassengerSitInTheCarOnEveryMachineThe
     AQPawnPlayer* passenger = ServerPlayerPawn(1);
     ASSERT_TRUE(driver && passenger);
 
+    // the sample players come with a weapon in hand
+    for (AQPawnPlayer* player : {driver, passenger}) ASSERT_NE(player->GetInventory()->GetActiveWeaponForType(QIST_MainHand), nullptr);
+
     // each stands at a door looking at the car and presses X: the first takes the wheel, the second
     // the seat beside him
     for (int32 client : {0, 1})
@@ -293,6 +297,10 @@ TEST_F(SampleMapVehicleNetTest, ADriverAndAPassengerSitInTheCarOnEveryMachineThe
         EXPECT_FALSE(player->IsControlRestricted(QCR_Interactions)) << *player->GetName();
     }
     EXPECT_EQ(vehicle->m_seatsRep.m_seats.Num(), 2);
+    for (AQPawnPlayer* player : {driver, passenger})
+    {
+        EXPECT_EQ(player->GetInventory()->GetActiveWeaponForType(QIST_MainHand), nullptr) << "hands holstered: " << *player->GetName();
+    }
 
     // the exit is bound on the occupants' own machines after half a second
     auto exitBindings = [](const AQPlayerController* player) {
