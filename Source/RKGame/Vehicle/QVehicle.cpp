@@ -11,6 +11,7 @@
 #include "Pawn/Component/QHealthArmorComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
 #include "RKGameModule.h"
 #include "Vehicle/QVehicleMovementComponent.h"
 #include "Physics/CollisionQueryParams.h"
@@ -99,6 +100,7 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Function("OnRep_Seats", &T::OnRep_Seats);
     DeclareSeatReflection(c);
     DeclareControlsReflection(c);
+    DeclareEnteringReflection(c);
     c.Property("m_upgradeGroups", &T::m_upgradeGroups, CPF_Edit);
     c.Property("m_defaultUpgradeGroups", &T::m_defaultUpgradeGroups, CPF_Edit);
     c.Property("m_mountedUpgradeGroups", &T::m_mountedUpgradeGroups, CPF_Net | CPF_Transient).RepNotify("OnRep_MountedUpgradeGroups");
@@ -121,6 +123,8 @@ void AQVehicle::PostInitializeComponents()
     // parked until someone drives it, handbrake held
     if (m_vehicleMovement) m_vehicleMovement->StopVehicle();
     SetStateBit(QVSB_HandbrakeHeld, true);
+    // a seated player's rebuilt mesh hears its seat again
+    m_meshSetupHandle = UQPlayerCharacterClassComponent::OnAnyClassMeshSet.AddUObject(this, &AQVehicle::OnSetupMeshCompleted);
     if (!m_health || !HasAuthority()) return;
     m_health->SetHealth(m_maxHealth);
     m_health->RestoreArmor();
@@ -170,6 +174,7 @@ void AQVehicle::ServerLeaveVehicle_Implementation(APawn* pawn)
 void AQVehicle::LeaveVehicle(APawn* pawn)
 {
     if (!IsInside(pawn)) return;
+    if (IsDriver(pawn)) ReleaseHornOnLeave();
     FreeSeat(pawn);
     ++m_leaveRequests;
 }
@@ -329,6 +334,7 @@ void AQVehicle::UpdateBlockedGrabLocations()
 void AQVehicle::EndPlay(EEndPlayReason::Type reason)
 {
     if (m_pawnGrabComponent) m_pawnGrabComponent->DetachAll();
+    UQPlayerCharacterClassComponent::OnAnyClassMeshSet.Remove(m_meshSetupHandle);
     Super::EndPlay(reason);
 }
 
