@@ -2,7 +2,9 @@
 // wheel bones) on four wheels, the front ones steering and the rear ones taking the handbrake; the
 // server puts it down on the ground where the map places it. It seats a driver and one passenger:
 // a player who uses it (X beside it) takes the driver seat when it is free, else the passenger seat;
-// the server seats him after its own interaction checks.
+// the server seats him after its own interaction checks. Armour 100; its upgrades: the default
+// "SampleBullBar" (defense: armour 1.5, a bull bar on the body) and "SampleSportKit" (driving: torque
+// 1.2, mass 50, sport wheels). It runs over AI pawns with the game's plain damage type.
 #pragma once
 
 #include "Interaction/QInterface_Interact.h"
@@ -23,6 +25,21 @@ public:
     explicit UBP_SampleVehicleRearWheel(const FObjectInitializer& init);
 };
 
+// The sport kit's wheels: wider grip, the front ones steering as the base ones do.
+class UBP_SampleVehicleSportFrontWheel : public UBP_SampleVehicleFrontWheel
+{
+    DECLARE_CLASS(UBP_SampleVehicleSportFrontWheel, UBP_SampleVehicleFrontWheel)
+public:
+    explicit UBP_SampleVehicleSportFrontWheel(const FObjectInitializer& init);
+};
+
+class UBP_SampleVehicleSportRearWheel : public UBP_SampleVehicleRearWheel
+{
+    DECLARE_CLASS(UBP_SampleVehicleSportRearWheel, UBP_SampleVehicleRearWheel)
+public:
+    explicit UBP_SampleVehicleSportRearWheel(const FObjectInitializer& init);
+};
+
 class UBoxComponent;
 class UQInteractionComponent;
 
@@ -34,6 +51,7 @@ public:
     explicit ABP_SampleVehicle(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
     static constexpr const char* MeshPath = "/Game/Meshes/Vehicles/SK_SampleVehicle";
+    static constexpr const char* BullBarMeshPath = "/Game/Meshes/Vehicles/SM_SampleVehicleBullBar";
 
     void PostInitializeComponents() override;
     void BeginPlay() override;
