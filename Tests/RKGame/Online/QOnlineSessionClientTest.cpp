@@ -407,3 +407,14 @@ TEST_F(QOnlineSessionClientTest, NetworkAndTravelFailuresEndARunningMatchmakingO
         PumpUntil([&] { return m_directory.Sessions().empty(); });
     }
 }
+
+TEST_F(QOnlineSessionClientTest, AMatchmakingWithoutAMapEndsWithATextInsteadOfAnEmptyLobby)
+{
+    m_client->DoMatchmaking("A", "", "");
+    ASSERT_TRUE(WaitForEnd()) << Dump();
+    EXPECT_EQ(m_ends, std::vector<std::string>{"fail: Create session failed: no map name."});
+    EXPECT_EQ(m_client->GetState(), EQOnlineSessionState::Inactive);
+    EXPECT_EQ(m_directory.Count("POST /sessions/search"), 1);
+    EXPECT_TRUE(m_directory.Sessions().empty()) << "no lobby without a map";
+    EXPECT_TRUE(m_allocator->m_requests.IsEmpty());
+}
