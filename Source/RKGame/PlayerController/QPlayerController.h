@@ -1173,7 +1173,7 @@ public:
     // ==== matchmaking and vehicle beacons (QPlayerControllerOnline.cpp) =========================
     static void DeclareOnlineReflection(FClassBuilder& c);
     // Console commands of the player's machine, through the matchmaking component.
-    void DoMatchmaking(const FString& filterStr);
+    void DoMatchmaking(const FString& mapName);
     // Flags "0" (any case) stand for none.
     void OnlineTestAllocateServer(const FString& mapName, const FString& version, const FString& flags);
     void OnlineTestRefreshQOSScoreTable();
