@@ -592,6 +592,8 @@ TEST_F(SampleMapPlayerLootNetTest, APlayerTakesHisLootActorAndTheServerGivesWhat
     UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(pickup, QICT_PickUp, pickup, OwnPawn(0), Cast<UPrimitiveComponent>(pickup->GetRootComponent()));
     EXPECT_EQ(OwnLoot(0)->FindManagedEntry(ownCrossing, 0), nullptr) << "the entry goes at once";
     EXPECT_EQ(pool->GetSlotsInUse(), inUse - 1) << "the actor went back to the pool";
+    EXPECT_FALSE(pickup->OnLootActorPickedUp.IsAlreadyBound(OwnLoot(0), &UQPlayerLootManagerComponent::SpawnedLootPickedUp))
+        << "the pooled actor's next pick-up is not this player's";
     TickFrames(20);
     EXPECT_EQ(m_log.Count("UQPlayerLootManagerComponent::ServerClearLootDefinition: position 0 from", "LogQLoot"), 1);
     EXPECT_EQ(m_log.Count("Rejected RPC ServerAddInventoryItemFromPickup"), 0) << "no pickup for the server to look for";
