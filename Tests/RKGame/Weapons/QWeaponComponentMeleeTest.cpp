@@ -337,6 +337,33 @@ TEST_F(QWeaponComponentMeleeTest, AChainStartsOverOutsideTheInterruptSpan)
     }
 }
 
+TEST_F(QWeaponComponentMeleeTest, AnAIsSwingCutShortAfterItsWeaponWasPutAwayEndsOnTheServerWithoutARefusal)
+{
+    StartServer(0);
+    UQWeaponComponentMelee* melee = ComboOnAI();
+    const struct
+    {
+        const char* what;
+        bool bPutAway;
+    } cases[] = {{"drawn", false}, {"put away mid-swing", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(melee->GetOwningWeapon()->ActivateItem(melee->GetOwningWeapon()->GetOwnerPawn(), QIST_MainHand, true));
+        melee->GetOwningWeapon()->ActivateComponentMelee(melee);
+        ASSERT_NE(Run(melee, FName("A"), 0.1f), nullptr) << "the swing is under way";
+        ASSERT_TRUE(melee->IsBusy());
+        melee->m_meleeEndedData.m_eventTimestamp = -1.0f;
+        m_log.Clear();
+        // the server puts the weapon away (a horde AI's switch or death), then the swing is cut short
+        if (c.bPutAway) melee->GetOwningWeapon()->DeactivateItem();
+        melee->CancelMelee();
+        EXPECT_FALSE(melee->IsBusy());
+        EXPECT_EQ(m_log.Count("Rejected RPC ServerOnMeleeEnded"), 0) << "the server's own end is no client's call";
+        EXPECT_GE(melee->m_meleeEndedData.m_eventTimestamp, 0.0f) << "the end reached the replicated record";
+    }
+}
+
 TEST_F(QWeaponComponentMeleeTest, AMeleeInputDuringASwingIsRefusedThenKeptThenRun)
 {
     StartServer(0);

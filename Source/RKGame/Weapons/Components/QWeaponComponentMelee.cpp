@@ -620,8 +620,14 @@ void UQWeaponComponentMelee::EndAttack()
     if (!m_owningWeapon || !m_owningWeapon->GetOwner() || !m_currentAttack || !IsBusy()) return;
     m_currentAttack->EndAttack(m_owningWeapon);
     if (AQPawn* pawn = m_owningWeapon->GetOwnerPawn()) pawn->EndMeleeTrait();
-    ServerOnMeleeEnded();
-    if (IsClientRole(this)) BroadcastMeleeEnded(this);
+    // the server's own end (an AI's, the host's) is no call to check: its weapon may be put away already
+    if (IsClientRole(this))
+    {
+        ServerOnMeleeEnded();
+        BroadcastMeleeEnded(this);
+    }
+    else
+        EndMeleeOnServer();
 }
 
 bool UQWeaponComponentMelee::CancelMelee()
@@ -1240,6 +1246,11 @@ bool UQWeaponComponentMelee::ServerOnMeleeEnded_Validate()
 void UQWeaponComponentMelee::ServerOnMeleeEnded_Implementation()
 {
     if (!CheckMeleeCallOwner("ServerOnMeleeEnded")) return;
+    EndMeleeOnServer();
+}
+
+void UQWeaponComponentMelee::EndMeleeOnServer()
+{
     m_serverAttackIndex = -1;
     m_serverHitActors.Reset();
     m_serverHitTimes.Reset();

@@ -257,6 +257,8 @@ protected:
     static void ApplyWear(AQWeapon* weapon);
     // The server's checks of a client's call: the caller's own drawn weapon; false (refused) else.
     bool CheckMeleeCallOwner(const char* call);
+    // The server's end of a swing: its record cleared and the end replicated.
+    void EndMeleeOnServer();
     // Whether the reported hit lies within reach of the attacker's server position.
     bool IsHitWithinReach(const FHitResult& hit, const UQMeleeAttackBase* attack, FString& r_reason) const;
     float GetAttackReach(const UQMeleeAttackBase* attack) const;
