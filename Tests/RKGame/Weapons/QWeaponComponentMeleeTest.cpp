@@ -364,6 +364,32 @@ TEST_F(QWeaponComponentMeleeTest, AnAIsSwingCutShortAfterItsWeaponWasPutAwayEnds
     }
 }
 
+TEST_F(QWeaponComponentMeleeTest, AnAIsOwnSwingStartsAndHitsTheLevelOnTheServerWithoutAClientCallsChecks)
+{
+    StartServer(0);
+    UQWeaponComponentMelee* melee = ComboOnAI();
+    AQPawn* ai = melee->GetOwningWeapon()->GetOwnerPawn();
+    ASSERT_NE(ai, nullptr);
+    // far from the map's origin, where the level's own actor (its world settings) lies
+    ai->SetActorLocation(FVector(9000.0f, 0.0f, ai->GetActorLocation().Z));
+    m_log.Clear();
+    melee->m_meleeStartedData.m_eventTimestamp = -1.0f;
+    ASSERT_NE(Run(melee, FName("A"), 0.1f), nullptr);
+    EXPECT_GE(melee->m_meleeStartedData.m_eventTimestamp, 0.0f) << "the start reached the replicated record";
+    // the blade meets the level's geometry beside the AI
+    FHitResult hit = HitOn(ServerWorld()->GetWorldSettings());
+    hit.ImpactPoint = ai->GetActorLocation() + FVector(60.0f, 0.0f, 0.0f);
+    hit.Location = hit.ImpactPoint;
+    melee->m_meleeImpactedData.m_eventTimestamp = -1.0f;
+    melee->HandleAttackHit(hit, FName("A"));
+    EXPECT_GE(melee->m_meleeImpactedData.m_eventTimestamp, 0.0f) << "the impact reached the replicated record";
+    // the same actor again in this swing is dropped, quietly
+    melee->m_meleeImpactedData.m_eventTimestamp = -1.0f;
+    melee->HandleAttackHit(hit, FName("A"));
+    EXPECT_LT(melee->m_meleeImpactedData.m_eventTimestamp, 0.0f);
+    EXPECT_EQ(m_log.Count("Rejected RPC"), 0) << *WarningText("LogQMelee");
+}
+
 TEST_F(QWeaponComponentMeleeTest, AMeleeInputDuringASwingIsRefusedThenKeptThenRun)
 {
     StartServer(0);

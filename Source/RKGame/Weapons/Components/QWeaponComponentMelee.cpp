@@ -604,12 +604,15 @@ void UQWeaponComponentMelee::StartMeleeAttack(UQMeleeAttackBase* attack, AQPawn*
         UE_LOG(LogQMelee, Error, "UQWeaponComponentMelee::StartMeleeAttack: %s: called with no attack!", *m_owningWeapon->GetName());
         return;
     }
-    ServerOnMeleeStarted(GetAttackIndex(attack), m_currentAttackInputType);
+    // the server's own swing (an AI's, the host's) is no call to check
     if (IsClientRole(this))
     {
+        ServerOnMeleeStarted(GetAttackIndex(attack), m_currentAttackInputType);
         const FQMeleeAttackDefinition* definition = GetDefinitionOf(attack);
         BroadcastMeleeStarted(this, definition ? definition->m_meleeAttackName : NAME_None);
     }
+    else
+        StartMeleeOnServer(attack, GetAttackIndex(attack), m_currentAttackInputType);
     m_hitCountInAttack = 0;
     attack->StartAttack(m_owningWeapon, m_currentAttackInputType);
     m_nextMeleeComponentState = QMCS_Attacking;
@@ -877,7 +880,12 @@ void UQWeaponComponentMelee::HandleAttackHit(const FHitResult& hit, FName attack
         // an actor that exists only here is nothing the server knows of
         report = !actor->HasAuthority();
     }
-    if (report && plain) ServerProcessHitResult(hit, GetAttackIndex(plain));
+    // the server's own swing (an AI's, the host's) found the hit itself: no client's report to check
+    if (report && plain)
+    {
+        if (IsClientRole(this)) ServerProcessHitResult(hit, GetAttackIndex(plain));
+        else TakeHitOnServer(hit, plain, GetAttackIndex(plain), false);
+    }
     if (deco)
     {
         UClass* type = GetDamageType().Get();
@@ -1208,6 +1216,12 @@ void UQWeaponComponentMelee::ServerOnMeleeStarted_Implementation(int8 attackInde
         UE::Net::RefuseRemoteCall(this, Call, reason, &LogQMelee);
         return;
     }
+    StartMeleeOnServer(attack, attackIndex, inputFireType);
+}
+
+void UQWeaponComponentMelee::StartMeleeOnServer(UQMeleeAttackBase* attack, int8 attackIndex, EQFireInputType inputFireType)
+{
+    if (!attack || !m_owningWeapon) return;
     UQMeleeAttack* plain = Cast<UQMeleeAttack>(attack);
     AQPawn* pawn = m_owningWeapon->GetOwnerPawn();
     {
@@ -1287,6 +1301,14 @@ void UQWeaponComponentMelee::ServerProcessHitResult_Implementation(FHitResult hi
         UE::Net::RefuseRemoteCall(this, Call, reason, &LogQMelee);
         return;
     }
+    TakeHitOnServer(hitResult, attack, attackIndex, true);
+}
+
+void UQWeaponComponentMelee::TakeHitOnServer(const FHitResult& hitResult, UQMeleeAttackBase* attack, int8 attackIndex, bool bReportedByClient)
+{
+    static const char* const Call = "ServerProcessHitResult";
+    AActor* actor = hitResult.GetActor();
+    if (!actor || !m_owningWeapon) return;
     // each actor once a swing; a looping swing once a loop by the server's clock (its blade crosses
     // an actor in several traces, so the repeats within a loop are an honest client's too)
     const float now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
@@ -1295,7 +1317,7 @@ void UQWeaponComponentMelee::ServerProcessHitResult_Implementation(FHitResult hi
     {
         if (m_serverLoopSpan < 0.0f || !m_serverHitTimes.IsValidIndex(earlier))
         {
-            UE::Net::RefuseRemoteCall(this, Call, FString::Printf("actor %s already hit by this swing", *actor->GetName()), &LogQMelee);
+            if (bReportedByClient) UE::Net::RefuseRemoteCall(this, Call, FString::Printf("actor %s already hit by this swing", *actor->GetName()), &LogQMelee);
             return;
         }
         const float since = now - m_serverHitTimes[earlier];
@@ -1303,8 +1325,9 @@ void UQWeaponComponentMelee::ServerProcessHitResult_Implementation(FHitResult hi
         const float needed = FMath::Max(m_serverLoopSpan * 0.5f, m_serverLoopSpan - FMath::Max(0.0f, FiniteOrZero(m_swingStartTolerance)));
         if (since < needed)
         {
-            UE::Net::RefuseRemoteCallUncounted(this, Call, FString::Printf("actor %s already hit in this loop of the swing (%.2f s ago)", *actor->GetName(), since),
-                                               &LogQMelee);
+            if (bReportedByClient)
+                UE::Net::RefuseRemoteCallUncounted(this, Call, FString::Printf("actor %s already hit in this loop of the swing (%.2f s ago)", *actor->GetName(), since),
+                                                   &LogQMelee);
             return;
         }
         m_serverHitTimes[earlier] = now;
