@@ -228,6 +228,46 @@ TEST_F(QWeaponComponentMeleeTest, AClientsSwingDamagesAIPawnsOnTheServerAndTheOt
     EXPECT_EQ(other->m_melee->m_meleeImpactedData.m_attackIndex, 0);
 }
 
+TEST_F(QWeaponComponentMeleeTest, AClientsHitOnTheLevelFarFromTheMapsOriginIsTakenByItsPoint)
+{
+    StartServer(1);
+    AQPawn* holder = ServerPawn(0);
+    AQTestMeleeWeapon* weapon = DrawMeleeWeapon(holder);
+    ASSERT_NE(weapon, nullptr);
+    holder->SetActorLocation(FVector(9000.0f, 0.0f, holder->GetActorLocation().Z));
+    TickFrames(5);
+    AQTestMeleeWeapon* own = FindClientCopy(0, weapon);
+    ASSERT_NE(own, nullptr);
+    // the client's copy of the level's own actor (the server's world settings)
+    AActor* level = FindClientCopy(0, static_cast<AActor*>(ServerWorld()->GetWorldSettings()));
+    ASSERT_NE(level, nullptr);
+    ServerDriver()->MaxRefusedCalls = 0;  // any counted refusal closes the connection
+    m_log.Clear();
+    own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+    TickFrames(3);
+    // the blade meets a wall beside the holder: the level's geometry, hit through its own actor
+    FHitResult hit = HitOn(level);
+    hit.ImpactPoint = holder->GetActorLocation() + FVector(60.0f, 0.0f, 0.0f);
+    hit.Location = hit.ImpactPoint;
+    weapon->m_melee->m_meleeImpactedData.m_eventTimestamp = -1.0f;
+    own->m_melee->ServerProcessHitResult(hit, 0);
+    TickFrames(3);
+    EXPECT_EQ(m_log.Count("beyond reach"), 0) << *WarningText("LogQMelee");
+    EXPECT_GE(weapon->m_melee->m_meleeImpactedData.m_eventTimestamp, 0.0f) << "the impact is the server's to show the others";
+    ASSERT_NE(ServerConnectionOf(0), nullptr);
+    // a point out of reach on the level is still refused, and counted
+    AdvanceSeconds(2.0f);
+    own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+    TickFrames(3);
+    OpenFreshRefusalWindows(ServerDriver());
+    hit.ImpactPoint = holder->GetActorLocation() + FVector(2000.0f, 0.0f, 0.0f);
+    hit.Location = hit.ImpactPoint;
+    own->m_melee->ServerProcessHitResult(hit, 0);
+    TickFrames(3);
+    EXPECT_EQ(m_log.Count("beyond reach"), 1) << *WarningText("LogQMelee");
+    EXPECT_EQ(ServerConnectionOf(0), nullptr);
+}
+
 TEST_F(QWeaponComponentMeleeTest, TheServerRefusesMeleeCallsItCannotBelieve)
 {
     StartServer(2);

@@ -12,6 +12,7 @@
 #include "DataTable/QDataTable.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "Engine/World.h"
+#include "Engine/WorldSettings.h"
 #include "Core/Misc/App.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Physics/OverlapResult.h"
@@ -1112,7 +1113,8 @@ bool UQWeaponComponentMelee::IsHitWithinReach(const FHitResult& hit, const UQMel
     const float toPoint = FVector::Dist(from, point);
     FVector origin, extent;
     actor->GetActorBounds(true, origin, extent);
-    const float toActor = FVector::Dist(from, actor->GetActorLocation()) - FMath::Max(extent.X, extent.Y);
+    // the level's geometry is hit through its world settings actor, whose place says nothing of the wall's
+    const float toActor = Cast<AWorldSettings>(actor) ? 0.0f : FVector::Dist(from, actor->GetActorLocation()) - FMath::Max(extent.X, extent.Y);
     if (toPoint > allowed || toActor > allowed)
     {
         r_reason = FString::Printf("target %s at %.0f beyond reach %.0f", *actor->GetName(), FMath::Max(toPoint, toActor), allowed);
