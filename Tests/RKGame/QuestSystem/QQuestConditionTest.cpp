@@ -346,6 +346,14 @@ TEST(QQuestConditionTest, APlayerWhoseQuestsAreNotBuiltIsLeftOutUntilTheyAre)
     world.Update(1);
     EXPECT_TRUE(world.Item(0).IsCompleted());
 
+    // an inventory change of one player re-reads his count once; the other's update uses it cached
+    world.Condition<QQuestItemConditionInventory>(1)->m_ownAmount = 1;
+    const int32 reads = FQQuestConditionCache::s_countReads;
+    world.Update(1);
+    EXPECT_EQ(FQQuestConditionCache::s_countReads - reads, 1);
+    EXPECT_EQ(world.Condition<QQuestItemConditionInventory>(1)->m_current, 4) << "player 1's 1 as his condition held it, player 0's 3";
+    EXPECT_EQ(world.Condition<QQuestItemConditionInventory>(0)->m_current, 4);
+
     // a player's quest item that goes takes its entries with it
     const FQQuestConditionCacheState* state = FQQuestConditionCache::InventoryTable().Find(world.Condition<QQuestItemConditionInventory>(0)->GetNode());
     ASSERT_NE(state, nullptr);
