@@ -361,3 +361,33 @@ TEST(QQuestConditionTest, APlayerWhoseQuestsAreNotBuiltIsLeftOutUntilTheyAre)
     late->m_questStateComponent->ReloadQuests(world.m_collection);
     EXPECT_EQ(state->m_entries.Num(), 1) << "the rebuilt player's old item left the table";
 }
+
+TEST(QQuestConditionTest, ContentThatLoopsOrMismatchesIsLoggedAndLeftOut)
+{
+    // an And that contains itself, next to a serum condition: the loop goes, the rest stands
+    FLogCapture log;
+    FConditionWorld world(2, [](UQQuestDefinition& definition, UQQuestNodeItem& node) {
+        UQQuestNodeConditionableAnd* loop = NewObject<UQQuestNodeConditionableAnd>(&definition);
+        UQQuestNodeConditionableSerumPoints* serum = NewObject<UQQuestNodeConditionableSerumPoints>(&definition);
+        UQQuestNodeConditionableOr* inner = NewObject<UQQuestNodeConditionableOr>(&definition);
+        ConnectNode(*loop, "A", serum);
+        ConnectNode(*loop, "B", inner);
+        ConnectNode(*inner, "A", loop);
+        ConnectNode(*inner, "B", loop);
+        ConnectNode(node, "Auto Completion Condition", loop);
+        ConnectNode(node, "Auto Completion Condition", MakeInventoryNode(definition, QQNCIT_LargerThan, QQNCS_Together, 1));
+    });
+    EXPECT_TRUE(log.Contains("contains itself; the loop is left out.", "LogQQuest"));
+    ASSERT_EQ(world.Item(0).GetConditions().Num(), 1) << "the looped And has one usable operand: none; the inventory stays";
+
+    // player 1's table entry for the node turns out to be of another kind: skipped with a warning
+    QQuestItemConditionInventory* inventory = world.Condition<QQuestItemConditionInventory>(0);
+    const UQQuestNodeConditionable* node = inventory->GetNode();
+    FQS_QuestItem& other = world.Item(1);
+    const_cast<TArray<TSharedPtr<FQQuestAutoCompletionCondition>>&>(other.GetConditions())[0] =
+        MakeShared<QQuestItemConditionLogic>(node, TArray<TSharedPtr<FQQuestAutoCompletionCondition>>(), QQuestItemConditionLogic::And);
+    inventory->m_ownAmount = 2;
+    world.Item(0).SetActive(true);
+    EXPECT_TRUE(log.Contains("skipped.", "LogQQuest", ELogVerbosity::Warning));
+    EXPECT_TRUE(world.Item(0).IsCompleted()) << "the evaluation goes on with the players it could take";
+}

@@ -6,15 +6,23 @@
 
 namespace QQuestConditionBuild
 {
-// Logic nodes nest; content that loops them is cut off here instead of at the stack's end.
-constexpr int32 MaxDepth = 32;
+// Content may loop logic nodes or share them many times over: a node already on the way down is left
+// out, and one root builds at most MaxConditions conditions, each with an Error.
+constexpr int32 MaxConditions = 256;
 
-TSharedPtr<FQQuestAutoCompletionCondition> Build(FName questId, const UQQuestNodeConditionable* node, int32 depth)
+TSharedPtr<FQQuestAutoCompletionCondition> Build(FName questId, const UQQuestNodeConditionable* node, TArray<const UQQuestNodeConditionable*>& r_path,
+                                                 int32& r_budget)
 {
     if (!node) return nullptr;
-    if (depth > MaxDepth)
+    if (r_path.Contains(node))
     {
-        UE_LOG(LogQQuest, Error, "Auto completion conditions nested deeper than %d for quest item <%s>; the rest is left out.", MaxDepth, *questId.ToString());
+        UE_LOG(LogQQuest, Error, "Auto completion condition of quest item <%s> contains itself; the loop is left out.", *questId.ToString());
+        return nullptr;
+    }
+    if (--r_budget < 0)
+    {
+        if (r_budget == -1) UE_LOG(LogQQuest, Error, "Auto completion conditions of quest item <%s> make more than %d conditions; the rest is left out.",
+                                   *questId.ToString(), MaxConditions);
         return nullptr;
     }
     int32 mode = 0;
@@ -29,10 +37,12 @@ TSharedPtr<FQQuestAutoCompletionCondition> Build(FName questId, const UQQuestNod
         TArray<UQQuestNodeConditionable*> children;
         node->GetChildConditionables(children);
         TArray<TSharedPtr<FQQuestAutoCompletionCondition>> operands;
+        r_path.Add(node);
         for (const UQQuestNodeConditionable* child : children)
         {
-            if (TSharedPtr<FQQuestAutoCompletionCondition> operand = Build(questId, child, depth + 1)) operands.Add(operand);
+            if (TSharedPtr<FQQuestAutoCompletionCondition> operand = Build(questId, child, r_path, r_budget)) operands.Add(operand);
         }
+        r_path.Pop();
         if (operands.Num() < 2)
         {
             UE_LOG(LogQQuest, Error,
@@ -63,5 +73,7 @@ TSharedPtr<FQQuestAutoCompletionCondition> Build(FName questId, const UQQuestNod
 
 TSharedPtr<FQQuestAutoCompletionCondition> UQQuestStateComponent::CreateCondition(FName questId, const UQQuestNodeConditionable* node)
 {
-    return QQuestConditionBuild::Build(questId, node, 0);
+    TArray<const UQQuestNodeConditionable*> path;
+    int32 budget = QQuestConditionBuild::MaxConditions;
+    return QQuestConditionBuild::Build(questId, node, path, budget);
 }
