@@ -9,6 +9,25 @@
 
 int32 FQQuestConditionCache::s_countReads = 0;
 int32 FQQuestConditionCache::s_killReads = 0;
+uint32 FQQuestConditionCache::s_pass = 0;
+uint32 FQQuestConditionCache::s_generation = 1;
+
+namespace QQuestConditionPasses
+{
+uint32 s_lastPass = 0;
+}
+
+FQQuestConditionCache::FScopedPass::FScopedPass() : m_previous(s_pass)
+{
+    // a pass inside a pass (an update that causes another) takes a new id: what it changes is seen
+    s_pass = ++QQuestConditionPasses::s_lastPass == 0 ? ++QQuestConditionPasses::s_lastPass : QQuestConditionPasses::s_lastPass;
+}
+
+FQQuestConditionCache::FScopedPass::~FScopedPass()
+{
+    s_pass = m_previous;
+    ++s_generation;
+}
 
 namespace QQuestConditionTables
 {
@@ -48,6 +67,10 @@ FQQuestConditionCacheState& Refresh(FQQuestConditionCache::FTable& table, UWorld
 {
     FQQuestConditionCacheState& state = table.FindOrAdd(node);
     if (!world || !node) return state;
+    const bool fresh = FQQuestConditionCache::s_pass != 0 && state.m_refreshedPass == FQQuestConditionCache::s_pass &&
+                       state.m_refreshedGeneration == FQQuestConditionCache::s_generation;
+    if (fresh) return state;
+    state.m_figures.Reset();
     for (APlayerController* controller : world->GetPlayerControllers())
     {
         AQPlayerController* player = Cast<AQPlayerController>(controller);
@@ -63,6 +86,9 @@ FQQuestConditionCacheState& Refresh(FQQuestConditionCache::FTable& table, UWorld
         if (!entry || !entry->m_condition || !entry->m_quest) continue;
         if (entry->m_condition->IsDirty()) read(*entry, *player);
     }
+    // the re-reads above cleared dirty bits, which raises nothing: the state is fresh as of now
+    state.m_refreshedPass = FQQuestConditionCache::s_pass;
+    state.m_refreshedGeneration = FQQuestConditionCache::s_generation;
     return state;
 }
 }  // namespace QQuestConditionTables
@@ -95,8 +121,42 @@ FQQuestConditionCacheState& FQQuestConditionCache::RefreshKills(UWorld* world, c
                                           });
 }
 
+const FQQuestConditionScopeFigures& FQQuestConditionCache::GatherFigures(FQQuestConditionCacheState& state, UWorld& world, const FQS_QuestItem& item,
+                                                                         const std::function<void(const TArray<int64>&, FQQuestConditionScopeFigures&)>& compute,
+                                                                         const std::function<int64(const FQQuestConditionCacheEntry*)>& value)
+{
+    const AQPlayerController* owner = item.GetOwner();
+    // who is in scope depends on the owner only through his team (or on himself alone)
+    uint64 key = 0;
+    switch (item.GetScope())
+    {
+    case EQQuestItemScope::QQIS_Player: key = reinterpret_cast<uint64>(owner); break;
+    case EQQuestItemScope::QQIS_Team: key = (1ull << 62) | static_cast<uint64>(owner ? owner->GetTeamIndex() : 0); break;
+    case EQQuestItemScope::QQIS_All: key = 1ull << 63; break;
+    case EQQuestItemScope::QQIS_Group: key = (3ull << 62) | item.GetGroupId().GetComparisonIndex(); break;
+    }
+    const bool keep = s_pass != 0 && state.m_refreshedPass == s_pass && state.m_refreshedGeneration == s_generation;
+    if (keep)
+    {
+        if (const FQQuestConditionScopeFigures* known = state.m_figures.Find(key)) return *known;
+    }
+    TArray<int64> counts;
+    for (APlayerController* controller : world.GetPlayerControllers())
+    {
+        const AQPlayerController* player = Cast<AQPlayerController>(controller);
+        if (player && item.IsSharedWith(player, owner)) counts.Add(value(state.m_entries.Find(player)));
+    }
+    static FQQuestConditionScopeFigures s_unkept;
+    FQQuestConditionScopeFigures& figures = keep ? state.m_figures.FindOrAdd(key) : s_unkept;
+    figures = FQQuestConditionScopeFigures();
+    figures.m_players = counts.Num();
+    compute(counts, figures);
+    return figures;
+}
+
 void FQQuestConditionCache::RemovePlayer(FTable& table, const UQQuestNodeConditionable* node, const AQPlayerController* player)
 {
+    ++s_generation;
     if (node)
     {
         if (FQQuestConditionCacheState* state = table.Find(node)) state->m_entries.Remove(player);
@@ -108,6 +168,7 @@ void FQQuestConditionCache::RemovePlayer(FTable& table, const UQQuestNodeConditi
 
 void FQQuestConditionCache::RemoveQuestItem(FTable& table, const FQS_QuestItem* item)
 {
+    ++s_generation;
     for (TPair<const UQQuestNodeConditionable*, FQQuestConditionCacheState>& state : table)
     {
         TArray<const AQPlayerController*> gone;

@@ -60,6 +60,13 @@ TArray<TAssetSubclassOf<UObject>> AsObjectClasses(const TArrayOfClasses& classes
 }
 }  // namespace QQuestConditionRules
 
+void QQuestItemCondition::SetDirty(bool dirty)
+{
+    // a value that must be read again makes every kept table state and figure stale
+    if (dirty && !IsDirty()) ++FQQuestConditionCache::s_generation;
+    m_flags = dirty ? (m_flags | DirtyFlag) : (m_flags & ~DirtyFlag);
+}
+
 // ---------------------------------------------------------------------------------------------
 // inventory
 
@@ -132,97 +139,100 @@ void QQuestItemConditionInventory::Update(FQS_QuestItem& item, uint8 typeMask)
     const UQQuestNodeConditionable* node = GetNode();
     UWorld* world = QQuestConditionRules::WorldForUpdate(item, node);
     if (!world) return;
-    const FQQuestConditionCacheState& state = FQQuestConditionCache::RefreshInventory(world, node, item);
-
-    TArray<AQPlayerController*> players;
-    QQuestConditionRules::PlayersInScope(*world, item, players);
-    TArray<int32> counts;
-    for (const AQPlayerController* player : players)
-    {
-        const FQQuestConditionCacheEntry* entry = state.m_entries.Find(player);
-        counts.Add(entry && entry->m_condition ? static_cast<const QQuestItemConditionInventory*>(entry->m_condition)->m_ownAmount : 0);
-    }
-    if (counts.IsEmpty())
+    FQQuestConditionCacheState& state = FQQuestConditionCache::RefreshInventory(world, node, item);
+    const int32 goal = GetRequiredAmount();
+    const EQQuestNodeConditionableInventoryType operation = m_operation;
+    const EQQuestNodeConditionScope scope = m_scope;
+    const int32 required = m_requiredAmount;
+    const auto countOf = [](const FQQuestConditionCacheEntry* entry) -> int64 {
+        return entry && entry->m_condition ? static_cast<const QQuestItemConditionInventory*>(entry->m_condition)->m_ownAmount : 0;
+    };
+    const FQQuestConditionScopeFigures& figures = FQQuestConditionCache::GatherFigures(
+        state, *world, item,
+        [goal, operation, scope, required](const TArray<int64>& counts, FQQuestConditionScopeFigures& r_figures) {
+            r_figures.m_fulfilled = EvaluateFulfilled(counts, operation, scope, required);
+            if (counts.IsEmpty()) return;
+            r_figures.m_largest = r_figures.m_smallest = counts[0];
+            r_figures.m_closest = INT64_MAX;
+            for (const int64 count : counts)
+            {
+                switch (operation)
+                {
+                case QQNCIT_LargerThan: r_figures.m_sum += FMath::Min<int64>(count, goal); break;
+                case QQNCIT_LessThan: r_figures.m_sum += FMath::Max<int64>(count, goal); break;
+                case QQNCIT_Equal: r_figures.m_sum += goal - FMath::Abs(goal - count); break;
+                default: r_figures.m_sum += count; break;
+                }
+                r_figures.m_largest = FMath::Max(r_figures.m_largest, count);
+                r_figures.m_smallest = FMath::Min(r_figures.m_smallest, count);
+                r_figures.m_closest = FMath::Min(r_figures.m_closest, FMath::Abs(goal - count));
+            }
+        },
+        countOf);
+    m_state = figures.m_fulfilled ? (m_state | FulfilledBit) : (m_state & ~FulfilledBit);
+    if (figures.m_players == 0)
     {
         m_target = 0;
         m_current = 0;
-        EvaluateFulfilled(counts);
+        m_state &= ~OwnerLeadingBit;
         return;
-    }
-    const int32 goal = GetRequiredAmount();
-    int64 sum = 0;
-    int32 largest = counts[0], smallest = counts[0];
-    for (const int32 count : counts)
-    {
-        switch (m_operation)
-        {
-        case QQNCIT_LargerThan: sum += FMath::Min(count, goal); break;
-        case QQNCIT_LessThan: sum += FMath::Max(count, goal); break;
-        case QQNCIT_Equal: sum += goal - FMath::Abs(goal - count); break;
-        default: sum += count; break;
-        }
-        largest = FMath::Max(largest, count);
-        smallest = FMath::Min(smallest, count);
     }
     // the owner leads when his count is the closest to the goal among the players in scope (ties
     // included) and he holds any
-    const int32 ownerIndex = players.IndexOfByKey(item.GetOwner());
-    bool leading = ownerIndex != INDEX_NONE && counts[ownerIndex] != 0;
-    for (int32 i = 0; leading && i < counts.Num(); ++i) leading = FMath::Abs(goal - counts[ownerIndex]) <= FMath::Abs(goal - counts[i]);
+    const AQPlayerController* owner = item.GetOwner();
+    const int64 ownerCount = item.IsSharedWith(owner, owner) ? countOf(state.m_entries.Find(owner)) : 0;
+    const bool leading = ownerCount != 0 && FMath::Abs(goal - ownerCount) <= figures.m_closest;
     m_state = leading ? (m_state | OwnerLeadingBit) : (m_state & ~OwnerLeadingBit);
 
-    const int32 n = counts.Num();
-    const int64 clampedSum = FMath::Clamp<int64>(sum, INT32_MIN, INT32_MAX);
+    const int32 n = figures.m_players;
+    const int64 sum = FMath::Clamp<int64>(figures.m_sum, INT32_MIN, INT32_MAX);
     switch (m_scope)
     {
     case QQNCS_Each:
         m_target = m_requiredAmount * n;
-        m_current = static_cast<int32>(FMath::Max<int64>(clampedSum, 0));
+        m_current = static_cast<int32>(FMath::Max<int64>(sum, 0));
         break;
     case QQNCS_Any:
+    {
+        const int64 smallest = figures.m_smallest, largest = figures.m_largest;
         m_target = m_requiredAmount;
-        m_current = FMath::Abs(m_requiredAmount - smallest) < FMath::Abs(m_requiredAmount - largest) ? smallest : largest;
+        m_current = static_cast<int32>(FMath::Abs(required - smallest) < FMath::Abs(required - largest) ? smallest : largest);
         break;
+    }
     default:
         m_target = m_requiredAmount;
-        m_current = static_cast<int32>(clampedSum);
+        m_current = static_cast<int32>(sum);
         break;
     }
     const int32 step = m_scope == QQNCS_Each ? n : 1;
     if (m_operation == QQNCIT_LargerThan) m_target += step;
     if (m_operation == QQNCIT_LessThan) m_target -= step;
-    EvaluateFulfilled(counts);
 }
 
-void QQuestItemConditionInventory::EvaluateFulfilled(const TArray<int32>& counts)
+bool QQuestItemConditionInventory::EvaluateFulfilled(const TArray<int64>& counts, EQQuestNodeConditionableInventoryType operation,
+                                                     EQQuestNodeConditionScope scope, int32 required)
 {
-    m_state &= ~FulfilledBit;
-    const auto passes = [this](int64 count) {
-        switch (m_operation)
+    const auto passes = [operation, required](int64 count) {
+        switch (operation)
         {
-        case QQNCIT_LargerThan: return count > m_requiredAmount;
-        case QQNCIT_LessThan: return count < m_requiredAmount;
-        case QQNCIT_Equal: return count == m_requiredAmount;
+        case QQNCIT_LargerThan: return count > required;
+        case QQNCIT_LessThan: return count < required;
+        case QQNCIT_Equal: return count == required;
         default: return false;
         }
     };
-    if (m_scope == QQNCS_Together)
+    if (scope == QQNCS_Together)
     {
         int64 total = 0;
-        for (const int32 count : counts) total += count;
-        if (passes(total)) m_state |= FulfilledBit;
-        return;
+        for (const int64 count : counts) total += count;
+        return passes(total);
     }
-    for (const int32 count : counts)
+    for (const int64 count : counts)
     {
-        if (m_scope == QQNCS_Any && passes(count))
-        {
-            m_state |= FulfilledBit;
-            return;
-        }
-        if (m_scope == QQNCS_Each && !passes(count)) return;
+        if (scope == QQNCS_Any && passes(count)) return true;
+        if (scope == QQNCS_Each && !passes(count)) return false;
     }
-    if (m_scope == QQNCS_Each && !counts.IsEmpty()) m_state |= FulfilledBit;
+    return scope == QQNCS_Each && !counts.IsEmpty();
 }
 
 void QQuestItemConditionInventory::OnPlayerRemoved(AQPlayerController* player)
@@ -326,32 +336,33 @@ void QQuestItemConditionPlayerKills::Update(FQS_QuestItem& item, uint8 typeMask)
     const UQQuestNodeConditionable* node = GetNode();
     UWorld* world = QQuestConditionRules::WorldForUpdate(item, node);
     if (!world) return;
-    const FQQuestConditionCacheState& state = FQQuestConditionCache::RefreshKills(world, node, item);
-
-    TArray<AQPlayerController*> players;
-    QQuestConditionRules::PlayersInScope(*world, item, players);
-    m_ownKillsInScope = 0;
-    uint32 smallest = 0, largest = 0;
-    uint64 sum = 0;
-    for (int32 i = 0; i < players.Num(); ++i)
-    {
-        const FQQuestConditionCacheEntry* entry = state.m_entries.Find(players[i]);
-        const uint32 kills = entry && entry->m_condition ? static_cast<const QQuestItemConditionPlayerKills*>(entry->m_condition)->m_cachedKills : 0;
-        if (players[i] == item.GetOwner()) m_ownKillsInScope = kills;
-        smallest = i == 0 ? kills : FMath::Min(smallest, kills);
-        largest = FMath::Max(largest, kills);
-        sum += kills;
-    }
-    uint64 figure = 0;
+    FQQuestConditionCacheState& state = FQQuestConditionCache::RefreshKills(world, node, item);
+    const auto killsOf = [](const FQQuestConditionCacheEntry* entry) -> int64 {
+        return entry && entry->m_condition ? static_cast<const QQuestItemConditionPlayerKills*>(entry->m_condition)->m_cachedKills : 0;
+    };
+    const FQQuestConditionScopeFigures& figures = FQQuestConditionCache::GatherFigures(
+        state, *world, item,
+        [](const TArray<int64>& kills, FQQuestConditionScopeFigures& r_figures) {
+            for (int32 i = 0; i < kills.Num(); ++i)
+            {
+                r_figures.m_smallest = i == 0 ? kills[i] : FMath::Min(r_figures.m_smallest, kills[i]);
+                r_figures.m_largest = FMath::Max(r_figures.m_largest, kills[i]);
+                r_figures.m_sum += kills[i];
+            }
+        },
+        killsOf);
+    const AQPlayerController* owner = item.GetOwner();
+    m_ownKillsInScope = item.IsSharedWith(owner, owner) ? static_cast<uint32>(killsOf(state.m_entries.Find(owner))) : 0;
+    int64 figure = 0;
     switch (GetScope())
     {
-    case QQNCS_Each: figure = smallest; break;
-    case QQNCS_Any: figure = largest; break;
-    case QQNCS_Together: figure = sum; break;
+    case QQNCS_Each: figure = figures.m_smallest; break;
+    case QQNCS_Any: figure = figures.m_largest; break;
+    case QQNCS_Together: figure = figures.m_sum; break;
     default: ensureMsgf(false, "QQuestItemConditionPlayerKills::GetKillsInScope. Unknown scope type."); break;
     }
-    m_current = static_cast<uint32>(FMath::Min<uint64>(figure, GetRequiredKills()));
-    const bool leading = m_ownKillsInScope == largest && largest != 0;
+    m_current = static_cast<uint32>(FMath::Clamp<int64>(figure, 0, GetRequiredKills()));
+    const bool leading = m_ownKillsInScope == figures.m_largest && figures.m_largest != 0;
     m_state = leading ? (m_state | OwnerLeadingBit) : (m_state & ~OwnerLeadingBit);
 }
 

@@ -22,7 +22,7 @@ public:
     FQQuestAutoCompletionCondition* FindConditionForNode(const UQQuestNodeConditionable* node) override { return GetNode() == node ? this : nullptr; }
     UQQuestNodeConditionable* GetNode() const { return m_node.Get(); }
     bool IsDirty() const { return (m_flags & DirtyFlag) != 0; }
-    void SetDirty(bool dirty) { m_flags = dirty ? (m_flags | DirtyFlag) : (m_flags & ~DirtyFlag); }
+    void SetDirty(bool dirty);
 
 protected:
     TWeakObjectPtr<UQQuestNodeConditionable> m_node;
@@ -66,8 +66,8 @@ public:
     EQQuestNodeConditionableInventoryType m_operation = QQNCIT_LargerThan;
     EQQuestNodeConditionScope m_scope = QQNCS_Each;
 
-private:
-    void EvaluateFulfilled(const TArray<int32>& counts);
+    static bool EvaluateFulfilled(const TArray<int64>& counts, EQQuestNodeConditionableInventoryType operation, EQQuestNodeConditionScope scope,
+                                  int32 required);
 };
 
 class QQuestItemConditionPlayerKills : public QQuestItemCondition

@@ -15,6 +15,7 @@
 #include "QuestSystem/Nodes/QQuestNodeItem.h"
 #include "QuestSystem/QQuestAutoCompletionCondition.h"
 #include "QuestSystem/QQuestCollection.h"
+#include "QuestSystem/QQuestConditionCache.h"
 #include "QuestSystem/QQuestDefinition.h"
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestIdHash.h"
@@ -607,6 +608,8 @@ void UQQuestStateComponent::UpdateAllAutoCompletionStates(uint8 reasons)
         UE_LOG(LogQQuest, Warning, "Called UQQuestStateComponent::UpdateAllAutoCompletionStates on client.");
         return;
     }
+    // one pass: each node's table is refreshed and each scope's figures gathered once for all players
+    FQQuestConditionCache::FScopedPass pass;
     UpdateAutoCompletionState(reasons, false, true);
     UWorld* world = GetWorld();
     for (APlayerController* controller : world ? world->GetPlayerControllers() : TArray<APlayerController*>())
