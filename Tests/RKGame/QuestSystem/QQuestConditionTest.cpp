@@ -391,3 +391,34 @@ TEST(QQuestConditionTest, ContentThatLoopsOrMismatchesIsLoggedAndLeftOut)
     EXPECT_TRUE(log.Contains("skipped.", "LogQQuest", ELogVerbosity::Warning));
     EXPECT_TRUE(world.Item(0).IsCompleted()) << "the evaluation goes on with the players it could take";
 }
+
+TEST(QQuestConditionTest, KillsCountOnlyWithinTheQuestsRangeOfItsMapLocation)
+{
+    FScopedStatistics statistics;
+    AQMapLocatorActor::ResetQuestLocations();
+    FConditionWorld world(1, [](UQQuestDefinition& definition, UQQuestNodeItem& node) {
+        node.m_range = 1000.0f;
+        UQQuestNodeConditionableStatPlayerKills* kills = NewObject<UQQuestNodeConditionableStatPlayerKills>(&definition);
+        kills->m_amount = 3;
+        kills->m_time = 60.0f;
+        kills->m_scope = QQNCS_Any;
+        ConnectNode(node, "Auto Completion Condition", kills);
+    });
+    statistics.m_now = FDateTime::UtcNow().GetTicks();
+    world.Item(0).SetActive(true);
+    // kills at places (stand-ins for pawn deaths there): two near the quest's place, two far away
+    const FVector place(5000.0f, 0.0f, 0.0f);
+    AQMapLocatorActor::SetQuestLocation(ConditionQuest, place);
+    // each kill reaches the quests through the statistics' change event
+    const FVector at[] = {place + FVector(200.0f, 0.0f, 0.0f), place - FVector(0.0f, 900.0f, 0.0f), FVector::ZeroVector, place + FVector(1500.0f, 0.0f, 0.0f)};
+    for (const FVector& location : at)
+        UQStatistics::PostEvent(EQStatisticsEventType::PlayerKill, 10, world.m_players[0], nullptr, nullptr, nullptr, nullptr, &location);
+    QQuestItemConditionPlayerKills* condition = world.Condition<QQuestItemConditionPlayerKills>(0);
+    world.Update(2);
+    EXPECT_EQ(condition->m_cachedKills, 2u) << "within 1000 of the quest's place, of 4";
+    EXPECT_FALSE(world.Item(0).IsCompleted());
+    UQStatistics::PostEvent(EQStatisticsEventType::PlayerKill, 10, world.m_players[0], nullptr, nullptr, nullptr, nullptr, &place);
+    world.Update(2);
+    EXPECT_TRUE(world.Item(0).IsCompleted());
+    AQMapLocatorActor::ResetQuestLocations();
+}
