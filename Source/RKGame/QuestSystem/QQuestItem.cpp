@@ -79,10 +79,8 @@ void FQS_QuestItem::SetUp()
     // groups are the server's
     if (!groupId.IsNone() && owner && owner->HasAuthority())
     {
-        FQQuestGroupState state;
-        state.m_questIdHash = GetQuestIdHash();
-        state.m_isMainQuest = m_parent == nullptr;
-        FQQuestGroup::FindGroup(groupId, true)->InitializeGroupQuest(state);
+        // a group that has a state of the quest keeps it; a new one takes the item's
+        FQQuestGroup::InitializeGroupInternal(groupId, FQQuestGroup::MakeState(*this));
         if (!m_groupMembersHandle.IsValid())
         {
             m_groupMembersHandle = FQQuestGroup::GetGroupMembersEvent(groupId).AddLambda(

@@ -177,7 +177,11 @@ struct FQS_QuestItem
     FName m_rewardPackageId;  // none: the quest grants no reward
     uint16 m_amountCompleted = 0;
     int32 m_rewardRequestId = -1;  // the owner's pending reward request; -1 none
-    TMap<FName, uint8> m_questStates;  // the quest's state values
+    TMap<FName, uint8> m_questStates;  // the quest's state values (QQuestStateValues.h)
+    // A state value of the quest (0 or 1; 255 resets); with replicate the owning remote client is told.
+    void SetQuestState(FName stateId, uint8 value, bool replicate);
+    void ResetQuestState(FName stateId, bool replicate);
+    const uint8* FindQuestState(FName stateId) const;
     int64 m_timerStart = 0;  // UTC ticks
     int64 m_timerEnd = 0;    // UTC ticks; 0: no timer runs
 

@@ -13,6 +13,7 @@
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestIdHash.h"
 #include "QuestSystem/QQuestStateArray.h"
+#include "QuestSystem/QQuestStateValues.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,10 @@ TEST_F(QQuestStateCallsTest, ARemoteClientMayOnlyFollowOrGiveUpWhatTheServerGave
         {"a quest state value", [&] { Remote()->ServerSetStateQuest(Hash("QI_LightTheBeacon"), FName("lit"), 1); }, "quest state values are the server's to set",
          [&] { return beacon->m_questStates.IsEmpty(); }},
         {"a global state value", [&] { Remote()->ServerSetStateGlobal(FName("met_the_keeper"), 1); }, "the player's state values are the server's to set",
-         [&] { return m_server->m_questStateComponent->FindGlobalState(FName("met_the_keeper")) == nullptr; }},
+         [&] {
+             uint8 value = 0;
+             return !FQQuestStateValues::GetGlobalState(m_server, FName("met_the_keeper"), value);
+         }},
         {"activating a quest", [&] { Remote()->ServerSetQuestActive(Hash("QI_HarborWatch"), true); }, "which only the server does",
          [&] { return !harbor->IsActive(); }},
         {"abandoning a shared quest", [&] { Remote()->ServerSetQuestActive(Hash("QI_LightTheBeacon"), false); }, "which only the server does",

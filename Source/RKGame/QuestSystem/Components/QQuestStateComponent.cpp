@@ -17,6 +17,7 @@
 #include "QuestSystem/QQuestCollection.h"
 #include "QuestSystem/QQuestDefinition.h"
 #include "QuestSystem/QQuestGroup.h"
+#include "QuestSystem/QQuestStateValues.h"
 #include "QuestSystem/QQuestIdHash.h"
 #include "QuestSystem/QQuestStateArray.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
@@ -155,7 +156,7 @@ bool UQQuestStateComponent::ReloadQuests(UQQuestCollection* collection)
     AQPlayerController* controller = Cast<AQPlayerController>(GetOwner());
     if (controller)
     {
-        ClearGlobalStates();
+        FQQuestStateValues::ClearGlobalStates(controller);
         OnQuestsReloaded.Broadcast(controller);
     }
     changes.CommitChanges();

@@ -15,13 +15,11 @@
 #include "QuestSystem/QQuestCollection.h"
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestIdHash.h"
+#include "QuestSystem/QQuestStateValues.h"
 #include "Statistics/Rewards/QRewardPackageDataTableRow.h"
 
 namespace QQuestStateCalls
 {
-// a tri-state value of a call: -1 none, 0 false, else true
-constexpr int8 NoState = -1;
-
 FString HashText(uint32 hash)
 {
     return FString::Printf("%u", hash);
@@ -128,23 +126,14 @@ void UQQuestStateComponent::ServerSetStateQuest_Implementation(uint32 questIdHas
     static const char* const call = "ServerSetStateQuest";
     // the graphs branch on these: they come from the server's own dialogue and quest nodes
     if (IsRemoteCallWithoutCheats()) return UE::Net::RefuseRemoteCall(this, call, "quest state values are the server's to set", &LogQQuest);
-    FQS_QuestItem* item = FindCallersItem(call, questIdHash);
-    if (!item || stateId.IsNone()) return;
-    if (state == QQuestStateCalls::NoState)
-        item->m_questStates.Remove(stateId);
-    else
-        item->m_questStates.Add(stateId, state != 0 ? 1 : 0);
+    if (FQS_QuestItem* item = FindCallersItem(call, questIdHash)) FQQuestStateValues::ApplyCallState(item->m_questStates, stateId, state);
 }
 
 void UQQuestStateComponent::ServerSetStateGlobal_Implementation(FName stateId, int8 state)
 {
     static const char* const call = "ServerSetStateGlobal";
     if (IsRemoteCallWithoutCheats()) return UE::Net::RefuseRemoteCall(this, call, "the player's state values are the server's to set", &LogQQuest);
-    if (!Cast<AQPlayerController>(GetOwner()) || stateId.IsNone()) return;
-    if (state == QQuestStateCalls::NoState)
-        ResetGlobalState(stateId);
-    else
-        SetGlobalState(stateId, state != 0 ? 1 : 0);
+    ApplyGlobalCallState(stateId, state);
 }
 
 void UQQuestStateComponent::ServerAddToQuestGroup_Implementation(FName questGroup)
@@ -274,21 +263,23 @@ void UQQuestStateComponent::ClientClearActiveTimeEndTime_Implementation(uint32 q
 
 void UQQuestStateComponent::ClientSetStateQuest_Implementation(uint32 questIdHash, FName stateId, int8 state)
 {
-    FQS_QuestItem* item = FindQuestItemByHash(questIdHash);
-    if (!item || stateId.IsNone()) return;
-    if (state == QQuestStateCalls::NoState)
-        item->m_questStates.Remove(stateId);
-    else
-        item->m_questStates.Add(stateId, state != 0 ? 1 : 0);
+    if (FQS_QuestItem* item = FindQuestItemByHash(questIdHash)) FQQuestStateValues::ApplyCallState(item->m_questStates, stateId, state);
 }
 
 void UQQuestStateComponent::ClientSetStateGlobal_Implementation(FName stateId, int8 state)
 {
-    if (stateId.IsNone()) return;
-    if (state == QQuestStateCalls::NoState)
-        ResetGlobalState(stateId);
+    ApplyGlobalCallState(stateId, state);
+}
+
+void UQQuestStateComponent::ApplyGlobalCallState(FName stateId, int8 state)
+{
+    AQPlayerController* owner = Cast<AQPlayerController>(GetOwner());
+    if (!owner || stateId.IsNone()) return;
+    // written here only: the call came from the other side
+    if (state == FQQuestStateValues::NoState)
+        FQQuestStateValues::ResetGlobalState(owner, stateId, false);
     else
-        SetGlobalState(stateId, state != 0 ? 1 : 0);
+        FQQuestStateValues::SetGlobalState(owner, stateId, FQQuestStateValues::Normalize(static_cast<uint8>(state)), false);
 }
 
 void UQQuestStateComponent::ClientExecuteQuestSystemEvent_Implementation(uint32 questId, FString id, bool triggerOnActors)
