@@ -13,7 +13,7 @@
 #include "QuestSystem/Nodes/QQuestNodeItem.h"
 #include "QuestSystem/QQuestCollection.h"
 #include "QuestSystem/QQuestIdHash.h"
-#include "QuestSystem/QQuestTimerLength.h"
+#include "QuestSystem/QQuestTimerClock.h"
 
 IMPLEMENT_STRUCT(FQQuestGroupState, "/Script/RKGame")
 
@@ -483,8 +483,8 @@ bool FQQuestGroup::SetQuestGroupActive(FName groupId, FName questId, bool active
     float seconds = 0.0f;
     int64 ticks = 0;
     if (active && node && node->FindQuestTimer(EQQuestNodeTimerType::Shared, seconds) &&
-        QQuestTimerLength::SecondsToTicks(seconds, ticks, questId, "FQQuestGroup::SetQuestGroupActive"))
-        timerEnd = FDateTime::UtcNow().GetTicks() + ticks;
+        QQuestTimerClock::SecondsToTicks(seconds, ticks, questId, "FQQuestGroup::SetQuestGroupActive"))
+        timerEnd = QQuestTimerClock::NowTicks() + ticks;
     FQQuestGroup* group = FindGroup(groupId, true);
     if (FQQuestGroupState* state = group->FindGroupQuest(questId))
     {

@@ -1,7 +1,8 @@
 // Quest state values as played: a dedicated server on the sample map and a headless client. The
 // server writes per-quest and global values with replication and the owning client's copies equal
 // the server's after every write; the calls read their tri-state (-1 none, 0 false, else true);
-// resetting an id that was never set still tells the client; per-quest values outlive the quest's
+// resetting an id that was never set still tells the client; a client's own global write is asked
+// of the server, which refuses it; per-quest values outlive the quest's
 // flag changes; a reload of the player's quests clears its global values, and a leaving player's
 // values go with him.
 #include "QuestSystem/Components/QQuestStateComponent.h"
@@ -80,6 +81,15 @@ TEST_F(QQuestStateValuesNetTest, AfterEveryServerWriteTheOwningClientHoldsTheSer
     server->SetQuestState(FName("quiet"), 1, false);
     TickFrames(4);
     EXPECT_EQ(Quest(own, "quiet"), -1);
+
+    // the owning client's own global write asks the server, which takes values only from its own
+    // graphs (or a cheat player)
+    m_log.Clear();
+    FQQuestStateValues::SetGlobalState(OwnPlayer(0), FName("claimed"), 1, true);
+    EXPECT_EQ(Global(OwnPlayer(0), "claimed"), 1);
+    TickFrames(4);
+    EXPECT_TRUE(m_log.Contains("the player's state values are the server's to set", "LogQQuest"));
+    EXPECT_EQ(Global(ServerPlayer(0), "claimed"), -1);
 }
 
 TEST_F(QQuestStateValuesNetTest, TheCallsReadMinusOneZeroAndAnyOtherValueAsUnsetFalseAndTrue)
