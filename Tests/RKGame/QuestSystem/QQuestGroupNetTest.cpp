@@ -15,9 +15,12 @@
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestIdHash.h"
+#include "QuestSystem/QQuestTimerClock.h"
 #include "TestUtilities/SampleMapNetFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -277,4 +280,37 @@ TEST(QQuestGroupTest, AMainQuestsStateGoesFirstAndANewMapStartsWithoutGroups)
     server->DestroyWorld();
     EXPECT_FALSE(FQQuestGroup::DoesGroupExist(group));
     CollectGarbage();
+}
+
+TEST(QQuestTimerClockTest, ContentTimerLengthsBeyondABoundOrNotFiniteAreRefused)
+{
+    struct FCase
+    {
+        double seconds;
+        bool taken;
+        int64 ticks;
+    };
+    const FCase cases[] = {
+        {30.0, true, 30 * QQuestTimerClock::TicksPerSecond},
+        {0.0, true, 0},
+        {-1.5, true, -15'000'000},
+        {QQuestTimerClock::MaxSeconds, true, static_cast<int64>(QQuestTimerClock::MaxSeconds) * QQuestTimerClock::TicksPerSecond},
+        {QQuestTimerClock::MaxSeconds + 1.0, false, 0},
+        {1e300, false, 0},
+        {-1e300, false, 0},
+        {std::numeric_limits<double>::infinity(), false, 0},
+        {std::numeric_limits<double>::quiet_NaN(), false, 0},
+    };
+    for (const FCase& c : cases)
+    {
+        FLogCapture log;
+        int64 ticks = 0;
+        EXPECT_EQ(QQuestTimerClock::SecondsToTicks(c.seconds, ticks, FName("QI_Timed"), "Test"), c.taken) << c.seconds;
+        EXPECT_EQ(ticks, c.ticks) << c.seconds;
+        EXPECT_EQ(log.Contains("Test. Timer length", "LogQQuest", ELogVerbosity::Error), !c.taken) << c.seconds;
+    }
+    QQuestTimerClock::SetClockForTests([] { return int64(1234); });
+    EXPECT_EQ(QQuestTimerClock::NowTicks(), 1234);
+    QQuestTimerClock::SetClockForTests(nullptr);
+    EXPECT_GT(QQuestTimerClock::NowTicks(), 1234);
 }
