@@ -466,6 +466,8 @@ void UQPlayerCharacterPersistenceComponent::ResetProfileBody(FName className, FS
     if (controller)
     {
         FQQuestGroup::RemovePlayerFromAllGroups(controller);
+        // after leaving the groups, which keeps his shares: a reset player has none to come back to
+        FQQuestContributionSystem::ForgetDepartedContributions(controller);
         if (controller->m_questStateComponent) controller->m_questStateComponent->ResetAllQuests();
     }
     AllowAutoSave();

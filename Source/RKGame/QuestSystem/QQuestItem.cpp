@@ -9,6 +9,7 @@
 #include "QuestSystem/Nodes/QQuestNodeItem.h"
 #include "QuestSystem/QQuestAutoCompletionCondition.h"
 #include "QuestSystem/QQuestCollection.h"
+#include "QuestSystem/QQuestContributionState.h"
 #include "QuestSystem/QQuestDefinition.h"
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestIdHash.h"
@@ -64,6 +65,7 @@ FQS_QuestItem::FQS_QuestItem(FName questId, UQQuestStateComponent* component) : 
 
 FQS_QuestItem::~FQS_QuestItem()
 {
+    BindKillEvent(false);
     if (m_groupMembersHandle.IsValid()) FQQuestGroup::RemoveMemberEventListener(m_groupMembersHandle);
     if (m_groupPlayerHandle.IsValid()) FQQuestGroup::RemoveMemberEventListener(m_groupPlayerHandle);
     for (const TSharedPtr<FQQuestAutoCompletionCondition>& condition : m_conditions)
@@ -105,10 +107,11 @@ void FQS_QuestItem::SetUp()
 void FQS_QuestItem::OnGroupMembersChanged(FName groupId, AQPlayerController* player, uint8 change)
 {
     if (!ensureMsgf(GetGroupId() == groupId, "Internal Error. Event called on delegate with mismatching group id.")) return;
-    // the contribution updates of the other types come with the contribution system
-    if (m_contribution.m_type != EQQuestContributionSystemType::AutoCompletion) return;
     FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
-    UpdateAutoCompletionState(changes, QQuestItemRules::AllConditionTypes, EQQuestChangeEventType::Default);
+    if (m_contribution.m_type == EQQuestContributionSystemType::AutoCompletion)
+        UpdateAutoCompletionState(changes, QQuestItemRules::AllConditionTypes, EQQuestChangeEventType::Default);
+    else
+        m_contribution.UpdateByType(*this, changes);
     changes.CommitChanges();
 }
 
@@ -118,10 +121,17 @@ void FQS_QuestItem::OnGroupPlayerChanged(FName groupId, AQPlayerController* play
     AQPlayerController* owner = GetOwner();
     if (!owner) return;
     if (!ensureMsgf(player == owner, "Internal Error. Event called on delegate with mismatching quest ownership.")) return;
-    // a leaving member's share is kept for it, and given back when it joins again, with the contribution system
-    if (change != FQQuestGroup::MemberRemoved) return;
+    // a leaving member's share is kept for it, and given back when it joins again
     FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
-    SetActive(false, nullptr, changes, EQQuestChangeEventType::Default, nullptr, true);
+    if (change == FQQuestGroup::MemberRemoved)
+    {
+        m_contribution.StoreDepartedContribution(*this);
+        SetActive(false, nullptr, changes, EQQuestChangeEventType::Default, nullptr, true);
+    }
+    else if (change == FQQuestGroup::MemberAdded)
+    {
+        m_contribution.RestoreDepartedContribution(*this, changes);
+    }
     changes.CommitChanges();
 }
 
@@ -132,7 +142,22 @@ void FQS_QuestItem::OnPlayerDestroyed(AQPlayerController* player)
     {
         if (condition) condition->OnPlayerRemoved(player);
     }
+    BindKillEvent(false);
+    m_contribution.StoreDepartedContribution(*this);
     m_owner.Reset();
+}
+
+void FQS_QuestItem::BindKillEvent(bool bind)
+{
+    AQPlayerController* owner = GetOwner();
+    if (!bind || !owner || !m_contribution.IsKill())
+    {
+        if (m_killHandle.IsValid() && owner) owner->OnKill.Remove(m_killHandle);
+        m_killHandle.Reset();
+        return;
+    }
+    if (m_killHandle.IsValid()) return;
+    m_killHandle = owner->OnKill.AddLambda([this](APawn*, const UDamageType*, const UObject*, float) { m_contribution.OnKill(*this); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -170,7 +195,7 @@ bool FQS_QuestItem::CanContribute() const
 
 void FQS_QuestItem::SetContributionToZero(FQQuestStateChangesTracker& r_changes, bool recordWhenUnchanged)
 {
-    const int32 applied = m_contribution.ChangeContribution(*this, -static_cast<int32>(m_contribution.m_own));
+    const int32 applied = m_contribution.SetContribution(*this, r_changes, 0);
     if (applied != 0 || recordWhenUnchanged) r_changes.SetStateChanged(this, FQQuestStateChanges::CompletionProgressBit);
 }
 
@@ -203,6 +228,9 @@ void FQS_QuestItem::SetActive(bool active, FQS_QuestItem* other, FQQuestStateCha
             {
                 if (condition) condition->Update(*this, QQuestItemRules::AllConditionTypes);
             }
+            // the rewards load while the quest runs, ready at its completion
+            const AQPlayerController* owner = GetOwner();
+            if (!m_rewardPackageId.IsNone() && owner && owner->HasAuthority()) RequestNewRewardItem();
         }
         if (chain)
         {
@@ -219,9 +247,13 @@ void FQS_QuestItem::SetActive(bool active, FQS_QuestItem* other, FQQuestStateCha
                 }
             }
         }
+        // a rejoining player's share comes back with the quest
+        if (active) m_contribution.RestoreDepartedContribution(*this, r_changes);
         if (!active && m_contribution.m_type != EQQuestContributionSystemType::None &&
             (m_scope != EQQuestItemScope::QQIS_Group || IsRelevantForGroup()))
         {
+            FQQuestContributionState::RemoveQuest(m_questId);
+            m_contribution.ClearRestored();
             MarkConditionsDirty(QQuestItemRules::DirtyContributionReset);
             SetContributionToZero(r_changes, false);
         }
@@ -254,7 +286,7 @@ bool FQS_QuestItem::SetCompleted(bool completed, FQS_QuestItem* other, FQQuestSt
             else
             {
                 // every player's completion is one step; the quest completes with the last
-                m_contribution.ChangeContribution(*this, 1);
+                m_contribution.ChangeContribution(*this, r_changes, 1);
                 r_changes.SetStateChanged(this, FQQuestStateChanges::CompletionProgressBit);
                 if (m_contribution.m_combined < m_contribution.m_maximum) return true;
             }
@@ -290,8 +322,17 @@ bool FQS_QuestItem::SetCompleted(bool completed, FQS_QuestItem* other, FQQuestSt
             }
         }
     }
-    // the rewards of a completion come with the quest completion rewards (m_rewardPackageId)
-    if (completed && eventType != EQQuestChangeEventType::Load) ++m_amountCompleted;
+    if (completed && eventType != EQQuestChangeEventType::Load)
+    {
+        ++m_amountCompleted;
+        const AQPlayerController* owner = GetOwner();
+        // rewards are the server's; a component without player (the developer's tools) has nobody to pay
+        if (!m_rewardPackageId.IsNone() && (!owner || owner->HasAuthority()))
+        {
+            GrantRewards(r_changes, true, -1.0f);
+            if (m_contribution.m_type != EQQuestContributionSystemType::None && owner) GrantDepartedRewards(m_questId, owner, true);
+        }
+    }
     return true;
 }
 
@@ -304,6 +345,7 @@ void FQS_QuestItem::SetInProcess(bool inProcess, FQS_QuestItem* other, FQQuestSt
     if (eventType == EQQuestChangeEventType::Replication) return;
 
     if (inProcess && !IsActive()) SetActive(true, this, r_changes, eventType, origin, chain);
+    BindKillEvent(IsInProcess());
     if (!chain) return;
     {
         FQScopedQuestInstigation raised(FQQuestChangeInstigation::Raised(FQQuestChangeInstigation::Get()));
@@ -337,7 +379,10 @@ void FQS_QuestItem::OnSubQuestChanged(FQS_QuestItem* subQuest, FQQuestStateChang
 
 void FQS_QuestItem::SetTier(EQRewardTier tier, FQQuestStateChangesTracker& r_changes)
 {
-    // a pending reward request takes the tier too (quest completion rewards)
+    // a pending reward request takes the tier too
+    UQQuestStateComponent* component = GetComponent();
+    if (FQRewardPackageData* request = component && m_rewardRequestId != -1 ? component->m_rewardPackageLoader.FindEntry(static_cast<int16>(m_rewardRequestId)) : nullptr)
+        request->m_tier = tier;
     if (tier == m_tier) return;
     m_tier = tier;
     r_changes.SetStateChanged(this, FQQuestStateChanges::TierBit);
@@ -418,6 +463,7 @@ void FQS_QuestItem::UpdateAutoCompletionState(FQQuestStateChangesTracker& r_chan
                                                      : eventType == EQQuestChangeEventType::Load      ? EQQuestChangeInstigationType::Load
                                                                                                       : EQQuestChangeInstigationType::Scripted;
     FQScopedQuestInstigation scoped(instigation);
+    if (m_contribution.m_type == EQQuestContributionSystemType::AutoCompletion) m_contribution.UpdateAutoCompletionContribution(*this, r_changes);
     if (!HasConditions() || IsCompleted() || !IsAllLinkedQuestsCompleted() || !IsAutoCompletionFulfilled())
     {
         RefreshQuestView();
@@ -519,10 +565,11 @@ void FQS_QuestItem::ApplyQuestState(const FQS_QuestState& record, FQQuestStateCh
 void FQS_QuestItem::ApplyPlayerState(const FQQuestStatePlayer& record, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType)
 {
     FQScopedQuestInstigation scoped(QQuestItemRules::InstigationOfRecord(eventType, record.m_isInstigatedByLoad));
-    if (record.m_contributionState.m_progress != m_contribution.m_own || record.m_contributionState.m_isOwnerBestPerformer != m_isOwnerBestPerformer)
+    if (record.m_contributionState.m_progress != m_contribution.m_own ||
+        record.m_contributionState.m_isOwnerBestPerformer != m_contribution.IsOwnerBestPerformer())
     {
         m_contribution.m_own = record.m_contributionState.m_progress;
-        m_isOwnerBestPerformer = record.m_contributionState.m_isOwnerBestPerformer;
+        m_contribution.SetOwnerBestPerformer(record.m_contributionState.m_isOwnerBestPerformer);
         r_changes.SetStateChanged(this, FQQuestStateChanges::CompletionProgressBit);
     }
     SetInProcess(record.m_inProcess, nullptr, r_changes, eventType, nullptr, true);
@@ -565,7 +612,7 @@ FQQuestStatePlayer FQS_QuestItem::MakePlayerState() const
     record.m_inProcess = IsInProcess();
     record.m_isInstigatedByLoad = FQQuestChangeInstigation::Get() == EQQuestChangeInstigationType::Load;
     record.m_contributionState.m_progress = m_contribution.m_own;
-    record.m_contributionState.m_isOwnerBestPerformer = m_isOwnerBestPerformer;
+    record.m_contributionState.m_isOwnerBestPerformer = m_contribution.IsOwnerBestPerformer();
     return record;
 }
 

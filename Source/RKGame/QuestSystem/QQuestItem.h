@@ -109,6 +109,22 @@ struct FQS_QuestItem
     bool CanBeAutoCompleted() const;
     bool HasConditions() const { return !m_conditions.IsEmpty(); }
     void AddCondition(const TSharedPtr<FQQuestAutoCompletionCondition>& condition) { m_conditions.Add(condition); }
+    const TArray<TSharedPtr<FQQuestAutoCompletionCondition>>& GetConditions() const { return m_conditions; }
+
+    // ---- rewards (QQuestItemRewards.cpp) ------------------------------------------------------------
+    // Grants the quest's reward package to the owner with the multiplier (negative: from the
+    // contribution), now when its request is loaded, else when it arrives; resetContribution: the
+    // own share goes to 0 afterwards. False without a package, owner or quest state component.
+    bool GrantRewards(FQQuestStateChangesTracker& r_changes, bool resetContribution, float multiplier);
+    // The players of the world with a departed share of the quest get their rewards by that share
+    // through their own items; dropDeparted: the quest's records go afterwards.
+    static void GrantDepartedRewards(FName questId, const UObject* worldContextObject, bool dropDeparted);
+    // Replaces the item's reward request with a new one that only loads.
+    void RequestNewRewardItem();
+    // [out] r_details: the package's, or zeros with item category Unknown and no rarity (false).
+    bool GetRewardPackage(struct FQRewardPackageDetails& r_details) const;
+    // The owner's quest state component finished loading one of its requests.
+    void OnRewardItemLoaded(bool isSuccess, int32 requestId, const struct FQRewardPackageData& entry);
 
     // ---- records ---------------------------------------------------------------------------------
     void RestoreFromPersistentData(const FQQuestPersistentData& saved, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType);
@@ -189,7 +205,6 @@ struct FQS_QuestItem
     // Whether the quest takes contributions now: not once it is both active and completed.
     bool CanContribute() const;
     FQQuestContributionSystem m_contribution;
-    bool m_isOwnerBestPerformer = false;
     // What the player contributes with: ItemCollection counts the items whose name the target names.
     uint8 m_contributionKind = 0;
     static constexpr uint8 ItemCollectionContribution = 1;
@@ -213,6 +228,8 @@ private:
     TArray<TSharedPtr<FQQuestAutoCompletionCondition>> m_conditions;
     FDelegateHandle m_groupMembersHandle;  // on the group's member event
     FDelegateHandle m_groupPlayerHandle;   // on the owner's member event of the group
+    FDelegateHandle m_killHandle;          // on the owner's kill event: a Kill quest in process
+    void BindKillEvent(bool bind);
     TMap<int32, FQQuestStateChanges> m_pendingChanges;  // by EQQuestChangeEventType
     TArray<EQQuestChangeEventType> m_pendingOrder;
 };
