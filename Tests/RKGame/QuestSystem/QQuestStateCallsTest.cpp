@@ -172,7 +172,7 @@ TEST_F(QQuestStateCallsTest, TheDispatchWritesRecordsForChangesButNotForATimerAl
 
     radio->m_timerEnd = FDateTime::UtcNow().GetTicks() + 10'000'000;
     FQQuestStateChangesTracker timerOnly(EQQuestChangeEventType::Default);
-    radio->ClearActiveTimer(timerOnly);
+    radio->ClearActiveTimer(timerOnly, FQS_QuestItem::TimerOwnOnly);
     ASSERT_EQ(timerOnly.m_records.Num(), 1);
     timerOnly.CommitChanges();
     EXPECT_TRUE(m_server->m_questState.m_items.IsEmpty()) << "a timer-only change writes no records";
@@ -186,7 +186,9 @@ TEST_F(QQuestStateCallsTest, TheDispatchWritesRecordsForChangesButNotForATimerAl
     ASSERT_NE(record, nullptr) << "a player quest's record goes with the player's controller";
     EXPECT_TRUE(record->m_active);
     EXPECT_EQ(m_server->m_questState.m_items.Num(), 3) << "the player's own records of the parent and its two sub-quests";
-    EXPECT_EQ(announced, TArray<FName>({FName("QI_FindTheRadio"), FName("QI_Radio_SearchShed"), FName("QI_Radio_ClimbTower")}));
+    // the activation, then the quest's timer that its timer nodes start (a timer-only change), then the sub-quests
+    EXPECT_EQ(announced, TArray<FName>({FName("QI_FindTheRadio"), FName("QI_FindTheRadio"), FName("QI_Radio_SearchShed"), FName("QI_Radio_ClimbTower")}));
+    EXPECT_NE(radio->GetTimerEnd(), 0) << "the assigned 120 s timer behind the first one";
 
     beacon->SetActive(true);
     const AQGameReplicationInfo* gameState = ServerGameState();

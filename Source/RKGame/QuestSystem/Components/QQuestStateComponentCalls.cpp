@@ -16,6 +16,7 @@
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestIdHash.h"
 #include "QuestSystem/QQuestStateValues.h"
+#include "QuestSystem/QQuestTimerClock.h"
 #include "Statistics/Rewards/QRewardPackageDataTableRow.h"
 
 namespace QQuestStateCalls
@@ -235,7 +236,7 @@ void UQQuestStateComponent::ClientSetActiveTimeEndTime_Implementation(uint32 que
         UE_LOG(LogQQuest, Warning, "FQS_QuestItem::StartTimer. A timer is already started. Quest=%s", *item->GetQuestId().ToString());
         return;
     }
-    const int64 now = FDateTime::UtcNow().GetTicks();
+    const int64 now = QQuestTimerClock::NowTicks();
     const int64 localEnd = now + timerExpectedTimeframe;
     // clocks that disagree by more than the skew: the time frame from now is the better estimate
     const int64 end = FMath::Abs(localEnd - timerEndTime) > MaxTimerClockSkewTicks ? localEnd : timerEndTime;
@@ -248,7 +249,7 @@ void UQQuestStateComponent::ClientSetActiveTimeEndTime_Implementation(uint32 que
     item->m_timerStart = now;
     item->m_timerEnd = end;
     FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
-    changes.SetStateChanged(item, FQQuestStateChanges::TimerBit);
+    item->OnTimerStarted(changes);
     changes.CommitChanges();
 }
 
@@ -257,7 +258,7 @@ void UQQuestStateComponent::ClientClearActiveTimeEndTime_Implementation(uint32 q
     FQS_QuestItem* item = FindQuestItemByHash(questIdHash);
     if (!item || item->m_timerEnd == 0) return;
     FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
-    item->ClearActiveTimer(changes);
+    item->ClearActiveTimer(changes, FQS_QuestItem::TimerOwnOnly);
     changes.CommitChanges();
 }
 
@@ -415,7 +416,7 @@ bool UQQuestStateComponent::GetQuestTimeRemaining(FName questId, double& r_outMi
 {
     const FQS_QuestItem* item = GetQuestItem(questId);
     if (!item || item->m_timerEnd == 0) return false;
-    r_outMilliseconds = static_cast<double>(item->m_timerEnd - FDateTime::UtcNow().GetTicks()) * 0.0001;
+    r_outMilliseconds = static_cast<double>(item->m_timerEnd - QQuestTimerClock::NowTicks()) * 0.0001;
     return true;
 }
 
