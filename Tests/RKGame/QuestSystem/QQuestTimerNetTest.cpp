@@ -269,3 +269,19 @@ TEST_F(QQuestTimerNetTest, TheClientIsToldOfTimersBeyondASecondAndAHalfAndJudges
     EXPECT_EQ(own->GetTimerEnd(), 0);
     EXPECT_TRUE(m_log.Contains("FQS_QuestItem::StartTimer. Unable to start timer. Endtime have already passed.", "LogQQuest"));
 }
+
+TEST_F(QQuestTimerNetTest, AMemberJoiningAnEmptyGroupTakesOverItsRunningSharedTimer)
+{
+    StartSiege();
+    ASSERT_TRUE(FQQuestGroup::RemovePlayerFromGroup(TimerHarbor, ServerPlayer(0)));
+    // nobody plays: the group's own record starts the shared timer
+    ASSERT_TRUE(FQQuestGroup::SetQuestGroupActive(TimerHarbor, FName("QI_HarborSiege"), true, ServerWorld()));
+    const int64 end = FQQuestGroup::FindGroup(TimerHarbor, false)->FindGroupQuest(FName("QI_HarborSiege"))->m_timerEndtime;
+    EXPECT_EQ(end, m_now + 30 * TimerSecond);
+    Advance(5.0f);
+    ASSERT_TRUE(FQQuestGroup::AddPlayerToGroup(TimerHarbor, ServerPlayer(1)));
+    EXPECT_TRUE(ServerQuest(1)->IsActive());
+    EXPECT_EQ(ServerQuest(1)->GetTimerEnd(), end) << "the group's end, not a fresh 30 s";
+    ASSERT_NE(Entry(1), nullptr);
+    EXPECT_EQ(Entry(1)->m_endTime, end) << "the timer node's entry counts down to it";
+}
