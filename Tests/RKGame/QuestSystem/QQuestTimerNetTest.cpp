@@ -285,3 +285,49 @@ TEST_F(QQuestTimerNetTest, AMemberJoiningAnEmptyGroupTakesOverItsRunningSharedTi
     ASSERT_NE(Entry(1), nullptr);
     EXPECT_EQ(Entry(1)->m_endTime, end) << "the timer node's entry counts down to it";
 }
+
+TEST_F(QQuestTimerNetTest, AnAdjustNodeSetsRestartsAndResetsTheOwnersEntry)
+{
+    StartSiege();
+    ServerQuest(0)->SetActive(true);
+    UQQuestNodeActionTimerEntry* entry = Entry(0);
+    ASSERT_NE(entry, nullptr);
+    UQQuestNodeActionTimerAdjust* adjust = NewObject<UQQuestNodeActionTimerAdjust>();
+    FQQuestNodeConnectionsEntry link;
+    link.PinName = "Timer Node";
+    link.Target = m_timer;
+    adjust->Connections.Add(link);
+    struct FStep
+    {
+        QEQuestNodeActionTimerAdjustType type;
+        float time;
+        int64 end;  // seconds from now; -1: not running
+        int32 aborts;
+    };
+    const FStep steps[] = {
+        {QEQuestNodeActionTimerAdjustType::Set, 10.0f, 10, 0},
+        {QEQuestNodeActionTimerAdjustType::Restart, 0.0f, 30, 1},  // the node's own 30 s; the running one is aborted
+        {QEQuestNodeActionTimerAdjustType::Reset, 0.0f, -1, 2},
+        {QEQuestNodeActionTimerAdjustType::Reset, 0.0f, -1, 2},  // nothing runs
+    };
+    for (const FStep& step : steps)
+    {
+        Advance(1.0f);
+        adjust->m_type = step.type;
+        adjust->m_time = step.time;
+        adjust->Execute(ServerPlayer(0), m_siegeNode);
+        const int32 index = static_cast<int32>(&step - steps);
+        EXPECT_EQ(entry->IsRunning(), step.end >= 0) << index;
+        if (step.end >= 0)
+        {
+            EXPECT_EQ(entry->m_endTime, m_now + step.end * TimerSecond) << index;
+            EXPECT_EQ(ServerQuest(0)->GetTimerEnd(), entry->m_endTime) << index;
+        }
+        else
+        {
+            EXPECT_EQ(ServerQuest(0)->GetTimerEnd(), 0) << index;
+        }
+        EXPECT_EQ(m_aborted->m_owners.Num(), step.aborts) << index;
+    }
+    EXPECT_TRUE(m_passed->m_owners.IsEmpty());
+}
