@@ -14,6 +14,7 @@
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestIdHash.h"
 #include "QuestSystem/QQuestStateArray.h"
+#include "QuestSystem/QQuestTimerClock.h"
 
 FQOnAnyQuestChanged FQS_QuestItem::OnAnyQuestChanged;
 FQOnRefreshQuestView FQS_QuestItem::OnRefreshQuestView;
@@ -81,10 +82,8 @@ void FQS_QuestItem::SetUp()
     // groups are the server's
     if (!groupId.IsNone() && owner && owner->HasAuthority())
     {
-        FQQuestGroupState state;
-        state.m_questIdHash = GetQuestIdHash();
-        state.m_isMainQuest = m_parent == nullptr;
-        FQQuestGroup::FindGroup(groupId, true)->InitializeGroupQuest(state);
+        // a group that has a state of the quest keeps it; a new one takes the item's
+        FQQuestGroup::InitializeGroupInternal(groupId, FQQuestGroup::MakeState(*this));
         if (!m_groupMembersHandle.IsValid())
         {
             m_groupMembersHandle = FQQuestGroup::GetGroupMembersEvent(groupId).AddLambda(
@@ -201,14 +200,6 @@ void FQS_QuestItem::SetContributionToZero(FQQuestStateChangesTracker& r_changes,
     if (applied != 0 || recordWhenUnchanged) r_changes.SetStateChanged(this, FQQuestStateChanges::CompletionProgressBit);
 }
 
-void FQS_QuestItem::ClearActiveTimer(FQQuestStateChangesTracker& r_changes)
-{
-    if (m_timerEnd == 0) return;
-    m_timerEnd = 0;
-    m_timerStart = 0;
-    r_changes.SetStateChanged(this, FQQuestStateChanges::TimerBit);
-    OnTimerCleared.Broadcast();
-}
 
 // ---------------------------------------------------------------------------------------------
 // state operations
@@ -260,7 +251,7 @@ void FQS_QuestItem::SetActive(bool active, FQS_QuestItem* other, FQQuestStateCha
             SetContributionToZero(r_changes, false);
         }
         SetInProcess(IsActive(), this, r_changes, eventType, origin, chain);
-        if (!active) ClearActiveTimer(r_changes);
+        if (!active) ClearActiveTimer(r_changes, TimerOwnOnly);
         return;
     }
     if (active && eventType != EQQuestChangeEventType::Replication && eventType != EQQuestChangeEventType::Shared)
@@ -590,7 +581,12 @@ void FQS_QuestItem::ApplyGroupState(const FQQuestGroupState& record, FQQuestStat
     SetActive(record.m_active, nullptr, r_changes, EQQuestChangeEventType::Default, nullptr, true);
     SetCompleted(record.m_completed, nullptr, r_changes, EQQuestChangeEventType::Default, nullptr, true);
     SetTier(record.m_tier, r_changes);
-    // a shared group timer is taken over with the quest timers
+    // the group's shared timer, while it runs
+    if (record.m_timerEndtime > QQuestTimerClock::NowTicks())
+    {
+        ClearActiveTimer(r_changes, TimerOwnOnly);
+        StartTimer(record.m_timerEndtime, r_changes, TimerOwnOnly);
+    }
 }
 
 FQS_QuestState FQS_QuestItem::MakeQuestState() const

@@ -18,6 +18,7 @@
 #include "QuestSystem/QQuestConditionCache.h"
 #include "QuestSystem/QQuestDefinition.h"
 #include "QuestSystem/QQuestGroup.h"
+#include "QuestSystem/QQuestStateValues.h"
 #include "QuestSystem/QQuestIdHash.h"
 #include "QuestSystem/QQuestStateArray.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
@@ -170,7 +171,7 @@ bool UQQuestStateComponent::ReloadQuests(UQQuestCollection* collection)
     }
     if (controller)
     {
-        ClearGlobalStates();
+        FQQuestStateValues::ClearGlobalStates(controller);
         OnQuestsReloaded.Broadcast(controller);
     }
     changes.CommitChanges();

@@ -144,12 +144,6 @@ public:
     void RemoveRewardRequest(int32 requestId);
     FQRewardPackageLoader m_rewardPackageLoader;
 
-    // ---- the player's global state values -----------------------------------------------------
-    void SetGlobalState(FName stateId, uint8 value) { m_globalStates.Add(stateId, value); }
-    void ResetGlobalState(FName stateId) { m_globalStates.Remove(stateId); }
-    void ClearGlobalStates() { m_globalStates.Reset(); }
-    const uint8* FindGlobalState(FName stateId) const { return m_globalStates.Find(stateId); }
-
     // ---- event handlers --------------------------------------------------------------------------
     // The persistence component set or replaced the character profile.
     void OnCharacterLoadProfile(FQPlayerCharacterSaveData& newProfile);
@@ -180,6 +174,8 @@ public:
     DECLARE_CLIENT_RPC(ClientSetStateQuest, Reliable, uint32, questIdHash, FName, stateId, int8, state)
     DECLARE_CLIENT_RPC(ClientSetStateGlobal, Reliable, FName, stateId, int8, state)
     DECLARE_CLIENT_RPC(ClientExecuteQuestSystemEvent, Reliable, uint32, questId, FString, id, bool, triggerOnActors)
+    // The global state value calls' tri-state on the owner's values (-1 none, 0 false, else true).
+    void ApplyGlobalCallState(FName stateId, int8 state);
     // The proposal system's event on the item (server, or the owner's own machine for the HUD).
     void ExecuteProposalEvent(FQS_QuestItem& item, EQQuestProposalSystemEvent proposalEvent);
     // Tells the owner's machine (from a server) and, with triggerOnActors, every actor of the world
@@ -240,7 +236,6 @@ private:
 
     TMap<FName, TSharedPtr<FQS_QuestItem>> m_questItems;  // shared: items point at each other and stay put
     TMap<uint32, FName> m_idOfHash;                        // the kept items' ids by hash
-    TMap<FName, uint8> m_globalStates;
     TSet<uint32> m_pendingProposals;  // server: proposed, not answered yet
     bool m_propagationGuard = false;
     FQRefillingBudget m_callBudget;
