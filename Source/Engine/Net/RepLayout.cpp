@@ -252,7 +252,7 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
         }
     }
     m_customChanged = false;
-    m_customHint = 0;
+    m_customCall = 0;
     CallPreReplication(object, *this);
     bool bChanged = bFirst || m_customChanged;
 
@@ -403,7 +403,14 @@ bool FRepSharedState::UpdateValue(const FRepLayout& layout, int32 i, UObject* ob
 void FRepSharedState::SetCustomIsActiveOverride(UObject* owningObject, FName propertyName, bool bIsActive)
 {
     if (!m_layout) return;
-    const int32 index = m_layout->FindParent(propertyName, m_customHint);
+    const int32 call = m_customCall++;
+    const int32 index = m_layout->FindParent(propertyName, m_customSequence.IsValidIndex(call) ? m_customSequence[call] : INDEX_NONE);
+    if (call < 64)
+    {
+        // a PreReplication that switches a great many is held to what the list keeps
+        if (m_customSequence.Num() <= call) m_customSequence.SetNum(call + 1);
+        m_customSequence[call] = index;
+    }
     if (index == INDEX_NONE)
     {
         UE_LOG(LogRep, Warning, "SetCustomIsActiveOverride: %s replicates no property %s", owningObject ? *owningObject->GetName() : "(null)",
@@ -411,7 +418,6 @@ void FRepSharedState::SetCustomIsActiveOverride(UObject* owningObject, FName pro
         return;
     }
     if (!CustomActive.IsValidIndex(index)) return;
-    m_customHint = index + 1;
     const uint8 active = bIsActive ? 1 : 0;
     if (CustomActive[index] != active) m_customChanged = true;
     CustomActive[index] = active;

@@ -116,8 +116,10 @@ private:
     // per image run: every value of it that is switched on is decided by the snapshot alone, so a run
     // equal to the snapshot needs none of its values looked at
     TArray<uint8> m_runDecides;
-    // where the last custom switch was found: PreReplication sets them in the same order every frame
-    int32 m_customHint = 0;
+    // PreReplication sets its switches in the same order every frame: the index each call found in
+    // the last frame, by the call's place in the frame, is looked at before any search
+    TArray<int32> m_customSequence;
+    int32 m_customCall = 0;
     // the fixed images (FRepParentCmd::FixedImageSize) at the last serialization, side by side
     TArray<uint8> m_snapshot;
     // 1: the value's image in the snapshot alone decides whether it changed (taken, and valid for it)
