@@ -81,13 +81,16 @@ struct FTaggedPropertyIndex
 {
     // Values whose stored form a reader can take straight from the stream: their bytes (numbers,
     // enums, the core structs of floats or ints, written member by member), a byte (bool), a
-    // counted text (FString).
+    // counted text (FString), a name (text and number) and a list of names (a profile's skills,
+    // collectibles and journal: most of a fresh profile's bytes).
     enum class EPlainValue : uint8
     {
         None,
         Raw,
         Bool,
         String,
+        Name,
+        NameArray,
     };
 
     struct FEntry
@@ -453,6 +456,12 @@ void ClassifyPlainValue(FTaggedPropertyIndex::FEntry& entry)
     case EPropertyKind::String:
         entry.Plain = EPlainValue::String;
         return;
+    case EPropertyKind::Name:
+        entry.Plain = EPlainValue::Name;
+        return;
+    case EPropertyKind::Array:
+        if (ops.GetInner() && ops.GetInner()->GetKind() == EPropertyKind::Name && entry.Type == "TArray<FName>") entry.Plain = EPlainValue::NameArray;
+        return;
     case EPropertyKind::Struct:
     {
         // what their operator<< writes: each member in order, nothing else
@@ -477,9 +486,36 @@ void ClassifyPlainValue(FTaggedPropertyIndex::FEntry& entry)
     }
 }
 
+// A name as FArchive writes it (counted text with its terminator, internal number), from the bytes
+// [at, end); at moves past it. False for anything the archive's own read would refuse or repair (a
+// negative count or number, a text without its terminator, bytes cut short): the caller then leaves
+// it to the archive, which logs what is wrong.
+bool ReadPlainName(const uint8*& at, const uint8* end, EFindName findType, FName& out)
+{
+    int32 saveNum = 0;
+    if (end - at < 4) return false;
+    std::memcpy(&saveNum, at, 4);
+    at += 4;
+    if (saveNum < 0 || saveNum > end - at) return false;
+    const char* text = "";
+    if (saveNum > 0)
+    {
+        text = reinterpret_cast<const char*>(at);
+        if (text[saveNum - 1] != '\0') return false;
+        at += saveNum;
+    }
+    int32 number = NAME_NO_NUMBER_INTERNAL;
+    if (end - at < 4) return false;
+    std::memcpy(&number, at, 4);
+    at += 4;
+    if (number < NAME_NO_NUMBER_INTERNAL) return false;
+    out = FName(text, number, findType);
+    return true;
+}
+
 // Reads a plain value from its size bytes at. False, leaving the value alone, for a value that
 // does not read whole: the archive then reads it and says what is wrong.
-bool ReadPlainValue(const FTaggedPropertyIndex::FEntry& entry, const uint8* at, int32 size, void* value)
+bool ReadPlainValue(const FTaggedPropertyIndex::FEntry& entry, const uint8* at, int32 size, void* value, bool bFindNamesOnly)
 {
     using EPlainValue = FTaggedPropertyIndex::EPlainValue;
     switch (entry.Plain)
@@ -501,6 +537,35 @@ bool ReadPlainValue(const FTaggedPropertyIndex::FEntry& entry, const uint8* at, 
         std::string& text = static_cast<FString*>(value)->GetStd();
         if (saveNum == 0) text.clear();
         else text.assign(reinterpret_cast<const char*>(at + 4), static_cast<SIZE_T>(saveNum - 1));
+        return true;
+    }
+    case EPlainValue::Name:
+    {
+        const uint8* cursor = at;
+        FName name;
+        if (!ReadPlainName(cursor, at + size, bFindNamesOnly ? FNAME_Find : FNAME_Add, name)) return false;
+        *static_cast<FName*>(value) = name;
+        return true;
+    }
+    case EPlainValue::NameArray:
+    {
+        const uint8* cursor = at;
+        const uint8* const end = at + size;
+        int32 num = 0;
+        if (size < 4) return false;
+        std::memcpy(&num, cursor, 4);
+        cursor += 4;
+        // each name takes at least its two counts
+        if (num < 0 || num > (end - cursor) / 8) return false;
+        TArray<FName> names;
+        names.Reserve(num);
+        const EFindName findType = bFindNamesOnly ? FNAME_Find : FNAME_Add;
+        for (int32 i = 0; i < num; ++i)
+        {
+            FName& name = names.Emplace_GetRef();
+            if (!ReadPlainName(cursor, end, findType, name)) return false;
+        }
+        *static_cast<TArray<FName>*>(value) = std::move(names);
         return true;
     }
     case EPlainValue::None:
@@ -697,7 +762,7 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
         }
         FProperty* property = entry->Property;
         void* value = property->ContainerPtrToValuePtr(data);
-        if (memory && ReadPlainValue(*entry, memory->GetBytes().GetData() + valueStart, size, value))
+        if (memory && ReadPlainValue(*entry, memory->GetBytes().GetData() + valueStart, size, value, ar.IsFindNamesOnly()))
         {
             cursor.MoveTo(valueStart + size);
             continue;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 TEST(ObjectSerializationTest, TaggedRoundTripSkipsUnknownAndKeepsSaveGameOnly)
 {
@@ -186,6 +187,119 @@ TEST(ObjectSerializationTest, TaggedReadsMatchNamesAsNamesDoAndKeepWhatDoesNotRe
             if (c.logged)
             {
                 EXPECT_TRUE(log.Contains(c.logged)) << where << ": " << c.logged;
+            }
+        }
+    }
+}
+
+// A name and a list of names, which a memory stream's read takes straight from its bytes.
+struct FTaggedNamesHolder
+{
+    DECLARE_STRUCT(FTaggedNamesHolder)
+public:
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_tag", &FTaggedNamesHolder::m_tag);
+        c.Property("m_names", &FTaggedNamesHolder::m_names);
+    }
+    FName m_tag;
+    TArray<FName> m_names;
+};
+IMPLEMENT_STRUCT(FTaggedNamesHolder, "/Script/Tests")
+
+namespace TaggedNamesTest
+{
+// a name as FArchive writes it, with the text's bytes as given (terminator included or not)
+void WriteRawName(FArchive& ar, const std::string& bytes, int32 number)
+{
+    int32 saveNum = static_cast<int32>(bytes.size());
+    ar << saveNum;
+    ar.Serialize(const_cast<char*>(bytes.data()), saveNum);
+    ar << number;
+}
+TArray<uint8> RawNameBytes(const std::string& bytes, int32 number)
+{
+    TArray<uint8> out;
+    FMemoryWriter writer(out);
+    WriteRawName(writer, bytes, number);
+    return out;
+}
+TArray<uint8> NameListBytes(int32 count, const std::function<void(FArchive&)>& names)
+{
+    TArray<uint8> bytes;
+    FMemoryWriter writer(bytes);
+    writer << count;
+    names(writer);
+    return bytes;
+}
+}
+
+TEST(ObjectSerializationTest, TaggedNamesReadFromMemoryAsTheArchiveReadsThem)
+{
+    using namespace TaggedNamesTest;
+    const std::string term("\0", 1);
+    struct FCase
+    {
+        const char* name;
+        TArray<uint8> tag;    // m_tag's value bytes
+        TArray<uint8> names;  // m_names' value bytes
+        bool bFindNamesOnly;
+        FName expectedTag;  // "Before" before
+        std::vector<FName> expectedNames;  // {Kept} before
+    };
+    const FCase cases[] = {
+        {"names with and without numbers, and an empty one", ValueBytes(FName("Tier", 3)),
+         NameListBytes(3, [&](FArchive& ar) { WriteRawName(ar, "Perk" + term, 2); WriteRawName(ar, "Skill" + term, 0); WriteRawName(ar, "", 0); }), false,
+         FName("Tier", 3), {FName("Perk", 2), FName("Skill"), FName()}},
+        {"a text without its terminator ends one byte early, as the archive makes it",
+         RawNameBytes("Tagx", 0),
+         NameListBytes(1, [&](FArchive& ar) { WriteRawName(ar, "abc", 0); }), false, FName("Tag"), {FName("ab")}},
+        {"a negative number keeps the list", ValueBytes(FName("Fine")), NameListBytes(1, [&](FArchive& ar) { WriteRawName(ar, "Bad" + term, -4); }), false,
+         FName("Fine"), {FName("Kept")}},
+        {"more names than bytes keep the list", ValueBytes(FName("Fine")), NameListBytes(500, [&](FArchive& ar) { WriteRawName(ar, "One" + term, 0); }),
+         false, FName("Fine"), {FName("Kept")}},
+        {"a name cut before its number keeps the list", ValueBytes(FName("Fine")), NameListBytes(1, [&](FArchive& ar) {
+             int32 saveNum = 4;
+             ar << saveNum;
+             ar.Serialize(const_cast<char*>("Cut\0"), 4);
+         }),
+         false, FName("Fine"), {FName("Kept")}},
+        {"finding names only leaves an unknown one None", ValueBytes(FName("Before")),
+         NameListBytes(2, [&](FArchive& ar) { WriteRawName(ar, "TaggedNamesNeverMade" + term, 0); WriteRawName(ar, "Kept" + term, 0); }), true,
+         FName("Before"), {FName(), FName("Kept")}},
+    };
+    for (const FCase& c : cases)
+    {
+        TArray<uint8> bytes;
+        {
+            FMemoryWriter writer(bytes);
+            WriteTag(writer, "m_tag", 0, "FName", c.tag);
+            WriteTag(writer, "m_names", 0, "TArray<FName>", c.names);
+            WriteEnd(writer);
+        }
+        for (const bool bMemory : {true, false})
+        {
+            FLogCapture log;
+            FTaggedNamesHolder holder;
+            holder.m_tag = FName("Before");
+            holder.m_names = {FName("Kept")};
+            FMemoryReader memory(bytes);
+            FBitReader bits(bytes.GetData(), static_cast<int64>(bytes.Num()) * 8);
+            FArchive& reader = bMemory ? static_cast<FArchive&>(memory) : static_cast<FArchive&>(bits);
+            reader.SetFindNamesOnly(c.bFindNamesOnly);
+            FTaggedNamesHolder::StaticStruct()->SerializeTaggedProperties(reader, &holder);
+            const std::string where = std::string(c.name) + (bMemory ? " (memory)" : " (archive)");
+            EXPECT_FALSE(reader.IsError()) << where;
+            EXPECT_EQ(holder.m_tag, c.expectedTag) << where << ": " << holder.m_tag.ToString().GetStd();
+            ASSERT_EQ(holder.m_names.Num(), static_cast<int32>(c.expectedNames.size())) << where;
+            for (int32 i = 0; i < holder.m_names.Num(); ++i)
+            {
+                EXPECT_EQ(holder.m_names[i], c.expectedNames[static_cast<SIZE_T>(i)]) << where << " [" << i << "]: " << holder.m_names[i].ToString().GetStd();
+                EXPECT_EQ(holder.m_names[i].GetNumber(), c.expectedNames[static_cast<SIZE_T>(i)].GetNumber()) << where << " [" << i << "]";
+            }
+            if (c.expectedNames.size() == 1 && c.expectedNames[0] == FName("Kept"))
+            {
+                EXPECT_TRUE(log.Contains("could not read m_names; kept its value")) << where;
             }
         }
     }
