@@ -60,18 +60,37 @@ inline bool SameTagText(const std::string& a, std::string_view b)
     return a.size() == b.size() && SameTagBytes(a.data(), b.data(), b.size());
 }
 
-// Where the first NUL in the n bytes is (n when there is none), a word at a time.
+// The bytes of a word that are zero, each as its high bit; the lowest one set is the first zero
+// byte exactly (bytes above it may be marked wrongly, which no caller looks at).
+inline uint64 ZeroBytesOf(uint64 word)
+{
+    return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+}
+
+// Where the first NUL in the n bytes is (n when there is none), a word at a time; the tail is one
+// word overlapping the last one read, so a name's length costs no loop over its last bytes.
 inline int32 TagTextLength(const char* text, int32 n)
 {
+    uint64 word = 0;
+    if (n < 8)
+    {
+        for (int32 i = 0; i < n; ++i)
+        {
+            if (text[i] == '\0') return i;
+        }
+        return n;
+    }
     int32 i = 0;
     for (; i + 8 <= n; i += 8)
     {
-        uint64 word = 0;
         std::memcpy(&word, text + i, 8);
-        if (((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0) break;
+        if (const uint64 zeros = ZeroBytesOf(word)) return i + static_cast<int32>(__builtin_ctzll(zeros) / 8);
     }
-    while (i < n && text[i] != '\0') ++i;
-    return i;
+    if (i == n) return n;
+    // bytes before i hold no zero, so the first one in the last word is the first of all
+    std::memcpy(&word, text + n - 8, 8);
+    if (const uint64 zeros = ZeroBytesOf(word)) return n - 8 + static_cast<int32>(__builtin_ctzll(zeros) / 8);
+    return n;
 }
 
 // A struct's properties as a tagged reader matches them, in the order a writer writes them; a

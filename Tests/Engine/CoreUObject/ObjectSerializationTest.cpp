@@ -200,7 +200,7 @@ public:
     static void DeclareReflection(FClassBuilder& c)
     {
         c.Property("m_tag", &FTaggedNamesHolder::m_tag);
-        c.Property("m_names", &FTaggedNamesHolder::m_names);
+        c.Property("m_nameList", &FTaggedNamesHolder::m_names);  // longer than a word
     }
     FName m_tag;
     TArray<FName> m_names;
@@ -246,6 +246,7 @@ TEST(ObjectSerializationTest, TaggedNamesReadFromMemoryAsTheArchiveReadsThem)
         bool bFindNamesOnly;
         FName expectedTag;  // "Before" before
         std::vector<FName> expectedNames;  // {Kept} before
+        std::string listTag = "m_nameList";
     };
     const FCase cases[] = {
         {"names with and without numbers, and an empty one", ValueBytes(FName("Tier", 3)),
@@ -267,6 +268,9 @@ TEST(ObjectSerializationTest, TaggedNamesReadFromMemoryAsTheArchiveReadsThem)
         {"finding names only leaves an unknown one None", ValueBytes(FName("Before")),
          NameListBytes(2, [&](FArchive& ar) { WriteRawName(ar, "TaggedNamesNeverMade" + term, 0); WriteRawName(ar, "Kept" + term, 0); }), true,
          FName("Before"), {FName(), FName("Kept")}},
+        {"a tag name whose text ends at a NUL past its first word", ValueBytes(FName("Fine")),
+         NameListBytes(1, [&](FArchive& ar) { WriteRawName(ar, "One" + term, 0); }), false, FName("Fine"), {FName("One")},
+         "m_nameList" + term + "junk"},
     };
     for (const FCase& c : cases)
     {
@@ -274,7 +278,7 @@ TEST(ObjectSerializationTest, TaggedNamesReadFromMemoryAsTheArchiveReadsThem)
         {
             FMemoryWriter writer(bytes);
             WriteTag(writer, "m_tag", 0, "FName", c.tag);
-            WriteTag(writer, "m_names", 0, "TArray<FName>", c.names);
+            WriteTag(writer, c.listTag, 0, "TArray<FName>", c.names);
             WriteEnd(writer);
         }
         for (const bool bMemory : {true, false})
@@ -299,7 +303,7 @@ TEST(ObjectSerializationTest, TaggedNamesReadFromMemoryAsTheArchiveReadsThem)
             }
             if (c.expectedNames.size() == 1 && c.expectedNames[0] == FName("Kept"))
             {
-                EXPECT_TRUE(log.Contains("could not read m_names; kept its value")) << where;
+                EXPECT_TRUE(log.Contains("could not read m_nameList; kept its value")) << where;
             }
         }
     }
