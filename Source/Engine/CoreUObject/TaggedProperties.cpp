@@ -554,8 +554,11 @@ bool ReadPlainValue(const FTaggedPropertyIndex::FEntry& entry, const uint8* at, 
         std::memcpy(&saveNum, at, 4);
         if (saveNum < 0 || saveNum > size - 4) return false;
         std::string& text = static_cast<FString*>(value)->GetStd();
-        if (saveNum == 0) text.clear();
-        else text.assign(reinterpret_cast<const char*>(at + 4), static_cast<SIZE_T>(saveNum - 1));
+        const SIZE_T length = saveNum > 0 ? static_cast<SIZE_T>(saveNum - 1) : 0;
+        // a text that needs a new buffer (a fresh profile's map names) is made whole, which costs
+        // less than growing the old one; one that fits is copied into what it has
+        if (length <= text.capacity()) text.assign(reinterpret_cast<const char*>(at + 4), length);
+        else text = std::string(reinterpret_cast<const char*>(at + 4), length);
         return true;
     }
     case EPlainValue::Name:
