@@ -17,11 +17,23 @@ void AQRKMenuPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("GetQHUD", &AQRKMenuPlayerController::GetQHUD);
     c.Function("UnbindAllMenuActions", &AQRKMenuPlayerController::UnbindAllMenuActions);
     c.Function("DoMatchmaking", &AQRKMenuPlayerController::DoMatchmaking, FUNC_Exec | FUNC_BlueprintCallable);
+    c.Function("StartFriendsSession", &AQRKMenuPlayerController::StartFriendsSession, FUNC_Exec | FUNC_BlueprintCallable);
+    c.Function("JoinInvite", &AQRKMenuPlayerController::JoinInvite, FUNC_Exec | FUNC_BlueprintCallable);
 }
 
 void AQRKMenuPlayerController::DoMatchmaking(const FString& mapName)
 {
     m_matchmakingComponent->DoMatchmaking(mapName);
+}
+
+void AQRKMenuPlayerController::StartFriendsSession(const FString& mapName)
+{
+    m_matchmakingComponent->StartFriendsSession(mapName);
+}
+
+void AQRKMenuPlayerController::JoinInvite()
+{
+    m_matchmakingComponent->JoinInvite();
 }
 
 AQHUD* AQRKMenuPlayerController::GetQHUD() const
@@ -55,5 +67,5 @@ void AQRKMenuPlayerController::SetPlayer(UPlayer* inPlayer)
 {
     Super::SetPlayer(inPlayer);
     checkf(m_matchmakingComponent, "m_matchmakingComponent");
-    m_matchmakingComponent->SetOwningController(this);
+    m_matchmakingComponent->SetOwningController(inPlayer);
 }
