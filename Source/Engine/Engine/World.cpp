@@ -187,11 +187,14 @@ void UWorld::AddToWorld(ULevel* level)
         actor->SetLevel(level);
         actor->RegisterAllComponents();
     }
+    const bool bWasInitializing = m_bInitializingAddedLevelActors;
+    m_bInitializingAddedLevelActors = true;
     for (AActor* actor : actors)
     {
         if (!actor || actor->IsPendingKill() || actor->IsActorInitialized()) continue;
         actor->PostActorConstruction();
     }
+    m_bInitializingAddedLevelActors = bWasInitializing;
     FWorldDelegates::LevelAddedToWorld.Broadcast(level, this);
     OnLevelsChanged.Broadcast();
 }

@@ -69,6 +69,8 @@ public:
     ULevel* GetCurrentLevel() const { return PersistentLevel; }
     // Adds a loaded level's actors to the world and marks it visible (or hides it again).
     void AddToWorld(ULevel* level);
+    // Set while AddToWorld initialises the actors of the level it adds.
+    bool m_bInitializingAddedLevelActors = false;
     void RemoveFromWorld(ULevel* level);
     // Levels that may be streamed in and out.
     TArray<ULevelStreaming*> StreamingLevels;

@@ -2,6 +2,10 @@
 
 #include "Core/Misc/Parse.h"
 #include "Engine/World.h"
+#include "Engine/SceneComponent.h"
+#include "GameFramework/LevelScriptActor.h"
+#include "Particles/ParticleSystem.h"
+#include "Particles/ParticleSystemComponent.h"
 #include "GameFramework/DamageEvents.h"
 #include "GameFramework/GameMode.h"
 #include "GameFramework/GameState.h"
@@ -187,4 +191,28 @@ int32 UGameplayStatics::GetIntOption(const FString& options, const FString& key,
     // a malformed number from a client's URL keeps the default
     if (!value.IsNumeric()) return defaultValue;
     return FCString::Atoi(*value);
+}
+
+UParticleSystemComponent* UGameplayStatics::SpawnEmitterAttached(UParticleSystem* emitterTemplate, USceneComponent* attachToComponent,
+                                                                 FName attachPointName, FVector location, FRotator rotation,
+                                                                 EAttachLocation::Type locationType, bool bAutoDestroy)
+{
+    if (!emitterTemplate || !attachToComponent) return nullptr;
+    if (attachToComponent->IsNetMode(NM_DedicatedServer))
+    {
+        UE_LOG(LogScript, Warning, "UGameplayStatics::SpawnEmitterAttached: trying to spawn emitter on server with template: %s!", *emitterTemplate->GetName());
+        return nullptr;
+    }
+    AActor* owner = attachToComponent->GetOwner();
+    UParticleSystemComponent* effect = NewObject<UParticleSystemComponent>(owner ? static_cast<UObject*>(owner) : attachToComponent);
+    effect->bAutoActivate = true;
+    effect->bAutoDestroy = bAutoDestroy;
+    effect->SetTemplate(emitterTemplate);
+    effect->AttachTo(attachToComponent, attachPointName, locationType);
+    if (locationType == EAttachLocation::KeepWorldPosition)
+        effect->SetWorldLocationAndRotation(location, rotation);
+    else
+        effect->SetRelativeLocationAndRotation(location, rotation);
+    effect->RegisterComponent();
+    return effect;
 }

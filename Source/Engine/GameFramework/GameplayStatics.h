@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"
+#include "Engine/EngineTypes.h"
 #include "GameFramework/DamageType.h"
 #include "Physics/HitResult.h"
 
@@ -13,6 +14,9 @@ class AGameMode;
 class AGameState;
 class APawn;
 class APlayerController;
+class UParticleSystem;
+class UParticleSystemComponent;
+class USceneComponent;
 
 class UGameplayStatics : public UObject
 {
@@ -46,6 +50,17 @@ public:
     static bool ApplyRadialDamage(const UObject* worldContextObject, float baseDamage, const FVector& origin, float damageRadius,
                                   TSubclassOf<UDamageType> damageTypeClass, const TArray<AActor*>& ignoreActors, AActor* damageCauser = nullptr,
                                   AController* instigatedByController = nullptr, bool bDoFullDamage = false);
+
+    // ---- effects -----------------------------------------------------------------------------
+    // A new effect component of the template on the component at the socket or bone, placed by
+    // location and rotation (relative to it, or in the world for KeepWorldPosition); it goes when it
+    // finishes with bAutoDestroy. Null without template or component, and on a dedicated server,
+    // which draws nothing (a warning names the template).
+    static UParticleSystemComponent* SpawnEmitterAttached(UParticleSystem* emitterTemplate, USceneComponent* attachToComponent,
+                                                          FName attachPointName = NAME_None, FVector location = FVector::ZeroVector,
+                                                          FRotator rotation = FRotator::ZeroRotator,
+                                                          EAttachLocation::Type locationType = EAttachLocation::KeepRelativeOffset,
+                                                          bool bAutoDestroy = true);
 
     // ---- URL options -----------------------------------------------------------------------
     // The value of "Key=Value" in "?A=1?Key=Value"; "" for a bare "Key" or when absent. Keys ignore case.

@@ -81,6 +81,7 @@ public:
     bool bUseTimeDilation = true;
     float CustomTimeDilation = 1.0f;
     float SecondsBeforeInactive = 1.0f;
+    bool bAutoDestroy = false;  // the component goes once its effect has finished
     // The game's distance-based ticking: beyond the square root of this distance the effect stops ticking.
     bool m_bUseDistanceBasedTicking = false;
     float m_maximumTickDistanceSquared = 0.0f;

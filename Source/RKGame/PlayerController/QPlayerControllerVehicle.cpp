@@ -149,14 +149,14 @@ void AQPlayerController::ServerVehicleMountUpgradeGroup_Implementation(AQVehicle
     const FQVehicleUpgradeGroup* group = vehicle->FindUpgradeGroup(id);
     if (!group)
         reason = "the vehicle has no such group";
-    else if (group->m_category < 0 || group->m_category >= AQVehicle::UpgradeSlotCount)
-        reason = FString::Printf("its category %d has no mount slot", group->m_category);
+    else if (group->m_type >= AQVehicle::UpgradeSlotCount)
+        reason = FString::Printf("its type %d has no mount slot", static_cast<int32>(group->m_type));
     else
     {
         FQVehicleUpgradePurchase purchase;
         purchase.m_id = id;
         purchase.m_blueprint = vehicle->GetClass();
-        if (!vehicle->IsDefaultUpgradeGroup(id) && !m_purchasedVehicleUpgrades.Contains(purchase))
+        if (!group->m_isDefault && !m_purchasedVehicleUpgrades.Contains(purchase))
             reason = FString::Printf("it is no default group and the player bought none for %s", *vehicle->GetClass()->GetName());
     }
     if (!reason.IsEmpty())
@@ -201,11 +201,11 @@ void AQPlayerController::ServerVehicleUnmountUpgradeGroupByType_Implementation(A
     if (type < 0 || type >= AQVehicle::UpgradeSlotCount)
     {
         QPlayerControllerCalls::Refuse(this, call,
-                                       FString::Printf("asked to unmount category %d of %s, which has %d mount slots", type, *vehicle->GetName(),
+                                       FString::Printf("asked to unmount type %d of %s, which has %d mount slots", type, *vehicle->GetName(),
                                                        AQVehicle::UpgradeSlotCount));
         return;
     }
-    vehicle->UnmountUpgradeGroupByType(type);
+    vehicle->UnmountUpgradeGroupByType(static_cast<EQVehicleUpgradeGroupType>(type));
 }
 
 // ---------------------------------------------------------------------------------------------

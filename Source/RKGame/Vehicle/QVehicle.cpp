@@ -11,6 +11,7 @@
 #include "Pawn/Component/QHealthArmorComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
 #include "RKGameModule.h"
 #include "Vehicle/QVehicleMovementComponent.h"
 #include "Physics/CollisionQueryParams.h"
@@ -22,7 +23,6 @@
 #include <cmath>
 
 IMPLEMENT_CLASS(AQVehicle, "/Script/RKGame", CLASS_Config)
-IMPLEMENT_STRUCT(FQVehicleUpgradeGroup, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQVehicleSimulationStateParams, "/Script/RKGame")
 
 void FQVehicleSimulationStateParams::DeclareReflection(FClassBuilder& c)
@@ -31,13 +31,6 @@ void FQVehicleSimulationStateParams::DeclareReflection(FClassBuilder& c)
     c.Property("m_newSimulationState", &FQVehicleSimulationStateParams::m_newSimulationState);
     c.Property("m_deactivationTargetLocation", &FQVehicleSimulationStateParams::m_deactivationTargetLocation);
     c.Property("m_deactivationTargetRotation", &FQVehicleSimulationStateParams::m_deactivationTargetRotation);
-}
-
-void FQVehicleUpgradeGroup::DeclareReflection(FClassBuilder& c)
-{
-    c.Property("m_id", &FQVehicleUpgradeGroup::m_id, CPF_Edit);
-    c.Property("m_category", &FQVehicleUpgradeGroup::m_category, CPF_Edit);
-    c.Property("m_blockedGrabLocations", &FQVehicleUpgradeGroup::m_blockedGrabLocations, CPF_Edit);
 }
 
 const FName AQVehicle::HealthComponentName("HealthComp");
@@ -65,7 +58,6 @@ AQVehicle::AQVehicle(const FObjectInitializer& init) : Super(init)
     m_pawnGrabComponent->SetIsReplicated(true);
     m_vehicleMovement = CreateDefaultSubobject<UQVehicleMovementComponent>("MovementComp");
     m_vehicleMovement->SetUpdatedComponent(VehicleMesh);
-    m_mountedUpgradeGroups.SetNum(UpgradeSlotCount);
     PrimaryActorTick.bCanEverTick = true;
     // the server's tick refreshes the chassis state it replicates
     PrimaryActorTick.bAllowTickOnDedicatedServer = true;
@@ -99,31 +91,22 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Function("OnRep_Seats", &T::OnRep_Seats);
     DeclareSeatReflection(c);
     DeclareControlsReflection(c);
-    c.Property("m_upgradeGroups", &T::m_upgradeGroups, CPF_Edit);
-    c.Property("m_defaultUpgradeGroups", &T::m_defaultUpgradeGroups, CPF_Edit);
-    c.Property("m_mountedUpgradeGroups", &T::m_mountedUpgradeGroups, CPF_Net | CPF_Transient).RepNotify("OnRep_MountedUpgradeGroups");
-    c.Function("OnRep_MountedUpgradeGroups", &T::OnRep_MountedUpgradeGroups);
-    c.Function("MountUpgradeGroup", &T::MountUpgradeGroup, FUNC_BlueprintCallable);
-    c.Function("MountDefaultUpgradeGroups", &T::MountDefaultUpgradeGroups, FUNC_BlueprintCallable);
-    c.Function("UnmountUpgradeGroup", &T::UnmountUpgradeGroup, FUNC_BlueprintCallable);
-    c.Function("UnmountUpgradeGroupByType", &T::UnmountUpgradeGroupByType, FUNC_BlueprintCallable);
-    c.ScriptEvent("OnUpgradeGroupsChanged");
-    c.Function("GetHealth", &T::GetHealth, FUNC_BlueprintCallable);
-    c.Function("IsDestroyed", &T::IsDestroyed, FUNC_BlueprintCallable);
-    c.ScriptEvent("OnRepaired");
-    c.ScriptEvent("OnDamaged");
-    c.ScriptEvent("OnVehicleDestroyed");
+    DeclareEnteringReflection(c);
+    DeclareUpgradeReflection(c);
+    DeclareDamageReflection(c);
 }
 
 void AQVehicle::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
+    InitializeUpgrades();
     // parked until someone drives it, handbrake held
     if (m_vehicleMovement) m_vehicleMovement->StopVehicle();
     SetStateBit(QVSB_HandbrakeHeld, true);
-    if (!m_health || !HasAuthority()) return;
-    m_health->SetHealth(m_maxHealth);
-    m_health->RestoreArmor();
+    // a seated player's rebuilt mesh hears its seat again
+    m_meshSetupHandle = UQPlayerCharacterClassComponent::OnAnyClassMeshSet.AddUObject(this, &AQVehicle::OnSetupMeshCompleted);
+    HandleChangedUpgrades();
+    if (VehicleMesh) VehicleMesh->OnComponentBeginOverlap.AddUniqueDynamic(this, &AQVehicle::OnChassisBeginOverlap);
 }
 
 void AQVehicle::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
@@ -131,19 +114,9 @@ void AQVehicle::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetim
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
     // later changes reach connected clients through the enter and leave calls
     DOREPLIFETIME_CONDITION(AQVehicle, m_seatsRep, COND_InitialOnly);
-    DOREPLIFETIME(AQVehicle, m_mountedUpgradeGroups);
+    DOREPLIFETIME(AQVehicle, m_mountedUpgradeIdsRep);
     DOREPLIFETIME(AQVehicle, m_StartupTransform);
     DOREPLIFETIME(AQVehicle, m_simStateParams);
-}
-
-float AQVehicle::TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser)
-{
-    if (!HasAuthority() || !m_health) return 0.0f;
-    float taken = Super::TakeDamage(damage, damageEvent, eventInstigator, damageCauser);
-    if (!(taken > 0.0f)) return 0.0f;
-    taken = m_health->ModifyIncomingDamage(taken, damageEvent, eventInstigator, damageCauser);
-    if (taken > 0.0f) m_health->TakeDamage(taken, damageEvent, eventInstigator, damageCauser);
-    return taken;
 }
 
 AQPlayerController* AQVehicle::GetControllingPlayerController() const
@@ -170,6 +143,7 @@ void AQVehicle::ServerLeaveVehicle_Implementation(APawn* pawn)
 void AQVehicle::LeaveVehicle(APawn* pawn)
 {
     if (!IsInside(pawn)) return;
+    if (IsDriver(pawn)) ReleaseHornOnLeave();
     FreeSeat(pawn);
     ++m_leaveRequests;
 }
@@ -182,68 +156,6 @@ void AQVehicle::AllLeaveVehicle()
         if (AQPawnPlayer* occupant = entry.Value.m_pawn.Get()) occupants.Add(occupant);
     }
     for (AQPawnPlayer* occupant : occupants) LeaveVehicle(occupant);
-}
-
-// ---------------------------------------------------------------------------------------------
-// health
-
-float AQVehicle::GetHealth() const
-{
-    return m_health ? m_health->m_health : 0.0f;
-}
-
-bool AQVehicle::IsDestroyed() const
-{
-    return HasStateBit(QVSB_Destroyed) || GetHealth() <= 0.0f;
-}
-
-void AQVehicle::OnHealthReplicated()
-{
-    const float health = GetHealth();
-    if (health >= m_maxHealth)
-    {
-        SetStateBit(QVSB_Destroyed, false);
-        OnRepaired();
-    }
-    else if (health > 0.0f)
-    {
-        SetStateBit(QVSB_Destroyed, false);
-        OnDamaged();
-    }
-    else
-    {
-        HandleDestroyed(!m_isRepairable);
-    }
-}
-
-void AQVehicle::HandleDestroyed(bool notRepairable)
-{
-    AllLeaveVehicle();
-    if (m_pawnGrabComponent) m_pawnGrabComponent->DetachAll();
-    if (HasStateBit(QVSB_Destroyed)) return;
-    OnVehicleDestroyed(m_isRepairable && !notRepairable);
-    SetStateBit(QVSB_Destroyed, true);
-}
-
-bool AQVehicle::Die(float killingDamage, const FDamageEvent& damageEvent, AController* killer, AActor* damageCauser)
-{
-    UWorld* world = GetWorld();
-    if (!m_health || m_health->m_isDying || IsPendingKillPending() || !world) return false;
-    AGameMode* gameMode = world->GetAuthGameMode();
-    if (!gameMode || !gameMode->HasMatchStarted()) return false;
-    if (m_isRepairable)
-    {
-        HandleDestroyed(false);
-        return true;
-    }
-    return m_health->Die(killingDamage, damageEvent, killer, damageCauser);
-}
-
-void AQVehicle::PlayDying(float killingDamage, const FDamageEvent& damageEvent, APawn* instigatingPawn, AActor* damageCauser)
-{
-    // a vehicle that dies is not repairable
-    HandleDestroyed(true);
-    if (m_health) m_health->OnDeath(killingDamage, damageEvent, instigatingPawn, damageCauser);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -306,145 +218,13 @@ void AQVehicle::UpdateOccupantAnimation()
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// upgrade groups
-
-void AQVehicle::UpgradeGroupsChanged()
-{
-    UpdateBlockedGrabLocations();
-    OnUpgradeGroupsChanged();
-}
-
-void AQVehicle::UpdateBlockedGrabLocations()
-{
-    if (!m_pawnGrabComponent) return;
-    m_pawnGrabComponent->m_blockedGrabLocations.Empty();
-    for (int32 slot = 0; slot < UpgradeSlotCount; ++slot)
-    {
-        const FQVehicleUpgradeGroup* group = FindUpgradeGroup(GetMountedUpgradeGroup(static_cast<int8>(slot)));
-        if (group) m_pawnGrabComponent->m_blockedGrabLocations.Append(group->m_blockedGrabLocations);
-    }
-}
-
 void AQVehicle::EndPlay(EEndPlayReason::Type reason)
 {
     if (m_pawnGrabComponent) m_pawnGrabComponent->DetachAll();
+    UQPlayerCharacterClassComponent::OnAnyClassMeshSet.Remove(m_meshSetupHandle);
+    if (VehicleMesh && VehicleMesh->OnComponentBeginOverlap.IsBound())
+        VehicleMesh->OnComponentBeginOverlap.RemoveDynamic(this, &AQVehicle::OnChassisBeginOverlap);
     Super::EndPlay(reason);
-}
-
-const FQVehicleUpgradeGroup* AQVehicle::FindUpgradeGroup(FName id) const
-{
-    for (const FQVehicleUpgradeGroup& group : m_upgradeGroups)
-    {
-        if (group.m_id == id) return &group;
-    }
-    return nullptr;
-}
-
-FName AQVehicle::GetMountedUpgradeGroup(int8 category) const
-{
-    return m_mountedUpgradeGroups.IsValidIndex(category) ? m_mountedUpgradeGroups[category] : NAME_None;
-}
-
-bool AQVehicle::MountUpgradeGroupLocal(FName id)
-{
-    const FQVehicleUpgradeGroup* group = FindUpgradeGroup(id);
-    if (!group)
-    {
-        UE_LOG(LogQVehicle, Warning, "AQVehicle::MountUpgradeGroup: %s has no upgrade group %s", *GetName(), *id.ToString());
-        return false;
-    }
-    if (group->m_category < 0 || group->m_category >= UpgradeSlotCount)
-    {
-        UE_LOG(LogQVehicle, Warning, "AQVehicle::MountUpgradeGroup: upgrade group %s of %s has category %d, which has no mount slot", *id.ToString(),
-               *GetName(), group->m_category);
-        return false;
-    }
-    m_mountedUpgradeGroups.SetNum(UpgradeSlotCount);
-    m_mountedUpgradeGroups[group->m_category] = id;
-    return true;
-}
-
-void AQVehicle::MountUpgradeGroup(FName id)
-{
-    if (!VehicleMesh)
-    {
-        UE_LOG(LogQVehicle, Warning, "AQVehicle::MountUpgradeGroup: Missing chassis mesh. %s", *GetName());
-        return;
-    }
-    if (!HasAuthority())
-    {
-        AQPlayerController* player = AQPlayerController::GetFirstLocalPlayerController(GetWorld());
-        if (!player)
-        {
-            UE_LOG(LogQVehicle, Warning, "AQVehicle::MountUpgradeGroup: Unable to retrieve first player controller.");
-            return;
-        }
-        player->ServerVehicleMountUpgradeGroup(this, id);
-        return;
-    }
-    if (MountUpgradeGroupLocal(id)) UpgradeGroupsChanged();
-}
-
-void AQVehicle::MountDefaultUpgradeGroups(bool replicate)
-{
-    if (!HasAuthority() && replicate)
-    {
-        AQPlayerController* player = AQPlayerController::GetFirstLocalPlayerController(GetWorld());
-        if (!player)
-        {
-            UE_LOG(LogQVehicle, Warning, "AQVehicle::MountDefaultUpgradeGroups: Unable to retrieve first player controller.");
-            return;
-        }
-        player->ServerVehicleMountDefaultUpgradeGroups(this);
-        return;
-    }
-    bool changed = false;
-    for (const FName& id : m_defaultUpgradeGroups) changed |= MountUpgradeGroupLocal(id);
-    if (changed) UpgradeGroupsChanged();
-}
-
-void AQVehicle::UnmountUpgradeGroup(FName id)
-{
-    if (!VehicleMesh)
-    {
-        UE_LOG(LogQVehicle, Warning, "AQVehicle::UnmountUpgradeGroup: Missing chassis mesh. %s", *GetName());
-        return;
-    }
-    if (!HasAuthority())
-    {
-        AQPlayerController* player = AQPlayerController::GetFirstLocalPlayerController(GetWorld());
-        if (!player)
-        {
-            UE_LOG(LogQVehicle, Warning, "AQVehicle::UnmountUpgradeGroup: Unable to retrieve first player controller.");
-            return;
-        }
-        player->ServerVehicleUnmountUpgradeGroup(this, id);
-        return;
-    }
-    if (id.IsNone()) return;
-    const int32 slot = m_mountedUpgradeGroups.Find(id);
-    if (slot == INDEX_NONE) return;
-    m_mountedUpgradeGroups[slot] = NAME_None;
-    UpgradeGroupsChanged();
-}
-
-void AQVehicle::UnmountUpgradeGroupByType(int8 type)
-{
-    if (!HasAuthority())
-    {
-        AQPlayerController* player = AQPlayerController::GetFirstLocalPlayerController(GetWorld());
-        if (!player)
-        {
-            UE_LOG(LogQVehicle, Warning, "AQVehicle::UnmountUpgradeGroupByCategory: Unable to retrieve first player controller.");
-            return;
-        }
-        player->ServerVehicleUnmountUpgradeGroupByType(this, type);
-        return;
-    }
-    if (GetMountedUpgradeGroup(type).IsNone()) return;
-    m_mountedUpgradeGroups[type] = NAME_None;
-    UpgradeGroupsChanged();
 }
 
 bool AQVehicle::SetErrorCorrectionValue(const FString& key, float value)

@@ -7,6 +7,7 @@
 // state. Entering, upgrade meshes and collision damage come with the vehicles.
 #pragma once
 
+#include "CoreTypes/QEnemyType.h"
 #include "CoreTypes/QTeamIndex.h"
 #include "Core/Math/Vector_NetQuantize.h"
 #include "Engine/TimerManager.h"
@@ -17,9 +18,17 @@
 #include "Physics/RigidBodyErrorCorrection.h"
 #include "Utilities/QRefillingBudget.h"
 #include "Vehicle/QVehicleSeats.h"
+#include "Vehicle/QVehicleUpgradeData.h"
 
+class AQPawn;
+class AQPawnAI;
 class AQPawnPlayer;
 class AQPlayerController;
+class UCurveFloat;
+class UInputComponent;
+class UQAudioEvent;
+class UQDamageType;
+class UStaticMeshComponent;
 class UQAiPawnGrabComponent;
 class UQHealthArmorComponent;
 class UQVehicleMovementComponent;
@@ -31,18 +40,6 @@ struct FQVehicleWheelSteering
 {
     float m_maxSteerAngle = 0.0f;
     float m_steerAngle = 0.0f;
-};
-
-// An upgrade group the vehicle can mount: its name and the category, which is the mount slot it takes.
-struct FQVehicleUpgradeGroup
-{
-    DECLARE_STRUCT(FQVehicleUpgradeGroup)
-public:
-    static void DeclareReflection(FClassBuilder& c);
-
-    FName m_id;
-    int8 m_category = 0;
-    TArray<FName> m_blockedGrabLocations;  // grab sockets AI pawns cannot use while the group is mounted
 };
 
 // Whether the vehicle simulates physics (driven or rolling) or stands parked, and where it was when
@@ -84,10 +81,13 @@ public:
 
     static const FName HealthComponentName;
 
-    // Starts at full health and armour (authority).
+    // Health at m_maxHealth; the class's armour maximum becomes the base of the upgrades' armour.
+    void PostInitProperties() override;
+    // Registers and mounts the upgrades, starts parked, listens for the chassis' overlaps.
     void PostInitializeComponents() override;
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
-    // The damage the game's rules leave (ModifyIncomingDamage) goes to the health component.
+    // Nothing while not damageable; the damage the game's rules leave (ModifyIncomingDamage) goes
+    // through armour into health unless the vehicle is a wreck (QVehicleDamage.cpp).
     float TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override;
 
     // Takes the pawn out of its seat (so far the seat bookkeeping only; the leave handlers come with
@@ -100,23 +100,67 @@ public:
     void LeaveVehicle(APawn* pawn);
     void AllLeaveVehicle();
 
-    // ---- health ----------------------------------------------------------------------------
+    // ---- health, armour, destruction and repair (QVehicleDamage.cpp) -------------------------
     // The health component's m_health; 0 without one.
     float GetHealth() const override;
+    float GetArmor() const;
+    // The mean armour multiplier of the mounted groups times the base armour maximum.
+    float GetMaxArmor() const;
     // The replicated health arrived: repaired at full health, damaged above 0, destroyed at 0 or below.
     void OnHealthReplicated() override;
     // A hit the vehicle survives does nothing more.
     void OnDamaged(float damageTaken, const FDamageEvent& damageEvent, APawn* instigatedBy, AActor* damageCauser) override {}
-    // A repairable vehicle is only destroyed (it may come back); any other dies through its health.
+    // Before the match nothing; a repairable vehicle becomes a wreck; any other dies through its health.
     bool Die(float killingDamage, const FDamageEvent& damageEvent, AController* killer, AActor* damageCauser) override;
+    // The health's kill: everyone out, OnVehicleDestroyed(false) once, then the component's death.
     void PlayDying(float killingDamage, const FDamageEvent& damageEvent, APawn* instigatingPawn, AActor* damageCauser) override;
     // Everyone gets out; the destruction is announced once (OnVehicleDestroyed) and marked.
     void HandleDestroyed(bool notRepairable);
     bool IsDestroyed() const;
+    bool IsEnterable() const;
+    // Server: the armour maximum follows the mounted groups, and the armour is refilled.
+    void RestoreArmor();
+    // Server, repairable only: full health, armour refilled, the wreck mark cleared.
+    void SetRepaired();
+    // Every AI pawn holding on to the vehicle lets go.
+    void DetachGrabbingZombies();
     // Script events.
     virtual void OnRepaired() {}
     virtual void OnDamaged() {}
     virtual void OnVehicleDestroyed(bool isRepairable) {}
+    bool m_isDamageable = true;
+
+    // ---- collision damage (QVehicleDamage.cpp) ------------------------------------------------
+    // Server: an AI pawn the driven chassis runs into takes speed-scaled damage and stability damage,
+    // the vehicle a little itself.
+    void OnChassisBeginOverlap(UPrimitiveComponent* overlappedComponent, AActor* otherActor, UPrimitiveComponent* otherComp, int32 otherBodyIndex,
+                               bool bFromSweep, const FHitResult& sweepResult);
+    // A fast enough blocking hit with anything but a pawn damages the vehicle (throttled).
+    void NotifyHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveComponent* otherComp, bool bSelfMoved, FVector hitLocation, FVector hitNormal,
+                   FVector normalImpulse, const FHitResult& hit) override;
+    // 1 - mean + curve for damage and for stability; false (both 0) when a curve gave a value that is
+    // not finite.
+    bool GetCollisionDamageMultipliers(float speed, float& damageFactor, float& stabilityFactor) const;
+    // The explosion type for listed enemies by the probability curve, else the hitting type; null
+    // when the chosen class is not the game's damage type.
+    const UQDamageType* ChooseHittingDamageType(float speed, const AQPawnAI* pawn) const;
+    DECLARE_CLIENT_RPC(ClientTriggerHittingSoundEvent, Unreliable)
+    float m_hittingPawnDamage = 100.0f;
+    float m_hittingPawnStabilityDamage = 100.0f;
+    float m_hitByPawnDamage = 2.0f;
+    TSubclassOf<UQDamageType> m_hittingDamageType;
+    TSubclassOf<UQDamageType> m_hitByPawnDamageType;
+    TSubclassOf<UQDamageType> m_explosionDamageType;
+    TArray<QE_EnemyType> m_explosionEnemies;
+    UCurveFloat* m_explosionProbability = nullptr;     // percent by speed [opt]
+    UCurveFloat* m_damageSpeedMultiplier = nullptr;    // [opt]
+    UCurveFloat* m_stabilitySpeedMultiplier = nullptr; // [opt]
+    UQAudioEvent* m_hittingSoundEvent = nullptr;       // [opt]
+    float m_minHitInterval = 0.25f;
+    float m_hitActorDamage = 2.0f;
+    float m_minimumHittingActorSpeed = 2000.0f;
+    float m_lastWorldHitTime = 1.17549435e-38f;
+    static void DeclareDamageReflection(FClassBuilder& c);
 
     // ---- tick --------------------------------------------------------------------------------
     // Each frame: clients glide towards their interpolation target; the server refreshes the body
@@ -164,10 +208,10 @@ public:
     void FreeSeat(const APawn* pawn);
     // The server's bare seat change for connected clients (seated false: the pawn left the seat).
     DECLARE_MULTICAST_RPC(MulticastSeatOccupant, Reliable, AQPawnPlayer*, pawn, EQVehicleSeat, seat, bool, seated)
-    // The server seats the pawn: a driver's player controller takes the vehicle, and each occupant's
-    // controls are restricted under "controlRestrictionsId_Vehicle". False, changing nothing, without a
-    // pawn, for a destroyed vehicle, a refused seat, a pawn in another vehicle, or a driver without a
-    // player controller. On a client nothing changes and the result is true.
+    // The server seats the pawn through the enter calls below, which seat it on every machine; the
+    // pawn's hands are holstered. False, changing nothing, without a pawn, for a destroyed vehicle, a
+    // refused seat, a pawn in another vehicle, or a driver without a player controller. On a client
+    // occupancy does not change: only the hands are holstered, and the result is true.
     bool EnterVehicle(AQPawnPlayer* pawn, EQVehicleSeat seat);
     // The first declared free seat of the group (authority only).
     bool EnterVehicleBySeatGroup(AQPawnPlayer* pawn, EQVehicleSeatGroup seatGroup);
@@ -175,6 +219,36 @@ public:
     static const FName ControlRestrictionsId;
     // A client that first sees the vehicle seats the occupants the server listed.
     void OnRep_Seats();
+    // ---- entering (QVehicleEntering.cpp) -----------------------------------------------------
+    // The seating of a driver and of a co-driver; they run on the server and on every client.
+    DECLARE_MULTICAST_RPC(ClientHandleDriverEnterVehicle, Reliable, AQPawnPlayer*, pawn, AController*, ctrl)
+    DECLARE_MULTICAST_RPC(ClientHandleCoDriverEnterVehicle, Reliable, AQPawnPlayer*, pawn, EQVehicleSeat, seat)
+    // The driver's client: false means the driver left (the controller reference goes).
+    DECLARE_CLIENT_RPC(ClientSetHasDriver, Reliable, bool, hasDriver)
+    void HandleDriverEnterVehicle(AQPawnPlayer* pawn, AController* ctrl);
+    void HandleCoDriverEnterVehicle(AQPawnPlayer* pawn, EQVehicleSeat seat);
+    // Binds "Vehicle_Exit" and "Vehicle_Exit_Alt" on the controller's input component to
+    // OnPlayerLeaveVehicle; Deactivate removes every binding of the two.
+    void DelayedActivateLeaveVehicleBindings(AQPlayerController* ctrl);
+    static void DeactivateLeaveVehicleBindings(AQPlayerController* ctrl);
+    // The exit input on the occupant's machine: asks the server to let the local player out.
+    void OnPlayerLeaveVehicle();
+    // The driver's machine: the horn lets go first, then the server is asked to let the driver out.
+    void OnDriverLeaveVehicle();
+    // A seated player's mesh was set up again: its animation hears the seat again, hidden unless the
+    // seat shows players.
+    void OnSetupMeshCompleted(class UQPlayerCharacterClassComponent* component, bool hasMeshChanged);
+    // Forces (or no longer forces) the full-body mesh of a player; the mesh is set up again on change.
+    static void SetForceFullBodyMesh(AQPawnPlayer* pawn, bool value);
+    void NotifyVehicleEvent(EQVehicleEvent vehicleEvent, EQVehicleSeat seat, AQPawnPlayer* pawn);
+    // Script events.
+    virtual void OnDriverEntered(AQPawn* newDriver) {}
+    virtual void OnCoDriverEntered(AQPawn* newCoDriver, EQVehicleSeat seat) {}
+    static void DeclareEnteringReflection(FClassBuilder& c);
+    EQVehicleType Type = QVT_Berserker;
+    bool m_isLocallyDriven = false;
+    bool m_driverWasAlwaysRelevant = false;
+    FDelegateHandle m_meshSetupHandle;
     // Registers with the game state on every machine (and leaves it when destroyed).
     void PostActorCreated() override;
     void Destroyed() override;
@@ -200,6 +274,8 @@ public:
     // The horn sounds here; a client also tells the server, which keeps its own time of the press.
     void OnHornKeyPressed();
     void OnHornKeyReleased();
+    // The driver leaves: a horn still held here, or held on the server for him, lets go.
+    void ReleaseHornOnLeave();
     void OnDPadUpKeyPressed();
     void OnDPadUpKeyReleased();
     void OnDPadDownKeyPressed();
@@ -220,6 +296,12 @@ public:
     virtual void StopDriving();
     // The handbrake a fresh driver starts with, released by the first drive input.
     void EngageEntryHandbrake();
+    // The possessing player's inputs (its input component must exist).
+    void SetupPlayerInputComponent(UInputComponent* input) override;
+    // The customisation screen of the player's HUD; false without a HUD (open: or while one is open).
+    bool OpenCustomizationMenu(AQPlayerController* player);
+    bool CloseCustomizationMenu(AQPlayerController* player);
+    bool IsCustomizationMenuOpen(AQPlayerController* player) const;
     // Only from the driver's connection while it drives; presses bounded by m_maxHornPressesPerSecond.
     DECLARE_SERVER_RPC(ServerOnHornPressed, Reliable, WithValidation)
     // The server measures the duration from its own time of the press; the client's value is only logged.
@@ -259,31 +341,51 @@ public:
     bool m_entryHandbrake = false;
     bool m_lookBack = false;
 
-    // ---- upgrade groups ---------------------------------------------------------------------
-    static constexpr int32 UpgradeSlotCount = 4;
-    // Mounts the group in its category's slot, replacing what was there. Without authority the server
-    // is asked through the first local player controller, and the change comes back with the list.
-    void MountUpgradeGroup(FName id);
-    // Mounts each of m_defaultUpgradeGroups. Without authority and with replicate the server is asked;
-    // without replicate the groups are mounted on this machine only.
+    // ---- upgrade groups (QVehicleUpgrades.cpp) ----------------------------------------------
+    static constexpr int32 UpgradeSlotCount = QVUGT_MAX;
+    // Registers the class's groups and base movement (the instance's m_upgrades is emptied after),
+    // then mounts the defaults here and applies them once.
+    void InitializeUpgrades();
+    // Mounts the group in its type's slot, replacing what was there. Without authority the server is
+    // asked through the first local player controller; the change comes back with the id list.
+    void MountUpgradeGroup(FName id) { MountUpgradeGroup(id, true, true); }
+    void MountUpgradeGroup(FName id, bool replicate, bool updateVariations);
+    void MountUpgradeGroup(const FQVehicleUpgradeGroup* group, bool replicate, bool updateVariations);
+    void MountDefaultUpgradeGroups() { MountDefaultUpgradeGroups(true); }
     void MountDefaultUpgradeGroups(bool replicate);
     // Empties the slot that holds the group (with authority; else the server is asked).
     void UnmountUpgradeGroup(FName id);
-    // Empties the slot of the category (with authority; else the server is asked).
-    void UnmountUpgradeGroupByType(int8 type);
-    // The group of m_upgradeGroups with that id, or null.
-    const FQVehicleUpgradeGroup* FindUpgradeGroup(FName id) const;
-    bool IsDefaultUpgradeGroup(FName id) const { return m_defaultUpgradeGroups.Contains(id); }
-    // The group mounted in the category's slot; none when empty or out of range.
-    FName GetMountedUpgradeGroup(int8 category) const;
-    void OnRep_MountedUpgradeGroups() { UpgradeGroupsChanged(); }
-    // Script event: the mounted groups changed (the upgrade meshes follow).
-    virtual void OnUpgradeGroupsChanged() {}
+    void UnmountUpgradeGroupByType(EQVehicleUpgradeGroupType type) { UnmountUpgradeGroupByCategory(type, true); }
+    void UnmountUpgradeGroupByCategory(int32 type, bool replicate);
+    // This machine's slot: its parts destroyed, its id off the server's list, the slot empty.
+    void UnmountUpgradeGroupBySlot(int32 index);
+    // Torque, mass and wheels from the mounted groups; armour refilled (server); grab locations.
+    void HandleChangedUpgrades();
     // The grab component's blocked locations become those of the mounted groups, slot by slot.
     void UpdateBlockedGrabLocations();
-    TArray<FQVehicleUpgradeGroup> m_upgradeGroups;  // the groups this vehicle can mount
-    TArray<FName> m_defaultUpgradeGroups;           // mounted by MountDefaultUpgradeGroups
-    TArray<FName> m_mountedUpgradeGroups;           // replicated: UpgradeSlotCount slots by category, none = empty
+    // Material variations of the mounted parts (come with the variations; nothing yet).
+    void UpdateMountedUpgradeMeshVariations() {}
+    // Clients: the slots follow the server's list.
+    void OnRep_MountedUpgradeIds();
+    bool IsUpgradeGroupMounted(FName id) const;
+    bool IsUpgradeGroupMountedByType(EQVehicleUpgradeGroupType type) const;
+    // Means over the occupied slots, 1.0 with none.
+    float GetUpgradeArmorMultiplier() const;
+    float GetUpgradeMean(float FQVehicleUpgradeGroup::*field) const;
+    // The live static mesh parts of the occupied slots, slot 0 to 3, in creation order.
+    int32 GetAllAttachedUpgradeMeshes(TArray<UStaticMeshComponent*>& meshes) const;
+    // The first of the class's groups with that id, or null.
+    const FQVehicleUpgradeGroup* FindUpgradeGroup(FName id) const;
+    // The id mounted in the type's slot; none when empty or out of range.
+    FName GetMountedUpgradeGroup(int32 type) const;
+    const FQVehicleMountedSlot& GetMountedSlot(int32 type) const { return m_mountedSlots[FMath::Clamp(type, 0, UpgradeSlotCount - 1)]; }
+    // Script event: the mounted groups changed.
+    virtual void OnMountedUpgradesChanged() {}
+    TArray<FQVehicleUpgradeGroup> m_upgrades;      // class defaults; empty once registered
+    FQVehicleMountedGroupsArray m_mountedUpgradeIdsRep;  // replicated
+    FQVehicleMountedSlot m_mountedSlots[UpgradeSlotCount];
+    float m_baseMaxArmor = 0.0f;  // the health component's armour maximum as the class sets it
+    static void DeclareUpgradeReflection(FClassBuilder& c);
 
     USkeletalMeshComponent* VehicleMesh = nullptr;  // default subobject "VehicleMesh", the simulating chassis
     UQAiPawnGrabComponent* m_pawnGrabComponent = nullptr;  // default subobject, replicated
@@ -359,8 +461,15 @@ private:
     float WorldSeconds() const;
     FQRefillingBudget m_hornBudget;
     float m_serverHornPressTime = -1.0f;  // server: world time of the driver's press, below zero when none
+    bool m_hornHeld = false;              // this machine's horn key is down
+    // The seat's occupant becomes the pawn on this machine: the map, the pawn's vehicle reference, the
+    // attachment.
+    void AttachPawn(AQPawnPlayer* pawn, FQVehicleSeat& seat);
+    void OccupyDriverSeat(AQPawnPlayer* pawn);
+    // The exit binding now, or after m_leaveVehicleBindingDelay.
+    void ArmLeaveVehicleBindings(AQPlayerController* ctrl);
 
-    void UpgradeGroupsChanged();
-    // Mounts on this machine; false when the group is unknown or its category has no slot.
-    bool MountUpgradeGroupLocal(FName id);
+    // A group id this machine's class table lacks: one warning per id.
+    void WarnUnknownUpgradeGroup(FName id, const char* where);
+    TSet<FName> m_warnedUpgradeIds;
 };

@@ -96,6 +96,21 @@ void UQVehicleMovementComponent::SetWheelClasses(const TArray<TSubclassOf<UVehic
     RecreateWheels();
 }
 
+void UQVehicleMovementComponent::ApplyEngineSetup()
+{
+    // the drive reads the peak torque every step; the engine's top speed is taken when the vehicle is made
+    if (GetPhysicsVehicle()) MaxEngineRPM = EngineSetup.MaxRPM;
+}
+
+void UQVehicleMovementComponent::ApplyVehicleMass()
+{
+    UPrimitiveComponent* chassis = GetUpdatedPrimitive();
+    FPhysScene* scene = chassis ? chassis->GetPhysicsScene() : nullptr;
+    if (!GetPhysicsVehicle() || !scene || !(Mass > 0.0f)) return;
+    const FPhysicsBodyHandle body = chassis->GetBodyHandle();
+    if (scene->IsValidBody(body)) scene->SetMassOverrideInKg(body, Mass);
+}
+
 float UQVehicleMovementComponent::GetMaxSpeedForGear(int32 gear) const
 {
     const TArray<FVehicleGearData>& gears = TransmissionSetup.ForwardGears;

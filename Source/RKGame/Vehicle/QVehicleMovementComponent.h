@@ -66,6 +66,9 @@ public:
     // anew only when one changed.
     void SetWheelClasses(const TArray<TSubclassOf<UVehicleWheel>>& wheelClasses);
     int32 GetWheelRebuildCount() const { return m_wheelRebuilds; }
+    // EngineSetup and Mass changed: the physics vehicle, when there is one, takes them now.
+    void ApplyEngineSetup();
+    void ApplyVehicleMass();
 
     // ---- beacons -----------------------------------------------------------------------------
     // Links the component to the driving player's beacons: the manager (to the owner only) and its

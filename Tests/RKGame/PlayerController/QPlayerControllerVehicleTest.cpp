@@ -23,11 +23,19 @@
 #include "Vehicle/QVehicleMovementComponent.h"
 
 #include <functional>
+#include "Animation/QAnimGraphInstance.h"
+#include "Animation/QVehicleAnimGraphInstance.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
+#include "GameFramework/LocalPlayer.h"
+#include "GameFramework/PlayerInput.h"
+#include "TestUtilities/ProjectInputMappings.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
-// A vehicle with four upgrade groups (Wheels the default) and one grab location for walkers, whose
+// A vehicle with four upgrade groups (Wheels the default, Armour blocking the grab socket) and one
+// grab location for walkers, whose
 // trigger box (half-size 50) lies 200 ahead of the vehicle around the mesh's socket "GrabSocket".
 // Vehicle movement whose chassis turns as the test says (the test chassis has no body).
 class UQTestGrabVehicleMovement : public UQVehicleMovementComponent
@@ -53,8 +61,9 @@ public:
         m_grabTrigger->SetupAttachment(VehicleMesh);
         m_grabTrigger->SetRelativeLocation(FVector(200.0f, 0.0f, 0.0f));
         m_grabTrigger->SetBoxExtent(FVector(50.0f, 50.0f, 50.0f), false);
-        m_upgradeGroups = {Group("Armour", 0), Group("Wheels", 1), Group("Spikes", 1), Group("Broken", 7)};
-        m_defaultUpgradeGroups = {FName("Wheels")};
+        m_upgrades = {Group("Armour", 0), Group("Wheels", 1), Group("Spikes", 1), Group("Broken", 7)};
+        m_upgrades[0].m_blockedGrabLocations = {FName("GrabSocket")};
+        m_upgrades[1].m_isDefault = true;
         for (EQVehicleSeat seat : {QVS_Driver, QVS_FrontRow_Right, QVS_BackRow_Left, QVS_BackRow_Right}) SetupSeat(seat, {}, false, false);
     }
     void OnHornPressed() override { ++m_hornPresses; }
@@ -82,19 +91,41 @@ public:
         }();
         return mesh;
     }
-    void OnUpgradeGroupsChanged() override { ++m_changes; }
-    static FQVehicleUpgradeGroup Group(const char* id, int8 category)
+    void OnMountedUpgradesChanged() override { ++m_changes; }
+    static FQVehicleUpgradeGroup Group(const char* id, uint8 type)
     {
         FQVehicleUpgradeGroup group;
         group.m_id = FName(id);
-        group.m_category = category;
+        group.m_type = static_cast<EQVehicleUpgradeGroupType>(type);
         return group;
+    }
+    // The ids of the four mounted slots on this machine, none for an empty one.
+    TArray<FName> MountedSlots() const
+    {
+        TArray<FName> ids;
+        for (int32 type = 0; type < UpgradeSlotCount; ++type) ids.Add(GetMountedUpgradeGroup(type));
+        return ids;
     }
 
     UBoxComponent* m_grabTrigger = nullptr;
     int32 m_changes = 0;
 };
 IMPLEMENT_CLASS(AQTestUpgradeVehicle, "/Script/RKGameTests", CLASS_None)
+
+// A vehicle whose back seat only the server's content declares: the clients' copies lack it.
+class AQTestServerSeatVehicle : public AQTestUpgradeVehicle
+{
+    DECLARE_CLASS(AQTestServerSeatVehicle, AQTestUpgradeVehicle)
+
+public:
+    using Super::Super;
+    void PostInitializeComponents() override
+    {
+        Super::PostInitializeComponents();
+        if (HasAuthority()) SetupSeat(QVS_Special_SeatA, {}, false, false);
+    }
+};
+IMPLEMENT_CLASS(AQTestServerSeatVehicle, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
@@ -222,14 +253,22 @@ TEST_F(QPlayerControllerVehicleTest, AClientChangesTheUpgradeGroupsOfAVehicleItS
     TickFrames(5);
     AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
     ASSERT_NE(Copy(vehicle), nullptr);
-    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({nullptr, nullptr, nullptr, nullptr}));
+    // the default group is mounted as the vehicle starts, on either side
+    EXPECT_EQ(vehicle->MountedSlots(), Slots({nullptr, "Wheels", nullptr, nullptr}));
+    EXPECT_EQ(Copy(vehicle)->MountedSlots(), Slots({nullptr, "Wheels", nullptr, nullptr}));
+    Copy(vehicle)->UnmountUpgradeGroupByType(QVUGT_Offense);
+    EXPECT_EQ(Copy(vehicle)->MountedSlots(), Slots({nullptr, "Wheels", nullptr, nullptr})) << "the client waits for the server's list";
+    TickFrames(5);
+    EXPECT_EQ(vehicle->MountedSlots(), Slots({nullptr, nullptr, nullptr, nullptr}));
+    EXPECT_EQ(Copy(vehicle)->MountedSlots(), Slots({nullptr, nullptr, nullptr, nullptr}));
+    const int32 changesBefore = Copy(vehicle)->m_changes;
 
     Copy(vehicle)->MountDefaultUpgradeGroups(true);
     EXPECT_TRUE(Copy(vehicle)->GetMountedUpgradeGroup(1).IsNone()) << "the client waits for the server's list";
     TickFrames(5);
-    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({nullptr, "Wheels", nullptr, nullptr}));
-    EXPECT_EQ(Copy(vehicle)->m_mountedUpgradeGroups, Slots({nullptr, "Wheels", nullptr, nullptr}));
-    EXPECT_GE(Copy(vehicle)->m_changes, 1) << "the client's copy hears of the change";
+    EXPECT_EQ(vehicle->MountedSlots(), Slots({nullptr, "Wheels", nullptr, nullptr}));
+    EXPECT_EQ(Copy(vehicle)->MountedSlots(), Slots({nullptr, "Wheels", nullptr, nullptr}));
+    EXPECT_GT(Copy(vehicle)->m_changes, changesBefore) << "the client's copy hears of the change";
 
     // a bought group takes its category's slot
     Client()->AddVehicleUpgradePurchase(FName("Armour"), AQTestUpgradeVehicle::StaticClass());
@@ -238,15 +277,15 @@ TEST_F(QPlayerControllerVehicleTest, AClientChangesTheUpgradeGroupsOfAVehicleItS
     Copy(vehicle)->MountUpgradeGroup(FName("Armour"));
     Copy(vehicle)->MountUpgradeGroup(FName("Spikes"));
     TickFrames(5);
-    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({"Armour", "Spikes", nullptr, nullptr}));
+    EXPECT_EQ(vehicle->MountedSlots(), Slots({"Armour", "Spikes", nullptr, nullptr}));
 
     Copy(vehicle)->UnmountUpgradeGroup(FName("Armour"));
     TickFrames(5);
-    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({nullptr, "Spikes", nullptr, nullptr}));
-    Copy(vehicle)->UnmountUpgradeGroupByType(1);
+    EXPECT_EQ(vehicle->MountedSlots(), Slots({nullptr, "Spikes", nullptr, nullptr}));
+    Copy(vehicle)->UnmountUpgradeGroupByType(QVUGT_Offense);
     TickFrames(5);
-    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({nullptr, nullptr, nullptr, nullptr}));
-    EXPECT_EQ(Copy(vehicle)->m_mountedUpgradeGroups, Slots({nullptr, nullptr, nullptr, nullptr}));
+    EXPECT_EQ(vehicle->MountedSlots(), Slots({nullptr, nullptr, nullptr, nullptr}));
+    EXPECT_EQ(Copy(vehicle)->MountedSlots(), Slots({nullptr, nullptr, nullptr, nullptr}));
     EXPECT_EQ(m_log.Count("AQPlayerController::ServerVehicle", "LogQPlayerController", ELogVerbosity::Warning), 0) << Warnings();
 }
 
@@ -256,8 +295,11 @@ TEST_F(QPlayerControllerVehicleTest, UpgradeGroupChangesBeyondTheServersViewAreR
     TickFrames(5);
     AQTestUpgradeVehicle* near = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
     AQTestUpgradeVehicle* far = SpawnVehicle(FVector(3000.0f, 0.0f, 0.0f));
-    near->MountUpgradeGroup(FName("Armour"));
-    far->MountUpgradeGroup(FName("Armour"));
+    for (AQTestUpgradeVehicle* vehicle : {near, far})
+    {
+        vehicle->UnmountUpgradeGroup(FName("Wheels"));
+        vehicle->MountUpgradeGroup(FName("Armour"));
+    }
     // bought for the base class, not for this vehicle's
     Server()->AddVehicleUpgradePurchase(FName("Spikes"), AQVehicle::StaticClass());
     TickFrames(5);
@@ -274,11 +316,11 @@ TEST_F(QPlayerControllerVehicleTest, UpgradeGroupChangesBeyondTheServersViewAreR
         {"unmount on a far vehicle", [&] { Client()->ServerVehicleUnmountUpgradeGroup(Copy(far), FName("Armour")); }, "farther than 550"},
         {"unmount a category of a far vehicle", [&] { Client()->ServerVehicleUnmountUpgradeGroupByType(Copy(far), 0); }, "farther than 550"},
         {"a group the vehicle lacks", [&] { Client()->ServerVehicleMountUpgradeGroup(Copy(near), FName("Wings")); }, "the vehicle has no such group"},
-        {"a group without a slot", [&] { Client()->ServerVehicleMountUpgradeGroup(Copy(near), FName("Broken")); }, "its category 7 has no mount slot"},
+        {"a group without a slot", [&] { Client()->ServerVehicleMountUpgradeGroup(Copy(near), FName("Broken")); }, "its type 7 has no mount slot"},
         {"a group not bought", [&] { Client()->ServerVehicleMountUpgradeGroup(Copy(near), FName("Spikes")); },
          "it is no default group and the player bought none for QTestUpgradeVehicle"},
-        {"a category past the slots", [&] { Client()->ServerVehicleUnmountUpgradeGroupByType(Copy(near), 4); }, "category 4 of"},
-        {"a negative category", [&] { Client()->ServerVehicleUnmountUpgradeGroupByType(Copy(near), -1); }, "category -1 of"},
+        {"a type past the slots", [&] { Client()->ServerVehicleUnmountUpgradeGroupByType(Copy(near), 4); }, "type 4 of"},
+        {"a negative type", [&] { Client()->ServerVehicleUnmountUpgradeGroupByType(Copy(near), -1); }, "type -1 of"},
     };
     for (const FCase& c : cases)
     {
@@ -288,10 +330,10 @@ TEST_F(QPlayerControllerVehicleTest, UpgradeGroupChangesBeyondTheServersViewAreR
         c.m_call();
         TickFrames(5);
         EXPECT_EQ(Refusals(c.m_log), 1) << Warnings();
-        EXPECT_EQ(near->m_mountedUpgradeGroups, Slots({"Armour", nullptr, nullptr, nullptr}));
-        EXPECT_EQ(far->m_mountedUpgradeGroups, Slots({"Armour", nullptr, nullptr, nullptr}));
-        EXPECT_EQ(Copy(near)->m_mountedUpgradeGroups, Slots({"Armour", nullptr, nullptr, nullptr})) << "as the client sees it";
-        EXPECT_EQ(Copy(far)->m_mountedUpgradeGroups, Slots({"Armour", nullptr, nullptr, nullptr}));
+        EXPECT_EQ(near->MountedSlots(), Slots({"Armour", nullptr, nullptr, nullptr}));
+        EXPECT_EQ(far->MountedSlots(), Slots({"Armour", nullptr, nullptr, nullptr}));
+        EXPECT_EQ(Copy(near)->MountedSlots(), Slots({"Armour", nullptr, nullptr, nullptr})) << "as the client sees it";
+        EXPECT_EQ(Copy(far)->MountedSlots(), Slots({"Armour", nullptr, nullptr, nullptr}));
     }
 
     // in the far vehicle the player may change it
@@ -299,7 +341,7 @@ TEST_F(QPlayerControllerVehicleTest, UpgradeGroupChangesBeyondTheServersViewAreR
     m_log.Clear();
     Client()->ServerVehicleMountDefaultUpgradeGroups(Copy(far));
     TickFrames(5);
-    EXPECT_EQ(far->m_mountedUpgradeGroups, Slots({"Armour", "Wheels", nullptr, nullptr}));
+    EXPECT_EQ(far->MountedSlots(), Slots({"Armour", "Wheels", nullptr, nullptr}));
     EXPECT_EQ(Refusals("AQPlayerController::ServerVehicle"), 0);
 
     // a dead player by the vehicle changes nothing
@@ -351,7 +393,8 @@ TEST_F(QPlayerControllerVehicleTest, AVehicleWithoutAuthorityOrChassisSaysWhyItC
     StartServer(1);
     TickFrames(5);
     AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
-    vehicle->m_mountedUpgradeGroups = Slots({"Armour", "Wheels", nullptr, nullptr});
+    vehicle->MountUpgradeGroup(FName("Armour"));
+    ASSERT_EQ(vehicle->MountedSlots(), Slots({"Armour", "Wheels", nullptr, nullptr}));
 
     // a copy on a machine without a local player (the dedicated server's has none)
     vehicle->SetRole(ROLE_SimulatedProxy);
@@ -364,7 +407,7 @@ TEST_F(QPlayerControllerVehicleTest, AVehicleWithoutAuthorityOrChassisSaysWhyItC
         {"mount", [&] { vehicle->MountUpgradeGroup(FName("Spikes")); }, "AQVehicle::MountUpgradeGroup: Unable to retrieve first player controller."},
         {"defaults", [&] { vehicle->MountDefaultUpgradeGroups(true); }, "AQVehicle::MountDefaultUpgradeGroups: Unable to retrieve first player controller."},
         {"unmount", [&] { vehicle->UnmountUpgradeGroup(FName("Armour")); }, "AQVehicle::UnmountUpgradeGroup: Unable to retrieve first player controller."},
-        {"by type", [&] { vehicle->UnmountUpgradeGroupByType(0); }, "AQVehicle::UnmountUpgradeGroupByCategory: Unable to retrieve first player controller."},
+        {"by type", [&] { vehicle->UnmountUpgradeGroupByType(QVUGT_Defense); }, "AQVehicle::UnmountUpgradeGroupByCategory: Unable to retrieve first player controller."},
     };
     for (const FCase& c : noPlayer)
     {
@@ -372,13 +415,16 @@ TEST_F(QPlayerControllerVehicleTest, AVehicleWithoutAuthorityOrChassisSaysWhyItC
         m_log.Clear();
         c.m_call();
         EXPECT_EQ(m_log.Count(c.m_log, "LogQVehicle", ELogVerbosity::Warning), 1);
-        EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({"Armour", "Wheels", nullptr, nullptr}));
+        EXPECT_EQ(vehicle->MountedSlots(), Slots({"Armour", "Wheels", nullptr, nullptr}));
     }
-    // without replication the defaults go on this machine only
-    vehicle->m_mountedUpgradeGroups = Slots({nullptr, nullptr, nullptr, nullptr});
+    // without replication the defaults go on this machine only, and the id list stays the server's
+    vehicle->UnmountUpgradeGroupByCategory(QVUGT_Offense, false);
+    EXPECT_EQ(vehicle->MountedSlots(), Slots({"Armour", nullptr, nullptr, nullptr}));
     vehicle->MountDefaultUpgradeGroups(false);
-    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({nullptr, "Wheels", nullptr, nullptr}));
+    EXPECT_EQ(vehicle->MountedSlots(), Slots({"Armour", "Wheels", nullptr, nullptr}));
+    EXPECT_EQ(vehicle->m_mountedUpgradeIdsRep.GetIds(), (TArray<FName>{FName("Wheels"), FName("Armour")}));
     vehicle->SetRole(ROLE_Authority);
+    vehicle->UnmountUpgradeGroup(FName("Armour"));
 
     USkeletalMeshComponent* chassis = vehicle->VehicleMesh;
     vehicle->VehicleMesh = nullptr;
@@ -389,15 +435,17 @@ TEST_F(QPlayerControllerVehicleTest, AVehicleWithoutAuthorityOrChassisSaysWhyItC
     const FString name = vehicle->GetName();
     EXPECT_EQ(m_log.Count(FString::Printf("AQVehicle::MountUpgradeGroup: Missing chassis mesh. %s", *name), "LogQVehicle"), 1);
     EXPECT_EQ(m_log.Count(FString::Printf("AQVehicle::UnmountUpgradeGroup: Missing chassis mesh. %s", *name), "LogQVehicle"), 1);
-    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({nullptr, "Wheels", nullptr, nullptr}));
+    EXPECT_EQ(vehicle->MountedSlots(), Slots({nullptr, "Wheels", nullptr, nullptr}));
 
     // a group the vehicle lacks, or one without a slot, mounts nothing even with authority
     m_log.Clear();
     vehicle->MountUpgradeGroup(FName("Wings"));
     vehicle->MountUpgradeGroup(FName("Broken"));
+    vehicle->MountUpgradeGroup(FName("Wings"));  // warned once an id
     EXPECT_EQ(m_log.Count("has no upgrade group Wings", "LogQVehicle", ELogVerbosity::Warning), 1);
-    EXPECT_EQ(m_log.Count("has category 7, which has no mount slot", "LogQVehicle", ELogVerbosity::Warning), 1);
-    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({nullptr, "Wheels", nullptr, nullptr}));
+    EXPECT_EQ(m_log.Count("has type 7, which has no mount slot", "LogQVehicle", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(vehicle->MountedSlots(), Slots({nullptr, "Wheels", nullptr, nullptr}));
+    EXPECT_EQ(vehicle->m_mountedUpgradeIdsRep.GetIds(), TArray<FName>{FName("Wheels")});
 }
 
 TEST_F(QPlayerControllerVehicleTest, ADriverIsInItsVehicleAndAPassengerInTheVehicleOfItsSeat)
@@ -724,7 +772,6 @@ TEST_F(QAiPawnGrabComponentTest, AGrabStartsOnlyOnADrivenVehicleNoFasterThanTheR
     StartServer(1);
     TickFrames(5);
     AQTestUpgradeVehicle* vehicle = SpawnDrivenVehicle();
-    vehicle->m_upgradeGroups[0].m_blockedGrabLocations = {FName("GrabSocket")};
     struct FCase
     {
         const char* m_what;
@@ -748,7 +795,7 @@ TEST_F(QAiPawnGrabComponentTest, AGrabStartsOnlyOnADrivenVehicleNoFasterThanTheR
         SCOPED_TRACE(c.m_what);
         Drive(c.m_driven ? vehicle : nullptr);
         SetSpeed(vehicle, c.m_speed);
-        vehicle->UnmountUpgradeGroupByType(0);
+        vehicle->UnmountUpgradeGroupByType(QVUGT_Defense);
         if (c.m_armour) vehicle->MountUpgradeGroup(FName(c.m_armour));
         vehicle->m_pawnGrabComponent->m_grabLocations[0].m_supportTypes = c.m_types;
         AQPawnAI* walker = SpawnGrabber(vehicle);
@@ -997,6 +1044,80 @@ TEST_F(QPlayerControllerVehicleTest, TheServerTakesHornCallsOnlyFromTheDriverMea
     TickFrames(2);
     EXPECT_LE(vehicle->m_hornPresses, 5);
     EXPECT_GE(vehicle->m_hornPresses, 3);
+
+    // the driver leaves with the horn still down: the server lets it go, once
+    const int32 releases = vehicle->m_hornDurations.Num();
+    vehicle->LeaveVehicle(player);
+    EXPECT_EQ(vehicle->m_hornDurations.Num(), releases + 1);
+    copy->ServerOnHornReleased(0.1f);
+    TickFrames(3);
+    EXPECT_EQ(vehicle->m_hornDurations.Num(), releases + 1);
+}
+
+TEST_F(QPlayerControllerVehicleTest, ACoDriverWhoMayHandleWeaponsKeepsThemMayInteractAndHisExitKeyLetsHimOut)
+{
+    StartServer(1);
+    TickFrames(5);
+    // the client's machine has a local player with the game's keys
+    Client()->SetPlayer(NewObject<ULocalPlayer>());
+    ASSERT_NE(Client()->PlayerInput, nullptr);
+    ASSERT_TRUE(AddProjectInputMappings(*Client()->PlayerInput));
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    AQTestUpgradeVehicle* copy = Copy(vehicle);
+    ASSERT_NE(copy, nullptr);
+    // both machines declare the seat with weapon handling; the client binds the exit at once
+    vehicle->SetupSeat(QVS_BackRow_Left, {}, false, true);
+    copy->SetupSeat(QVS_BackRow_Left, {}, false, true);
+    copy->m_leaveVehicleBindingDelay = 0.0f;
+    AQPawnPlayer* pawn = ServerPawn(0);
+    AQPawnPlayer* own = FindClientCopy(0, pawn);
+    ASSERT_NE(own, nullptr);
+    // the client's animations of the chassis and of the player
+    copy->VehicleMesh->SetAnimInstanceClass(UQVehicleAnimGraphInstance::StaticClass());
+    own->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
+    ASSERT_TRUE(vehicle->EnterVehicleBySeatGroup(pawn, QVSG_PassengerBack));
+    TickFrames(3);
+    for (AQTestUpgradeVehicle* machine : {vehicle, copy})
+    {
+        EXPECT_EQ(machine->GetSeatOwner(QVS_BackRow_Left), machine == vehicle ? pawn : own);
+    }
+    EXPECT_EQ(Server()->GetPawn(), pawn) << "a co-driver keeps his pawn";
+    for (AQPlayerController* player : {Server(), Client()})
+    {
+        for (EQPlayerControlRestriction r : {QCR_Jump, QCR_Sprint, QCR_Crouch, QCR_Kick, QCR_Execution, QCR_ConsumeItem, QCR_Movement})
+        {
+            EXPECT_TRUE(player->IsControlRestricted(r)) << *AQPlayerController::GetControlRestrictionName(r) << " on " << *player->GetName();
+        }
+        for (EQPlayerControlRestriction r : {QCR_Fire, QCR_Aim, QCR_Reload, QCR_ToggleInventory, QCR_Interactions})
+        {
+            EXPECT_FALSE(player->IsControlRestricted(r)) << *AQPlayerController::GetControlRestrictionName(r) << " on " << *player->GetName();
+        }
+        EXPECT_TRUE(player->IsMoveInputIgnored());
+    }
+    // the seat event reached both animations; a rebuilt mesh hears its seat again and stays hidden
+    const auto* chassis = Cast<UQVehicleAnimGraphInstance>(copy->VehicleMesh->GetAnimInstance());
+    UQAnimGraphInstance* anim = own->GetQAnimGraphInstance();
+    ASSERT_TRUE(chassis && anim);
+    EXPECT_EQ(chassis->m_lastVehicleEvent, QVE_EnterAsCoDriver);
+    EXPECT_EQ(chassis->m_lastVehicleEventSeat, QVS_BackRow_Left);
+    EXPECT_EQ(anim->m_lastVehicleEvent, QVE_EnterAsCoDriver);
+    EXPECT_TRUE(own->IsHidden());
+    anim->m_lastVehicleEvent = QVE_MAX;
+    own->SetActorHiddenInGame(false);
+    UQPlayerCharacterClassComponent* classComponent = own->FindComponentByClass<UQPlayerCharacterClassComponent>();
+    if (!classComponent) classComponent = NewObject<UQPlayerCharacterClassComponent>(own);
+    UQPlayerCharacterClassComponent::OnAnyClassMeshSet.Broadcast(classComponent, true);
+    EXPECT_EQ(anim->m_lastVehicleEvent, QVE_EnterAsCoDriver);
+    EXPECT_EQ(anim->m_lastVehicleEventSeat, QVS_BackRow_Left);
+    EXPECT_TRUE(own->IsHidden()) << "the seat does not show its occupant";
+
+    // the exit key on his own machine asks the server through his pawn
+    Client()->PlayerInput->InputKey(EKeys::E, IE_Pressed, 1.0f, false);
+    TickFrames(2);
+    Client()->PlayerInput->InputKey(EKeys::E, IE_Released, 0.0f, false);
+    TickFrames(5);
+    EXPECT_FALSE(vehicle->IsInside(pawn));
+    EXPECT_EQ(vehicle->m_leaveRequests, 1);
 }
 
 TEST_F(QPlayerControllerVehicleTest, EnteringTheDriverSeatHandsTheControllerTheVehicleWithTheDriversRestrictionsAndRefusesTheRest)
@@ -1041,3 +1162,34 @@ TEST_F(QPlayerControllerVehicleTest, EnteringTheDriverSeatHandsTheControllerTheV
     ASSERT_EQ(vehicle->m_seatsRep.m_seats.Num(), 1);
     EXPECT_EQ(vehicle->m_seatsRep.m_seats[0].m_pawn, pawn);
 }
+
+namespace
+{
+TEST_F(QPlayerControllerVehicleTest, AClientWhoseContentLacksTheSeatLogsItAndSkipsTheSeating)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestServerSeatVehicle* vehicle = SpawnReplicated<AQTestServerSeatVehicle>(ServerPawn(0)->GetActorLocation() + FVector(300.0f, 0.0f, 0.0f));
+    TickFrames(5);
+    AQTestServerSeatVehicle* copy = FindClientCopy(0, vehicle);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_FALSE(copy->IsHavingSeat(QVS_Special_SeatA));
+    AQPawnPlayer* pawn = ServerPawn(0);
+    AQPawnPlayer* own = FindClientCopy(0, pawn);
+    FLogCapture log;
+    ASSERT_TRUE(vehicle->EnterVehicle(pawn, QVS_Special_SeatA));
+    TickFrames(5);
+    EXPECT_EQ(vehicle->GetSeatOwner(QVS_Special_SeatA), pawn);
+    EXPECT_EQ(log.Count(FString::Printf("AQVehicle::HandleCoDriverEnterVehicle: %s has no seat 4", *copy->GetName()), "LogQVehicle"), 1);
+    EXPECT_FALSE(copy->HasDriverOrPassenger());
+    EXPECT_EQ(own->GetVehicle(), nullptr) << "nothing seated where the seat is missing";
+    EXPECT_EQ(own->GetAttachParentActor(), nullptr);
+    // a client that first sees the vehicle now: its seat list names the missing seat
+    const int32 late = AddClient();
+    TickFrames(10);
+    AQTestServerSeatVehicle* lateCopy = FindClientCopy(late, vehicle);
+    ASSERT_NE(lateCopy, nullptr);
+    EXPECT_GE(log.Count(FString::Printf("AQVehicle::OnRep_Seats: %s has no seat 4", *lateCopy->GetName()), "LogQVehicle"), 1);
+    EXPECT_FALSE(lateCopy->HasDriverOrPassenger());
+}
+}  // namespace
