@@ -35,6 +35,8 @@ bool FOnlineExternalUINull::ShowInviteUI(int32 localUserNum, FName sessionName)
         TArray<FString> names;
         friends.ParseIntoArray(names, ",", true);
         for (const FString& name : names) InviteFriend(name.TrimStartAndEnd());
+        // the named friends are the whole list: close as a player does once he has sent them
+        if (names.Num() > 0) CloseUI();
     }
     return true;
 }

@@ -1,8 +1,8 @@
 // FOnlineExternalUINull: the invite screen of the placeholder services, with no one to click on it.
 // What a player would do there is done by the game's caller (a test, a console line): InviteFriend
 // sends the session's invite through the session interface, CloseUI closes the screen. Friends named
-// by -InviteFriends=a,b are invited as the screen opens. The changes are told at the next pump of the
-// game thread's tasks.
+// by -InviteFriends=a,b are invited as the screen opens, and the screen then closes itself. The changes
+// are told at the next pump of the game thread's tasks, opening before closing.
 #pragma once
 
 #include "Online/OnlineExternalUIInterface.h"

@@ -4,6 +4,7 @@
 // the bad replies. Both ends are one process here (the sender invites its own user name); the
 // directory in between is the one every machine reaches.
 #include "Core/Logging/LogCapture.h"
+#include "Core/Misc/CommandLine.h"
 #include "Core/Platform/GameThreadTasks.h"
 #include "Http/HttpModule.h"
 #include "Online/OnlineExternalUINull.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <thread>
 
 namespace OnlineInvitesTestHelpers
@@ -184,4 +186,25 @@ TEST_F(OnlineInvitesTest, ThePlaceholderServiceCarriesNoInvites)
     EXPECT_FALSE(placeholder->GetSessionInterface()->SendSessionInviteToFriend(0, NAME_GameSession, "Bob"));
     EXPECT_TRUE(m_log.Contains("Invites are not carried by this online service", "LogOnline", ELogVerbosity::Warning));
     EXPECT_TRUE(placeholder->GetExternalUIInterface().IsValid());
+}
+
+TEST_F(OnlineInvitesTest, TheFriendsNamedOnTheCommandLineAreInvitedAndTheScreenThenClosesItself)
+{
+    ASSERT_TRUE(HostLobby());
+    Listen();
+    const FString previous = FCommandLine::Get();
+    FCommandLine::Set(*FString::Printf("-game -InviteFriends=%s,,Bob", *UserName()));
+    const bool bShown = m_ui->ShowInviteUI(0);
+    FCommandLine::Set(*previous);
+    ASSERT_TRUE(bShown);
+    EXPECT_FALSE(m_ui->IsInviteUIOpen()) << "closed once the named friends are invited";
+    ASSERT_TRUE(PumpUntil([&] { return m_changes.size() == 2 && m_accepted.size() == 1 && m_peer.Invites().size() == 2; }));
+    EXPECT_EQ(m_changes, (std::vector<bool>{true, false})) << "opening told before closing";
+    std::multiset<std::string> to;
+    for (const nlohmann::json& invite : m_peer.Invites()) to.insert(invite["to"].get<std::string>());
+    EXPECT_EQ(to, (std::multiset<std::string>{UserName().GetStd(), "Bob"})) << "the empty name is skipped";
+    EXPECT_TRUE(m_accepted[0].result.IsValid());
+    // without names the screen stays open for the caller to close
+    EXPECT_TRUE(m_ui->ShowInviteUI(0));
+    EXPECT_TRUE(m_ui->IsInviteUIOpen());
 }

@@ -6,6 +6,7 @@
 #include "RKGame/Online/QOnlineSessionClientTestSupport.h"
 
 #include "Core/Json/JsonSerializer.h"
+#include "Core/Misc/CommandLine.h"
 #include "Engine/EngineDelegates.h"
 #include "GameFramework/PlayerController.h"
 #include "Online/OnlineExternalUINull.h"
@@ -292,6 +293,39 @@ TEST_F(QSessionInvitesTest, AnInviteFromTheDirectoryOpensTheMenuOnceAndJoinInvit
     EXPECT_EQ(listener->m_ends, std::vector<std::string>{"ok"});
     // the travel step enters its state again as it starts
     EXPECT_EQ(States(), (std::vector<std::string>{"Joining Session", "Travelling to match", "Travelling to match", "Inactive"}));
+}
+
+// The menu's SetPlayer stands in for the menu map's arrival of the player after the invite's travel.
+TEST_F(QSessionInvitesTest, WithTheJoinSwitchTheMenuJoinsTheAcceptedInviteAsItOpensAndOnlyThen)
+{
+    const FString previous = FCommandLine::Get();
+    struct FRestore
+    {
+        FString line;
+        ~FRestore() { FCommandLine::Set(*line); }
+    } restore{previous};
+    const FOnlineSessionSearchResult lobby = InviteInto("Alice", "127.0.0.1:7001");
+    // no switch: the invite waits for the player's JoinInvite
+    Accept(lobby);
+    m_controller->SetPlayer(m_controller->Player);
+    for (int32 i = 0; i < 5; ++i) Frame();
+    EXPECT_TRUE(m_client->HasPendingInvite());
+    EXPECT_EQ(m_client->GetState(), EQOnlineSessionState::Inactive);
+
+    FCommandLine::Set("-game -JoinAcceptedInvite");
+    m_controller->SetPlayer(m_controller->Player);
+    EXPECT_TRUE(m_client->HasPendingInvite()) << "joined after this frame, once the map is up";
+    ASSERT_TRUE(PumpUntil([&] { return m_controller->bHasPendingClientTravel; })) << Dump();
+    EXPECT_EQ(m_controller->PendingClientTravel.URL, "127.0.0.1:7001");
+    EXPECT_TRUE(Logged("Menu: joining the accepted invite (-JoinAcceptedInvite)"));
+    FWorldDelegates::OnPostLoadMap.Broadcast(m_world);
+    EXPECT_EQ(m_client->GetState(), EQOnlineSessionState::Inactive);
+
+    // with the switch but no invite the menu starts nothing: no "No invite to join" end
+    m_controller->SetPlayer(m_controller->Player);
+    for (int32 i = 0; i < 5; ++i) Frame();
+    EXPECT_FALSE(Logged("Unable to join invite, because no invitation exists."));
+    EXPECT_EQ(m_client->GetState(), EQOnlineSessionState::Inactive);
 }
 
 TEST_P(QSessionInvitesTableTest, Invites)
