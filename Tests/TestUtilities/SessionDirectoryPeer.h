@@ -2,7 +2,10 @@
 // system picks), speaking the protocol of Source/Engine/Online/README.md: create, update, destroy and
 // search sessions, the host's address taken from the connection that created the session. The test
 // reads what the directory holds, counts the requests and can make the next replies fail or carry a
-// body of its own, or hold the next update until it lets it go.
+// body of its own, or hold the next update until it lets it go. Invites: POST /invites keeps an
+// invite for a user by name, and POST /invites/take hands that user's invites over (with the
+// inviter's session record), holding the request up to half a second while there are none. Invite
+// requests are counted apart (Invites, Takes), not in Requests.
 #pragma once
 
 #include <httplib.h>
@@ -34,6 +37,8 @@ public:
         m_server.Put(R"(/sessions/([^/]+))", [this](const httplib::Request& q, httplib::Response& r) { Update(q, r); });
         m_server.Delete(R"(/sessions/([^/]+))", [this](const httplib::Request& q, httplib::Response& r) { Destroy(q, r); });
         m_server.Post("/sessions/search", [this](const httplib::Request& q, httplib::Response& r) { Search(q, r); });
+        m_server.Post("/invites", [this](const httplib::Request& q, httplib::Response& r) { Invite(q, r); });
+        m_server.Post("/invites/take", [this](const httplib::Request& q, httplib::Response& r) { TakeInvites(q, r); });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -41,6 +46,11 @@ public:
     }
     ~FSessionDirectoryPeer()
     {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_inviteArrived.notify_all();
         m_server.stop();
         m_thread.join();
     }
@@ -116,6 +126,28 @@ public:
             m_updateReleased = true;
         }
         m_released.notify_all();
+    }
+
+    // The invites sent so far: {"to", "from", "session"} as they came.
+    std::vector<nlohmann::json> Invites() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_sentInvites;
+    }
+    int Takes() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_takes;
+    }
+    // Keeps an invite for the user as if one had been sent, with a session record of the test's own
+    // (not one the directory holds).
+    void SeedInvite(const std::string& user, nlohmann::json sessionRecord)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_pendingInvites[user].push_back(nlohmann::json{{"from", "seeded"}, {"session", std::move(sessionRecord)}});
+        }
+        m_inviteArrived.notify_all();
     }
 
 private:
@@ -233,6 +265,49 @@ private:
         r.set_content(nlohmann::json{{"sessions", found}}.dump(), "application/json");
     }
 
+    void Invite(const httplib::Request& q, httplib::Response& r)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (TakeCanned("POST /invites", r)) return;
+            const nlohmann::json request = nlohmann::json::parse(q.body, nullptr, false);
+            if (!request.is_object() || !request.value("to", nlohmann::json()).is_string() || !request.value("session", nlohmann::json()).is_string())
+            {
+                r.status = 400;
+                return;
+            }
+            m_sentInvites.push_back(request);
+            auto found = m_sessions.find(request["session"].get<std::string>());
+            if (found == m_sessions.end())
+            {
+                r.status = 404;
+                return;
+            }
+            m_pendingInvites[request["to"].get<std::string>()].push_back(nlohmann::json{{"from", request.value("from", "")}, {"session", found->second}});
+            r.set_content("{}", "application/json");
+        }
+        m_inviteArrived.notify_all();
+    }
+
+    void TakeInvites(const httplib::Request& q, httplib::Response& r)
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_takes;
+        if (TakeCanned("POST /invites/take", r)) return;
+        const nlohmann::json request = nlohmann::json::parse(q.body, nullptr, false);
+        if (!request.is_object() || !request.value("user", nlohmann::json()).is_string())
+        {
+            r.status = 400;
+            return;
+        }
+        const std::string user = request["user"].get<std::string>();
+        m_inviteArrived.wait_for(lock, std::chrono::milliseconds(500), [&] { return m_stopping || !m_pendingInvites[user].empty(); });
+        nlohmann::json invites = nlohmann::json::array();
+        for (nlohmann::json& invite : m_pendingInvites[user]) invites.push_back(std::move(invite));
+        m_pendingInvites[user].clear();
+        r.set_content(nlohmann::json{{"invites", invites}}.dump(), "application/json");
+    }
+
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = 0;
@@ -245,4 +320,9 @@ private:
     std::vector<std::string> m_requests;
     std::map<std::string, std::deque<FCannedReply>> m_canned;
     int m_nextId = 0;
+    std::condition_variable m_inviteArrived;
+    bool m_stopping = false;
+    std::map<std::string, std::vector<nlohmann::json>> m_pendingInvites;
+    std::vector<nlohmann::json> m_sentInvites;
+    int m_takes = 0;
 };

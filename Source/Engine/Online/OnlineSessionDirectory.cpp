@@ -595,3 +595,99 @@ bool FOnlineSessionDirectory::CancelFindSessions()
     if (m_currentSearch.IsValid()) ++m_searchSerial;
     return FOnlineSessionNull::CancelFindSessions();
 }
+
+// ---------------------------------------------------------------------------------------------
+// invites
+
+bool FOnlineSessionDirectory::SendSessionInviteToFriend(int32 localUserNum, FName sessionName, const FString& friendName)
+{
+    const FString id = GetDirectoryId(sessionName);
+    if (id.IsEmpty() || !OnlineSessionDirectoryWire::IsPlainText(friendName, MaxTextLength))
+    {
+        UE_LOG(LogOnline, Warning, "Session directory: no invite sent to '%s': %s", *friendName.Left(MaxTextLength),
+               id.IsEmpty() ? "the session is not in the directory" : "not a user name");
+        return false;
+    }
+    IOnlineIdentityPtr identity = m_subsystem ? m_subsystem->GetIdentityInterface() : IOnlineIdentityPtr();
+    TSharedPtr<FJsonObject> request = MakeShared<FJsonObject>();
+    request->SetStringField("to", friendName);
+    request->SetStringField("from", identity.IsValid() ? identity->GetPlayerNickname(localUserNum) : FString());
+    request->SetStringField("session", id);
+    FString body;
+    FJsonSerializer::Serialize(request, body);
+    return SendRequest("POST", "/invites", body, [friendName, id](int32 code, const FString&) {
+        if (code == 200) UE_LOG(LogOnline, Log, "Session directory: invite to %s into session %s sent", *friendName, *id);
+        else UE_LOG(LogOnline, Warning, "Session directory: the invite to %s was refused (%d)", *friendName, code);
+    });
+}
+
+bool FOnlineSessionDirectory::ParseInvitesReply(const FString& body, TArray<FOnlineSessionSearchResult>& outInvites)
+{
+    outInvites.Reset();
+    TSharedPtr<FJsonObject> reply;
+    const TArray<TSharedPtr<FJsonValue>>* invites = nullptr;
+    if (!FJsonSerializer::Deserialize(body, reply) || !reply.IsValid() || !reply->TryGetArrayField("invites", invites) || !invites)
+    {
+        UE_LOG(LogOnline, Warning, "Session directory: the invites reply is not {\"invites\": [...]}");
+        return false;
+    }
+    for (int32 i = 0; i < invites->Num() && outInvites.Num() < MaxResultsPerReply; ++i)
+    {
+        const TSharedPtr<FJsonValue>& entry = (*invites)[i];
+        const TSharedPtr<FJsonObject>* session = nullptr;
+        FOnlineSessionSearchResult result;
+        FString error = "no session record";
+        const bool bObject = entry.IsValid() && entry->Type == EJson::Object && entry->AsObject().IsValid();
+        if (!bObject || !entry->AsObject()->TryGetObjectField("session", session) || !session || !session->IsValid() ||
+            !ParseSessionRecord(**session, result, error))
+        {
+            UE_LOG(LogOnline, Warning, "Session directory: invite %d carries no usable session: %s", i, *error);
+            result = FOnlineSessionSearchResult();
+        }
+        outInvites.Add(result);
+    }
+    return true;
+}
+
+void FOnlineSessionDirectory::OnInviteListenerAdded()
+{
+    if (m_bAskingForInvites || m_directoryUrl.IsEmpty()) return;
+    m_bAskingForInvites = true;
+    AskForInvites();
+}
+
+void FOnlineSessionDirectory::AskForInvites()
+{
+    IOnlineIdentityPtr identity = m_subsystem ? m_subsystem->GetIdentityInterface() : IOnlineIdentityPtr();
+    const FString user = identity.IsValid() ? identity->GetPlayerNickname(0) : FString();
+    TSharedPtr<FJsonObject> request = MakeShared<FJsonObject>();
+    request->SetStringField("user", user);
+    FString body;
+    FJsonSerializer::Serialize(request, body);
+    SendRequest("POST", "/invites/take", body, [this, user](int32 code, const FString& reply) {
+        if (code != 200)
+        {
+            // no retry loop against a directory that does not answer: the next listener asks again
+            UE_LOG(LogOnline, Warning, "Session directory: invites for %s cannot be fetched (%d); no more are asked for", *user, code);
+            m_bAskingForInvites = false;
+            return;
+        }
+        TArray<FOnlineSessionSearchResult> invites;
+        if (ParseInvitesReply(reply, invites))
+        {
+            IOnlineIdentityPtr identity = m_subsystem ? m_subsystem->GetIdentityInterface() : IOnlineIdentityPtr();
+            TSharedPtr<const FUniqueNetId> userId = identity.IsValid() ? identity->GetUniquePlayerId(0) : TSharedPtr<const FUniqueNetId>();
+            for (const FOnlineSessionSearchResult& invite : invites)
+            {
+                UE_LOG(LogOnline, Log, "Session directory: invite for %s into session %s accepted", *user, *invite.GetSessionIdStr());
+                TriggerOnSessionUserInviteAcceptedDelegates(true, 0, userId, invite);
+            }
+        }
+        if (!OnSessionUserInviteAcceptedDelegates.IsBound())
+        {
+            m_bAskingForInvites = false;
+            return;
+        }
+        AskForInvites();
+    });
+}

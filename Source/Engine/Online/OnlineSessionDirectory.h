@@ -33,6 +33,8 @@ public:
     bool DestroySession(FName sessionName) override;
     bool FindSessions(int32 searchingPlayerNum, const TSharedRef<FOnlineSessionSearch>& searchSettings) override;
     bool CancelFindSessions() override;
+    // POST /invites for the named hosted session, to the user of that name.
+    bool SendSessionInviteToFriend(int32 localUserNum, FName sessionName, const FString& friendName) override;
 
     const FString& GetDirectoryUrl() const { return m_directoryUrl; }
 
@@ -48,6 +50,15 @@ public:
     static bool ParseSessionRecord(const FJsonObject& record, FOnlineSessionSearchResult& outResult, FString& outError);
     // "ip:port" with a port 1..65535 and a host of at most 253 name characters.
     static bool ParseHostAddress(const FString& text, FString& outHostIp, int32& outHostPort);
+    // An invites reply {"invites": [{"from": ..., "session": record}, ...]}: one search result per
+    // entry, at most MaxResultsPerReply; an entry whose session breaks the protocol becomes an empty
+    // result (the invite still arrived, without a session to join), with a warning. False for a
+    // malformed reply.
+    static bool ParseInvitesReply(const FString& body, TArray<FOnlineSessionSearchResult>& outInvites);
+
+protected:
+    // The first listener to accepted invites starts the asking for them.
+    void OnInviteListenerAdded() override;
 
 private:
     // The directory's id of a hosted session ("" while it has none).
@@ -56,6 +67,9 @@ private:
     void FailSearch(const TSharedPtr<FOnlineSessionSearch>& search);
     // Sends the session's current record; its answer completes `calls` updates.
     bool SendUpdate(FName sessionName, const FString& id, int32 calls);
+    // One POST /invites/take for the local user (the directory holds it until an invite is there or
+    // a moment has passed); asks again after each answer while someone listens.
+    void AskForInvites();
 
     FString m_directoryUrl;
     float m_requestTimeoutSeconds;
@@ -63,4 +77,5 @@ private:
     TMap<FString, int32> m_updatesWaiting;
     // Bumped by each search and each cancel: a reply to an older search is dropped.
     int32 m_searchSerial = 0;
+    bool m_bAskingForInvites = false;
 };

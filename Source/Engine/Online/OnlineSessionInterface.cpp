@@ -53,3 +53,9 @@ bool IOnlineSession::GetRemotePeerUrl(FName sessionName, const FURL& hostUrl, FU
     outUrl.Host = hostUrl.GetOption("ConnectionString=", "");
     return true;
 }
+
+bool IOnlineSession::SendSessionInviteToFriend(int32 localUserNum, FName sessionName, const FString& friendName)
+{
+    UE_LOG(LogOnline, Warning, "Invites are not carried by this online service (to %s, session %s)", *friendName.Left(256), *sessionName.ToString());
+    return false;
+}

@@ -54,6 +54,11 @@ DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnRegisterPlayersComplete, FName, const 
 typedef FOnRegisterPlayersComplete::FDelegate FOnRegisterPlayersCompleteDelegate;
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnUnregisterPlayersComplete, FName, const TArray<TSharedRef<const FUniqueNetId>>&, bool);
 typedef FOnUnregisterPlayersComplete::FDelegate FOnUnregisterPlayersCompleteDelegate;
+// An invite the local user accepted (the platform's part of it): success, the accepting controller,
+// the user, and the inviter's session as a search result, which may be empty when the platform had
+// none to give.
+DECLARE_MULTICAST_DELEGATE_FourParams(FOnSessionUserInviteAccepted, bool, int32, TSharedPtr<const FUniqueNetId>, const FOnlineSessionSearchResult&);
+typedef FOnSessionUserInviteAccepted::FDelegate FOnSessionUserInviteAcceptedDelegate;
 
 namespace EOnlinePortType
 {
@@ -96,6 +101,11 @@ public:
     virtual bool GetResolvedConnectString(FName sessionName, FString& connectInfo, FName portType = FName("GamePort")) = 0;
     virtual bool GetResolvedConnectString(const FOnlineSessionSearchResult& searchResult, FName portType, FString& connectInfo) = 0;
 
+    // ---- invites ---------------------------------------------------------------------------
+    // Sends the named session's invite to the user of that name; false (with a warning) where the
+    // service cannot carry invites.
+    virtual bool SendSessionInviteToFriend(int32 localUserNum, FName sessionName, const FString& friendName);
+
     // ---- peer URLs -------------------------------------------------------------------------
     // Adds "SessionId=" and "ConnectionString=" of the named session to url; false (with a warning)
     // without the session or its session info.
@@ -115,6 +125,30 @@ public:
     DEFINE_ONLINE_DELEGATE(OnJoinSessionComplete)
     DEFINE_ONLINE_DELEGATE(OnRegisterPlayersComplete)
     DEFINE_ONLINE_DELEGATE(OnUnregisterPlayersComplete)
+
+    // Accepted invites arrive only while someone listens: a service that must ask for them starts
+    // asking when the first listener is added.
+public:
+    FOnSessionUserInviteAccepted OnSessionUserInviteAcceptedDelegates;
+    FDelegateHandle AddOnSessionUserInviteAcceptedDelegate_Handle(const FOnSessionUserInviteAcceptedDelegate& delegate)
+    {
+        FDelegateHandle handle = OnSessionUserInviteAcceptedDelegates.Add(delegate);
+        OnInviteListenerAdded();
+        return handle;
+    }
+    void ClearOnSessionUserInviteAcceptedDelegate_Handle(FDelegateHandle& handle)
+    {
+        OnSessionUserInviteAcceptedDelegates.Remove(handle);
+        handle = FDelegateHandle();
+    }
+    template <typename... Args>
+    void TriggerOnSessionUserInviteAcceptedDelegates(Args&&... args)
+    {
+        OnSessionUserInviteAcceptedDelegates.Broadcast(std::forward<Args>(args)...);
+    }
+
+protected:
+    virtual void OnInviteListenerAdded() {}
 };
 
 typedef TSharedPtr<IOnlineSession> IOnlineSessionPtr;

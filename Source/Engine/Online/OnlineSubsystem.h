@@ -10,6 +10,7 @@
 
 #include "Core/CoreMinimal.h"
 #include "Online/OnlineAchievementsInterface.h"
+#include "Online/OnlineExternalUIInterface.h"
 #include "Online/OnlineIdentityInterface.h"
 #include "Online/OnlineSessionInterface.h"
 #include "Online/OnlineUserCloudInterface.h"
@@ -37,6 +38,8 @@ public:
     virtual IOnlineUserCloudPtr GetUserCloudInterface() const { return IOnlineUserCloudPtr(); }
     // The users' platform achievements; null where the service keeps none.
     virtual IOnlineAchievementsPtr GetAchievementsInterface() const { return IOnlineAchievementsPtr(); }
+    // The platform's screens over the game; null where the service has none.
+    virtual IOnlineExternalUIPtr GetExternalUIInterface() const { return IOnlineExternalUIPtr(); }
     virtual FName GetSubsystemName() const = 0;
     virtual FName GetInstanceName() const = 0;
     virtual FString GetAppId() const { return FString(); }

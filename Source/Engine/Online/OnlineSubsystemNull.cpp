@@ -1,17 +1,18 @@
 #include "Online/OnlineSubsystemNull.h"
 
 #include "Online/OnlineAchievementsNull.h"
+#include "Online/OnlineExternalUINull.h"
 #include "Online/OnlineIdentityNull.h"
 #include "Online/OnlineSessionNull.h"
 #include "Online/OnlineUserCloudNull.h"
 
 FOnlineSubsystemNull::FOnlineSubsystemNull(FName instanceName)
     : m_instanceName(instanceName), m_identity(new FOnlineIdentityNull()), m_sessions(new FOnlineSessionNull(this)), m_userCloud(new FOnlineUserCloudNull()),
-      m_achievements(new FOnlineAchievementsNull())
+      m_achievements(new FOnlineAchievementsNull()), m_externalUI(new FOnlineExternalUINull(this))
 {
 }
 
-FOnlineSubsystemNull::FOnlineSubsystemNull(FName instanceName, std::nullptr_t) : m_instanceName(instanceName), m_identity(new FOnlineIdentityNull()), m_achievements(new FOnlineAchievementsNull())
+FOnlineSubsystemNull::FOnlineSubsystemNull(FName instanceName, std::nullptr_t) : m_instanceName(instanceName), m_identity(new FOnlineIdentityNull()), m_achievements(new FOnlineAchievementsNull()), m_externalUI(new FOnlineExternalUINull(this))
 {
 }
 
@@ -38,4 +39,9 @@ IOnlineUserCloudPtr FOnlineSubsystemNull::GetUserCloudInterface() const
 IOnlineAchievementsPtr FOnlineSubsystemNull::GetAchievementsInterface() const
 {
     return m_achievements;
+}
+
+IOnlineExternalUIPtr FOnlineSubsystemNull::GetExternalUIInterface() const
+{
+    return m_externalUI;
 }

@@ -6,6 +6,7 @@
 #include "Online/OnlineSubsystem.h"
 
 class FOnlineAchievementsNull;
+class FOnlineExternalUINull;
 class FOnlineIdentityNull;
 class FOnlineSessionNull;
 class FOnlineUserCloudNull;
@@ -22,6 +23,8 @@ public:
     IOnlineUserCloudPtr GetUserCloudInterface() const override;
     // Keeps what is written for the life of the process (FOnlineAchievementsNull).
     IOnlineAchievementsPtr GetAchievementsInterface() const override;
+    // The invite screen stand-in (FOnlineExternalUINull).
+    IOnlineExternalUIPtr GetExternalUIInterface() const override;
     FName GetSubsystemName() const override { return NULL_SUBSYSTEM; }
     FName GetInstanceName() const override { return m_instanceName; }
 
@@ -35,4 +38,5 @@ protected:
     TSharedPtr<FOnlineSessionNull> m_sessions;
     TSharedPtr<FOnlineUserCloudNull> m_userCloud;
     TSharedPtr<FOnlineAchievementsNull> m_achievements;
+    TSharedPtr<FOnlineExternalUINull> m_externalUI;
 };

@@ -1,8 +1,12 @@
 #include "Menu/QRKMenuPlayerController.h"
 
+#include "Core/Misc/CommandLine.h"
+#include "Core/Misc/Parse.h"
+#include "Core/Platform/GameThreadTasks.h"
 #include "GUI/HUD/QHUD.h"
 #include "GameFramework/InputComponent.h"
 #include "Online/QPlayerMatchmakingComponent.h"
+#include "RKGameModule.h"
 
 IMPLEMENT_CLASS(AQRKMenuPlayerController, "/Script/RKGame", CLASS_None)
 
@@ -17,11 +21,23 @@ void AQRKMenuPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("GetQHUD", &AQRKMenuPlayerController::GetQHUD);
     c.Function("UnbindAllMenuActions", &AQRKMenuPlayerController::UnbindAllMenuActions);
     c.Function("DoMatchmaking", &AQRKMenuPlayerController::DoMatchmaking, FUNC_Exec | FUNC_BlueprintCallable);
+    c.Function("StartFriendsSession", &AQRKMenuPlayerController::StartFriendsSession, FUNC_Exec | FUNC_BlueprintCallable);
+    c.Function("JoinInvite", &AQRKMenuPlayerController::JoinInvite, FUNC_Exec | FUNC_BlueprintCallable);
 }
 
 void AQRKMenuPlayerController::DoMatchmaking(const FString& mapName)
 {
     m_matchmakingComponent->DoMatchmaking(mapName);
+}
+
+void AQRKMenuPlayerController::StartFriendsSession(const FString& mapName)
+{
+    m_matchmakingComponent->StartFriendsSession(mapName);
+}
+
+void AQRKMenuPlayerController::JoinInvite()
+{
+    m_matchmakingComponent->JoinInvite();
 }
 
 AQHUD* AQRKMenuPlayerController::GetQHUD() const
@@ -55,5 +71,15 @@ void AQRKMenuPlayerController::SetPlayer(UPlayer* inPlayer)
 {
     Super::SetPlayer(inPlayer);
     checkf(m_matchmakingComponent, "m_matchmakingComponent");
-    m_matchmakingComponent->SetOwningController(this);
+    m_matchmakingComponent->SetOwningController(inPlayer);
+    // -JoinAcceptedInvite: a menu without screens (a headless client) joins the accepted invite it
+    // is opened for, as the player pressing join on the menu's offer; after this frame, once the map is up
+    if (m_matchmakingComponent->GetHasPendingInvite() && FParse::Param(FCommandLine::Get(), "JoinAcceptedInvite"))
+    {
+        UE_LOG(LogQOnline, Log, "Menu: joining the accepted invite (-JoinAcceptedInvite)");
+        TWeakObjectPtr<AQRKMenuPlayerController> self(this);
+        FGameThreadTasks::Post([self]() {
+            if (AQRKMenuPlayerController* controller = self.Get()) controller->JoinInvite();
+        });
+    }
 }

@@ -25,6 +25,10 @@ public:
     void UnbindAllMenuActions();
     // Console command of the menu: matchmaking for the map, as the menu's play button starts it.
     void DoMatchmaking(const FString& mapName);
+    // Console commands of the menu's friends buttons: a friends session for the map, and joining the
+    // invite the player accepted.
+    void StartFriendsSession(const FString& mapName);
+    void JoinInvite();
 
     // ---- engine hooks ----------------------------------------------------------------------
     void SetupInputComponent() override;

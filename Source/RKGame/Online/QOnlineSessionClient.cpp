@@ -14,6 +14,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Net/NetDriver.h"
 #include "Net/NetTypes.h"
+#include "Online/OnlineExternalUIInterface.h"
 #include "Online/OnlineSubsystem.h"
 #include "Online/OnlineSubsystemTypes.h"
 #include "Online/QNimbrelAllocator.h"
@@ -203,9 +204,23 @@ void UQOnlineSessionClient::RegisterOnlineDelegates(UWorld* world)
     m_travelFailureHandle = FEngineDelegates::OnTravelFailure.AddUObject(this, &UQOnlineSessionClient::OnTravelFailure);
     m_networkFailureHandle = FEngineDelegates::OnNetworkFailure.AddUObject(this, &UQOnlineSessionClient::OnNetworkFailure);
     m_destroySessionDelegate = FOnDestroySessionCompleteDelegate::CreateUObject(this, &UQOnlineSessionClient::OnDestroySessionComplete_Finished);
-    // invites and the platform's overlay come with their own services, which this platform lacks
-    if (!SessionInt.IsValid()) UE_LOG(LogQOnline, Warning, "Failed to register invitation delegate.");
-    UE_LOG(LogQOnline, Warning, "Failed to register external UI delegate.");
+    if (SessionInt.IsValid())
+    {
+        m_inviteAcceptedHandle = SessionInt->AddOnSessionUserInviteAcceptedDelegate_Handle(
+            FOnSessionUserInviteAcceptedDelegate::CreateUObject(this, &UQOnlineSessionClient::HandleSessionUserInviteAccepted));
+    }
+    else
+    {
+        UE_LOG(LogQOnline, Warning, "Failed to register invitation delegate.");
+    }
+    m_externalUI = online ? online->GetExternalUIInterface() : TSharedPtr<IOnlineExternalUI>();
+    if (!m_externalUI.IsValid())
+    {
+        UE_LOG(LogQOnline, Warning, "Failed to register external UI delegate.");
+        return;
+    }
+    m_externalUIChangeHandle =
+        m_externalUI->AddOnExternalUIChangeDelegate_Handle(FOnExternalUIChangeDelegate::CreateUObject(this, &UQOnlineSessionClient::OnExternalUIChange));
 }
 
 void UQOnlineSessionClient::ClearOnlineDelegates(UWorld* world)
@@ -220,6 +235,8 @@ void UQOnlineSessionClient::ClearOnlineDelegates(UWorld* world)
         m_postLoadMapHandle.Reset();
         m_travelFailureHandle.Reset();
         m_networkFailureHandle.Reset();
+        if (SessionInt.IsValid()) SessionInt->ClearOnSessionUserInviteAcceptedDelegate_Handle(m_inviteAcceptedHandle);
+        if (m_externalUI.IsValid()) m_externalUI->ClearOnExternalUIChangeDelegate_Handle(m_externalUIChangeHandle);
     }
     Super::ClearOnlineDelegates(world);
 }
@@ -478,6 +495,7 @@ void UQOnlineSessionClient::DoMatchmaking(const FString& playerName, const FStri
     }
     UE_LOG(LogQOnline, Log, "Starting matchmaking: mapName=%s serverId=%s", *mapName, *serverId);
     m_bKeepLobbySettingsOnFailure = false;
+    m_pendingInvite.Reset();
     m_mapName = mapName;
     m_serverId = serverId;
     FTimerManager* timers = GetTimerManager();
@@ -842,6 +860,11 @@ void UQOnlineSessionClient::Matchmaking_OnUpdateSessionComplete(FName sessionNam
         DestroyGameSessionToAbort();
         return;
     }
+    if (m_bFriendsSession)
+    {
+        ShowInviteUI();
+        return;
+    }
     FTimerManager* timers = GetTimerManager();
     if (!timers)
     {
@@ -874,8 +897,12 @@ void UQOnlineSessionClient::AbortMatchmaking()
         SessionInt->CancelFindSessions();
         return;
     case EQOnlineSessionState::CreatingSession:
-    case EQOnlineSessionState::UpdatingSession:
-    case EQOnlineSessionState::InvitingFriends: SetState(EQOnlineSessionState::Aborting); return;
+    case EQOnlineSessionState::UpdatingSession: SetState(EQOnlineSessionState::Aborting); return;
+    case EQOnlineSessionState::InvitingFriends:
+        // nothing is under way that would end it later: the lobby goes now (the closing screen is ignored)
+        SetState(EQOnlineSessionState::Aborting);
+        DestroyGameSessionToAbort();
+        return;
     case EQOnlineSessionState::AllocatingServer:
         SetState(EQOnlineSessionState::Aborting);
         if (m_serverAllocator) m_serverAllocator->AbortOperations();
@@ -972,16 +999,179 @@ void UQOnlineSessionClient::OnPostLoadMap(UWorld* world)
     {
         if (world) UE_LOG(LogQOnline, Log, "Connected to server: %s", *world->URL.Host);
         TriggerOnMatchmakingCompleteDelegates(true, FString());
+    }
+    else
+    {
+        if (world && world->URL.Host.IsEmpty() && GetCurrentSession())
+        {
+            UE_LOG(LogQOnline, Log, "Disconnected from online session. Cleaning up session");
+            m_lobbyHostSettings.Reset();
+            SessionInt->DestroySession(NAME_GameSession);
+        }
+        m_connectedUdpPingAddress.Empty();
+        m_connectedServerId.Empty();
+    }
+    // an invite accepted while matchmaking ran gets its menu now, once
+    if (m_pendingInvite.IsValid() && !m_pendingInvite->m_bHandled)
+    {
+        m_pendingInvite->m_bHandled = true;
+        OpenMenuLevel();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// invites and friends sessions
+
+void UQOnlineSessionClient::StartFriendsSession(const FString& mapName)
+{
+    UE_LOG(LogQOnline, Log, "UQOnlineSessionClient::StartFriendsSession: mapName=%s", *mapName);
+    FString error;
+    if (!CanStartMatchmaking(FString(), error))
+    {
+        m_bAnsweringRefusalOnly = IsMatchmakingInProgress();
+        if (!m_bAnsweringRefusalOnly) m_bKeepLobbySettingsOnFailure = true;
+        Fail(error);
+        m_bAnsweringRefusalOnly = false;
         return;
     }
-    if (world && world->URL.Host.IsEmpty() && GetCurrentSession())
+    m_bFriendsSession = true;
+    m_mapName = mapName;
+    m_pendingInvite.Reset();
+    SetState(EQOnlineSessionState::CreatingSession);
+    if (GetCurrentSession())
     {
-        UE_LOG(LogQOnline, Log, "Disconnected from online session. Cleaning up session");
-        m_lobbyHostSettings.Reset();
+        UE_LOG(LogQOnline, Log, "Destroying currently joined session, before joining invite");
+        BroadcastStatus(FText::FromLocalized("QOnlineSessionClient", "DestroyingSession", "Destroying current session..."));
+        m_destroyCreateNewHandle = SessionInt->AddOnDestroySessionCompleteDelegate_Handle(
+            FOnDestroySessionCompleteDelegate::CreateUObject(this, &UQOnlineSessionClient::Matchmaking_OnDestroySessionComplete_CreateNewSession));
         SessionInt->DestroySession(NAME_GameSession);
+        return;
     }
-    m_connectedUdpPingAddress.Empty();
-    m_connectedServerId.Empty();
+    Matchmaking_CreateNewSession();
+}
+
+void UQOnlineSessionClient::ShowInviteUI()
+{
+    SetState(EQOnlineSessionState::InvitingFriends);
+    if (!m_externalUI.IsValid())
+    {
+        UE_LOG(LogQOnline, Warning, "OnShowInviteUI: External UI interface is not supported on this platform.");
+        Fail("Couldn't show invitation UI");
+        return;
+    }
+    // the screen tells its opening and closing through OnExternalUIChange; its answer here says nothing more
+    m_externalUI->ShowInviteUI(0, NAME_GameSession);
+}
+
+void UQOnlineSessionClient::OnExternalUIChange(bool bIsOpening)
+{
+    UE_LOG(LogQOnline, Log, "UQOnlineSessionClient::OnExternalUIChange bIsOpening=%d", bIsOpening ? 1 : 0);
+    if (m_state != EQOnlineSessionState::InvitingFriends || bIsOpening || !m_bFriendsSession || !m_externalUI.IsValid()) return;
+    FTimerManager* timers = GetTimerManager();
+    if (!timers)
+    {
+        Fail("Failed to travel: Player controller not found");
+        return;
+    }
+    SetState(EQOnlineSessionState::AcquiringServer);
+    timers->SetTimer(m_travelDelayTimer, this, &UQOnlineSessionClient::Matchmaking_TravelToSession, m_clientTravelDelay, false);
+}
+
+void UQOnlineSessionClient::HandleSessionUserInviteAccepted(bool bWasSuccessful, int32 controllerId, TSharedPtr<const FUniqueNetId> userId,
+                                                            const FOnlineSessionSearchResult& inviteResult)
+{
+    UE_LOG(LogQOnline, Verbose, "HandleSessionUserInviteAccepted: bSuccess: %d, ControllerId: %d, User: %s", bWasSuccessful ? 1 : 0, controllerId,
+           userId.IsValid() ? *userId->ToString().Left(QOnlineSessionClientKeys::MaxSettingText) : "NULL ");
+    // the invite comes from another player's machine: without its lobby there is nothing to join
+    if (!bWasSuccessful)
+    {
+        UE_LOG(LogQOnline, Warning, "Failed to handle accepted user invite.");
+        return;
+    }
+    if (!inviteResult.IsValid())
+    {
+        UE_LOG(LogQOnline, Warning, "Invite accept returned no search result.");
+        return;
+    }
+    if (!userId.IsValid())
+    {
+        UE_LOG(LogQOnline, Warning, "Invite accept returned no user.");
+        return;
+    }
+    m_pendingInvite = MakeShared<FQPendingSessionInvite>();
+    m_pendingInvite->m_controllerId = controllerId;
+    m_pendingInvite->m_userId = userId;
+    m_pendingInvite->m_inviteResult = inviteResult;
+    if (IsMatchmakingInProgress()) return;
+    m_pendingInvite->m_bHandled = true;
+    OpenMenuLevel();
+}
+
+void UQOnlineSessionClient::OpenMenuLevel()
+{
+    UWorld* world = GetWorld();
+    UE_LOG(LogQOnline, Log, "Opening the menu level %s for the invite", GetMenuLevelName());
+    if (!world || !GEngine || !GEngine->SetClientTravel(world, GetMenuLevelName(), TRAVEL_Absolute))
+        UE_LOG(LogQOnline, Warning, "The menu level cannot be opened: no world to travel from");
+}
+
+void UQOnlineSessionClient::JoinInvite()
+{
+    if (IsMatchmakingInProgress())
+    {
+        UE_LOG(LogQOnline, Warning, "Unable to join invite, because matchmaking is in progress.");
+        return;
+    }
+    if (!m_pendingInvite.IsValid())
+    {
+        UE_LOG(LogQOnline, Log, "Unable to join invite, because no invitation exists.");
+        Fail("No invite to join");
+        return;
+    }
+    SetState(EQOnlineSessionState::JoiningSession);
+    if (GetCurrentSession())
+    {
+        UE_LOG(LogQOnline, Log, "Destroying currently joined session, before joining invite");
+        BroadcastStatus(FText::FromLocalized("QOnlineSessionClient", "DestroyingSession", "Destroying current session..."));
+        m_destroyJoinInviteHandle = SessionInt->AddOnDestroySessionCompleteDelegate_Handle(
+            FOnDestroySessionCompleteDelegate::CreateUObject(this, &UQOnlineSessionClient::Matchmaking_OnDestroySessionComplete_JoinInvite));
+        SessionInt->DestroySession(NAME_GameSession);
+        return;
+    }
+    Invite_JoinSession();
+}
+
+void UQOnlineSessionClient::Matchmaking_OnDestroySessionComplete_JoinInvite(FName sessionName, bool bWasSuccessful)
+{
+    UE_LOG(LogQOnline, Warning, "UQOnlineSessionClient::Matchmaking_OnDestroySessionComplete_JoinInvite: SessionName=%s, bWasSuccessful=%d",
+           *sessionName.ToString(), bWasSuccessful ? 1 : 0);
+    if (SessionInt.IsValid()) SessionInt->ClearOnDestroySessionCompleteDelegate_Handle(m_destroyJoinInviteHandle);
+    if (!bWasSuccessful)
+    {
+        UE_LOG(LogQOnline, Warning, "Failed to destroy session while trying to join invite.");
+        Fail("Failed destroying session.");
+        return;
+    }
+    m_lobbyHostSettings.Reset();
+    Invite_JoinSession();
+}
+
+void UQOnlineSessionClient::Invite_JoinSession()
+{
+    UE_LOG(LogQOnline, Log, "Joining invitation.");
+    if (!SessionInt.IsValid() || !m_pendingInvite.IsValid())
+    {
+        Fail("Failed to join invite");
+        return;
+    }
+    // no matched search result on this road: a failed join ends it instead of trying another lobby
+    m_matchingSession = nullptr;
+    const FOnlineSessionSearchResult invite = m_pendingInvite->m_inviteResult;
+    const int32 controllerId = m_pendingInvite->m_controllerId;
+    m_pendingInvite.Reset();
+    m_joinSessionHandle = SessionInt->AddOnJoinSessionCompleteDelegate_Handle(
+        FOnJoinSessionCompleteDelegate::CreateUObject(this, &UQOnlineSessionClient::Matchmaking_OnJoinSessionComplete));
+    SessionInt->JoinSession(controllerId, NAME_GameSession, invite);
 }
 
 void UQOnlineSessionClient::OnNetworkFailure(UWorld* world, UNetDriver* netDriver, const FString& failureType, const FString& error)

@@ -18,6 +18,7 @@
 #include "Online/OnlineSessionSettings.h"
 
 class FNamedOnlineSession;
+class IOnlineExternalUI;
 class APlayerController;
 class UNetDriver;
 class UQServerAllocatorBase;
@@ -59,6 +60,15 @@ class FQLobbySessionSettings : public FOnlineSessionSettings
 {
 public:
     FQLobbySessionSettings(const FString& mapName, EQServerAllocatorType allocatorType, const FString& sessionKey, bool bFriendsOnly);
+};
+
+// An invite the local user accepted, waiting for the menu's JoinInvite.
+struct FQPendingSessionInvite
+{
+    int32 m_controllerId = 0;
+    TSharedPtr<const FUniqueNetId> m_userId;
+    FOnlineSessionSearchResult m_inviteResult;  // the inviter's lobby
+    bool m_bHandled = false;                    // the menu map has been opened for it
 };
 
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnFindLobbySessionsComplete, bool /*bWasSuccessful*/, TSharedPtr<FQLobbySessionSearch> /*search*/);
@@ -131,6 +141,18 @@ public:
     // address a lobby may send its players to.
     static bool IsTravelAddress(const FString& address);
 
+    // ---- invites and friends sessions ----
+    // Hosts a friends-only lobby for the map, has a server allocated for it, opens the platform's
+    // invite screen and travels once that closes.
+    void StartFriendsSession(const FString& mapName);
+    // Joins the pending invite's lobby and travels to its server.
+    void JoinInvite();
+    void HandleSessionUserInviteAccepted(bool bWasSuccessful, int32 controllerId, TSharedPtr<const FUniqueNetId> userId, const FOnlineSessionSearchResult& inviteResult);
+    void OnExternalUIChange(bool bIsOpening);
+    bool HasPendingInvite() const { return m_pendingInvite.IsValid(); }
+    const TSharedPtr<FQPendingSessionInvite>& GetPendingInvite() const { return m_pendingInvite; }
+    static const char* GetMenuLevelName() { return "RKMenu"; }
+
     // ---- session key and allocation ----
     void SetSessionKey(const FString& key);
     const FString& GetSessionKey() const { return m_sessionKey; }
@@ -183,6 +205,9 @@ public:
     TSharedPtr<FQLobbySessionSettings> m_lobbyHostSettings;
     const FOnlineSessionSearchResult* m_matchingSession = nullptr;
     FString m_demoFlagText;
+    // The platform's screens (the invite screen); none where the platform has none.
+    TSharedPtr<IOnlineExternalUI> m_externalUI;
+    TSharedPtr<FQPendingSessionInvite> m_pendingInvite;
 
 private:
     void SetState(EQOnlineSessionState newState);
@@ -206,6 +231,10 @@ private:
     void Matchmaking_OnUpdateSessionComplete(FName sessionName, bool bWasSuccessful);
     void Matchmaking_OnJoinSessionComplete(FName sessionName, EOnJoinSessionCompleteResult::Type result);
     void Matchmaking_TravelToSession();
+    void Matchmaking_OnDestroySessionComplete_JoinInvite(FName sessionName, bool bWasSuccessful);
+    void Invite_JoinSession();
+    void OpenMenuLevel();
+    void ShowInviteUI();
     void DestroyGameSessionToAbort();
     void OnDestroySessionComplete_Finished(FName sessionName, bool bWasSuccessful);
     void OnCancelFindSessionsComplete_Abort(bool bWasSuccessful);
@@ -243,4 +272,7 @@ private:
     FDelegateHandle m_postLoadMapHandle;
     FDelegateHandle m_networkFailureHandle;
     FDelegateHandle m_travelFailureHandle;
+    FDelegateHandle m_inviteAcceptedHandle;
+    FDelegateHandle m_externalUIChangeHandle;
+    FDelegateHandle m_destroyJoinInviteHandle;
 };

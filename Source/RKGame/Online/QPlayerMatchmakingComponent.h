@@ -1,13 +1,20 @@
-// UQPlayerMatchmakingComponent: a player controller's way into matchmaking, through the online session
-// client of the controller's local player: the start of matchmaking, a test allocation of a dedicated
-// server and the refresh of the hosted service's quality-of-service scores.
+// UQPlayerMatchmakingComponent: the player's way into matchmaking, owned by the player controller and
+// the menu player controller. It forwards every request (matchmaking, cancel, invites, friends
+// sessions, session key, allocation mode) to the local player's online session client and turns the
+// client's end and status reports into two script events. On a dedicated server there is no local
+// player, so every request meets the first refusal (no valid session client).
 #pragma once
 
+#include "Core/Delegates/DelegateCombinations.h"
+#include "Core/Strings/Text.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/ActorComponent.h"
 
-class APlayerController;
+class UPlayer;
 class UQOnlineSessionClient;
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FOnPlayerMatchmakingComplete, bool, bSuccessful, const FString&, errorStr);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnPlayerMatchmakingStatusUpdate, const FText&, statusStr);
 
 class UQPlayerMatchmakingComponent : public UActorComponent
 {
@@ -15,23 +22,46 @@ class UQPlayerMatchmakingComponent : public UActorComponent
 
 public:
     using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
 
-    void SetOwningController(APlayerController* controller) { m_owningController = controller; }
-    APlayerController* GetOwningController() const { return m_owningController.Get(); }
+    // Takes the session client of the owner's player when that is the game's local player.
+    void SetOwningController(UPlayer* player);
     // Whether the online subsystem "STEAM" is loaded (asked once per process).
     static bool IsSteamOnlineSubsystemLoaded();
 
-    // Starts matchmaking for the map through the session client (which reports every end, refusals
-    // included, through its OnMatchmakingComplete); false, with a warning, without the local player's
-    // session client or while matchmaking runs.
-    bool DoMatchmaking(const FString& mapName);
-    // Asks the session client's allocator for a server; a warning without one.
+    // "Map" or "Map serverId": matchmaking for the map (and that server).
+    void DoMatchmaking(const FString& filterStr);
+    // True when an abort was started; its end arrives through OnPlayerMatchmakingComplete.
+    bool CancelMatchmaking();
+    void JoinInvite();
+    void StartFriendsSession(const FString& mapName);
+    bool GetHasPendingInvite() const;
+    bool GetIsPlaytestSessionKey() const;
+    void SetIsPlaytestSessionKey(bool isPlaytest);
+    bool IsUsingNimbrel() const;
+    void SetUseNimbrel(bool useNimbrel);
+
+    // Developer commands: a test allocation of a server, and the hosted service's QoS scores again.
     void TestAllocateServer(const FString& mapName, const FString& version, const FString& flags);
-    // The hosted service's allocator measures again; not while it allocates.
     void RefreshQOSScoreTable();
-    // The owning controller's local player's session client, or null.
+
+    // The bound handlers of the session client's two reports.
+    void OnMatchmakingComplete(bool bSuccessful, const FString& errorStr);
+    void OnMatchmakingStatusUpdate(const FText& status);
+
     UQOnlineSessionClient* GetOnlineSessionClient() const;
 
+    FOnPlayerMatchmakingComplete OnPlayerMatchmakingComplete;
+    FOnPlayerMatchmakingStatusUpdate OnPlayerMatchmakingStatusUpdate;
+    TWeakObjectPtr<UQOnlineSessionClient> m_onlineSessionClient;
+    // The session key of playtest sessions (config).
+    FString m_playtestSessionKey = "COTAE_ME";
+
 private:
-    TWeakObjectPtr<APlayerController> m_owningController;
+    void BindToClient(UQOnlineSessionClient& client);
+    // OnPlayerMatchmakingComplete and the failure's warning, bindings left as they are.
+    void RaiseEnd(bool bSuccessful, const FString& errorStr);
+
+    FDelegateHandle m_matchmakingCompleteHandle;
+    FDelegateHandle m_matchmakingStatusHandle;
 };

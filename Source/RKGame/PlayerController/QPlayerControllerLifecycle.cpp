@@ -137,7 +137,7 @@ void AQPlayerController::ReceivedPlayer()
 {
     Super::ReceivedPlayer();
     checkf(m_matchmakingComponent, "m_matchmakingComponent");
-    m_matchmakingComponent->SetOwningController(this);
+    m_matchmakingComponent->SetOwningController(Player);
 
     if (HasAuthority() && PlayerState)
     {

@@ -6,6 +6,7 @@
 #include "GameFramework/InputComponent.h"
 #include "GameFramework/LocalPlayer.h"
 #include "Menu/QRKMenuPlayerController.h"
+#include "Client/QLocalPlayer.h"
 #include "Online/QPlayerMatchmakingComponent.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,14 @@ TEST_F(QRKMenuPlayerControllerTest, TheHUDOnlyWhenItIsTheGamesAndTheMatchmakingC
 
     ASSERT_NE(m_controller->m_matchmakingComponent, nullptr);
     EXPECT_EQ(m_controller->m_matchmakingComponent->GetName(), "MatchmakingComponent");
-    EXPECT_EQ(m_controller->m_matchmakingComponent->GetOwningController(), nullptr);
+    EXPECT_EQ(m_controller->m_matchmakingComponent->GetOnlineSessionClient(), nullptr);
+    // only the game's local player has the session client the component takes
     m_controller->SetPlayer(NewObject<ULocalPlayer>());
-    EXPECT_EQ(m_controller->m_matchmakingComponent->GetOwningController(), m_controller);
+    EXPECT_EQ(m_controller->m_matchmakingComponent->GetOnlineSessionClient(), nullptr);
+    UQLocalPlayer* player = NewObject<UQLocalPlayer>();
+    player->PlayerAdded(nullptr, 0);
+    m_controller->SetPlayer(player);
+    ASSERT_NE(player->GetOnlineSessionClient(), nullptr);
+    EXPECT_EQ(m_controller->m_matchmakingComponent->GetOnlineSessionClient(), player->GetOnlineSessionClient());
+    player->PlayerRemoved();
 }

@@ -171,3 +171,100 @@ TEST(MatchmakingProcessTest, TwoHeadlessClientsAreMatchedOntoTheSameDedicatedSer
         EXPECT_EQ(process->WaitForExit(30s), std::optional<int>(0)) << process->Output();
     }
 }
+
+// A friends session as played: client A on the menu starts one and names B on its invite screen,
+// which closes itself once the invite is sent; client B, idle on the menu, accepts the invite the
+// directory brings him, goes back to the menu once and, as a player pressing join there
+// (-JoinAcceptedInvite), joins A's lobby and plays on the server that lobby names.
+TEST(MatchmakingProcessTest, AnInvitedPlayerJoinsTheFriendsSessionsServer)
+{
+    ASSERT_TRUE(std::filesystem::exists(MatchmakingGameBinary())) << MatchmakingGameBinary();
+    FSessionDirectoryPeer directory;
+    FTempDirectory saved("dav-friends");
+    std::filesystem::create_directories(saved.Path() / "Config");
+    std::ofstream(saved.Path() / "Config" / "Engine.ini") << "[OnlineSubsystem]\nDefaultPlatformService=DIRECTORY\n"
+                                                          << "[OnlineSubsystemDirectory]\nDirectoryUrl=" << directory.Url() << "\n";
+    std::ofstream(saved.Path() / "Config" / "Game.ini") << "[/Script/RKGame.QOnlineSessionClient]\nm_clientTravelDelay=2\n"
+                                                        << "[/Script/RKGame.QGameSession]\nm_serverRegistrationDelay=1\n";
+    const std::vector<std::pair<std::string, std::string>> environment = {{"DAV_SAVED_DIR", saved.Path().string()}};
+    const int port = FindFreeUdpPort();
+    const int beaconPort = OtherFreePort({port});
+    ASSERT_NE(beaconPort, 0);
+
+    FChildProcess server;
+    ASSERT_TRUE(server.Start(MatchmakingGameBinary(),
+                             {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-BeaconPort=" + std::to_string(beaconPort), "-QServerId=dav-friends-1",
+                              "-NoLogFile", "-multihome=127.0.0.1", "-LogCmds=LogQOnline Log"},
+                             environment));
+    ASSERT_TRUE(WaitWhileAllRun({&server}, [&] { return directory.Sessions().size() == 1; }, 90s)) << server.Output();
+
+    const std::vector<std::string> clientSwitches = {"/Game/Maps/RKMenu", "-game", "-QNoNimbrel", "-STEAM", "-NoLogFile", "-LogCmds=LogQOnline Log, LogOnline Log"};
+    std::vector<std::string> switchesB = clientSwitches;
+    switchesB.insert(switchesB.end(), {"-Name=B", "-JoinAcceptedInvite"});
+    FChildProcess clientB;
+    ASSERT_TRUE(clientB.Start(MatchmakingGameBinary(), switchesB, environment));
+    std::vector<std::string> switchesA = clientSwitches;
+    switchesA.insert(switchesA.end(), {"-Name=A", "-ExecCmds=StartFriendsSession Sample", "-InviteFriends=B"});
+    FChildProcess clientA;
+    ASSERT_TRUE(clientA.Start(MatchmakingGameBinary(), switchesA, environment));
+
+    auto serverSession = [&] {
+        for (const nlohmann::json& session : directory.Sessions())
+            if (session.value("dedicated", false)) return session;
+        return nlohmann::json();
+    };
+    ASSERT_TRUE(WaitWhileAllRun({&server, &clientA, &clientB}, [&] { return serverSession().value("openPublicConnections", 0) == 6; }, 90s))
+        << clientA.Output() << clientB.Output() << server.Output();
+    ASSERT_TRUE(clientA.WaitForOutput("UQOnlineSessionClient::InternalOnMatchmakingComplete: bWasSuccessful=1", 20s)) << clientA.Output();
+    ASSERT_TRUE(clientB.WaitForOutput("UQOnlineSessionClient::InternalOnMatchmakingComplete: bWasSuccessful=1", 20s)) << clientB.Output();
+
+    nlohmann::json lobby;
+    for (const nlohmann::json& session : directory.Sessions())
+        if (session.value("usesPresence", false)) lobby = session;
+    ASSERT_FALSE(lobby.is_null()) << "A's lobby stays while both play";
+    EXPECT_EQ(lobby.value("joinViaPresence", true), false) << "friends only";
+    EXPECT_EQ(lobby.value("joinViaPresenceFriendsOnly", false), true);
+    EXPECT_EQ(lobby["settings"]["SERVER_ID"]["value"], "127.0.0.1:" + std::to_string(port));
+    const std::vector<nlohmann::json> invites = directory.Invites();
+    ASSERT_EQ(invites.size(), 1u);
+    EXPECT_EQ(invites[0].value("to", ""), "B");
+    EXPECT_EQ(invites[0].value("from", ""), "A");
+
+    std::string missing;
+    const std::vector<std::string> roadA = {
+        "QOnlineSessionClient State: Creating Session",
+        "QOnlineSessionClient State: Allocating Server",
+        "Server allocation successful. ServerAddress:127.0.0.1:" + std::to_string(port),
+        "QOnlineSessionClient State: Updating Session",
+        "QOnlineSessionClient State: Inviting friends",
+        "External UI: invite screen open for user 0",
+        "External UI: invite screen closed",
+        "QOnlineSessionClient State: Acquiring server",
+        "QOnlineSessionClient State: Travelling to match",
+        "Connected to server: 127.0.0.1",
+        "QOnlineSessionClient State: Inactive",
+    };
+    EXPECT_TRUE(LinesInOrder(clientA.Output(), roadA, missing)) << missing << "\n" << clientA.Output();
+    const std::vector<std::string> roadB = {
+        "Session directory: invite for B into session",
+        "Opening the menu level RKMenu for the invite",
+        "Menu: joining the accepted invite (-JoinAcceptedInvite)",
+        "QOnlineSessionClient State: Joining Session",
+        "Joining invitation.",
+        "QOnlineSessionClient State: Travelling to match",
+        "Connected to server: 127.0.0.1",
+        "QOnlineSessionClient State: Inactive",
+    };
+    EXPECT_TRUE(LinesInOrder(clientB.Output(), roadB, missing)) << missing << "\n" << clientB.Output();
+    const std::string outputB = clientB.Output();
+    const std::string opening = "Opening the menu level RKMenu for the invite";
+    EXPECT_EQ(outputB.find(opening, outputB.find(opening) + 1), std::string::npos) << "the menu opens once for the invite";
+    EXPECT_EQ(outputB.find("Allocating Server"), std::string::npos) << "B asks for no server of his own";
+    EXPECT_EQ(outputB.find("Finding Sessions"), std::string::npos) << "B searches no lobby: the invite names it";
+
+    for (FChildProcess* process : {&clientB, &clientA, &server})
+    {
+        process->Signal(SIGTERM);
+        EXPECT_EQ(process->WaitForExit(30s), std::optional<int>(0)) << process->Output();
+    }
+}

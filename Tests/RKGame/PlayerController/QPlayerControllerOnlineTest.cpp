@@ -73,7 +73,8 @@ TEST_F(QPlayerControllerMatchmakingTest, MatchmakingRunsOnceAtATimeThroughThePla
     // no local player: a machine without a session client
     m_controller->ConsoleCommand("DoMatchmaking Harbor");
     m_controller->DoMatchmaking("Harbor");
-    EXPECT_TRUE(m_log.Contains("Online session client pointer is not valid. Possibly started with PIE", "LogQOnline", ELogVerbosity::Warning));
+    EXPECT_TRUE(m_log.Contains("Matchmaking failed. Reason: Online session client pointer is not valid. Possibly started with PIE", "LogQPlayerController",
+                               ELogVerbosity::Warning));
 
     UQOnlineSessionClient* client = GivePlayer();
     ASSERT_NE(client, nullptr);
@@ -82,9 +83,10 @@ TEST_F(QPlayerControllerMatchmakingTest, MatchmakingRunsOnceAtATimeThroughThePla
         FOnMatchmakingCompleteDelegate::CreateLambda([&](bool bSuccess, const FString& error) { ends.Add(bSuccess ? FString("ok") : error); }));
     // the placeholder service is no online service to match with
     client->SessionInt = IOnlineSubsystem::Get(FName("NULL"))->GetSessionInterface();
+    // the component answers that itself: the client is not asked
     m_controller->ConsoleCommand("DoMatchmaking Harbor");
-    ASSERT_EQ(ends.Num(), 1);
-    EXPECT_EQ(ends[0], "Online client not initialized");
+    EXPECT_TRUE(m_log.Contains("Matchmaking failed. Reason: Online mode is not enabled", "LogQPlayerController", ELogVerbosity::Warning));
+    EXPECT_EQ(ends.Num(), 0);
 
     // a service of its own (sessions of this process) and an allocator that answers when told
     TSharedPtr<FOnlineSessionNull> service = MakeShared<FOnlineSessionNull>(nullptr, false);
@@ -97,12 +99,12 @@ TEST_F(QPlayerControllerMatchmakingTest, MatchmakingRunsOnceAtATimeThroughThePla
     m_controller->ConsoleCommand("DoMatchmaking Harbor");
     EXPECT_TRUE(client->IsMatchmakingInProgress());
     EXPECT_FALSE(m_log.Contains("Online session client pointer is not valid"));
-    EXPECT_FALSE(m_controller->m_matchmakingComponent->DoMatchmaking("Sample"));
-    EXPECT_TRUE(m_log.Contains("Matchmaking already in progress", "LogQOnline", ELogVerbosity::Warning));
+    m_controller->m_matchmakingComponent->DoMatchmaking("Sample");
+    EXPECT_TRUE(m_log.Contains("Matchmaking failed. Reason: Matchmaking already in progress", "LogQPlayerController", ELogVerbosity::Warning));
     for (int32 i = 0; i < 20 && allocator->m_requests.IsEmpty(); ++i) FGameThreadTasks::Pump();
     ASSERT_EQ(allocator->m_requests.Num(), 1) << "no lobby found: its own, and a server for it";
     EXPECT_TRUE(allocator->m_requests[0].StartsWith("Harbor|"));
-    EXPECT_EQ(ends.Num(), 1);
+    EXPECT_EQ(ends.Num(), 0) << "the second start is answered by the component alone";
     client->AbortMatchmaking();
     allocator->Finish("");
     for (int32 i = 0; i < 20 && client->IsMatchmakingInProgress(); ++i) FGameThreadTasks::Pump();
