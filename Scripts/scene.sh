@@ -3,6 +3,7 @@
 # log on standard output.
 #
 #   Scripts/scene.sh horde [seconds=60]
+#   Scripts/scene.sh drive [seconds=30]
 #
 # horde: the server on the sample combat area with the horde nests (/Game/Maps/Sample_Horde), two
 # headless clients whose input record (PIR_SampleHordeStand) stands, aims, fires and reloads; the
@@ -16,6 +17,15 @@
 # The exit status is nonzero when any of K, D, N, W and F is 0, or when the last two thirds of the run
 # have no kill or the last third no damage.
 #
+# drive: the server on the sample map (/Game/Maps/Sample) and two headless clients. The first, Driver,
+# plays PIR_SampleWalkToCarAndDrive from his start (PlayerStart_2, the first start the server's fixed
+# start-spot stream gives): he walks round the yard wall to the parked car, presses X (E) at its side,
+# takes the wheel and drives (the record PIR_SampleDrive's keys: W, D, the handbrake). The second,
+# Watcher, stands at his start and sees it. The server logs the entering and, as the car's drive
+# ends (here at the server's end), "<driver> drove Vehicle_ParkingLot <m> m"; the exit status is
+# nonzero without the entering or with less than 5 m driven. The seconds cover the whole scene
+# (at least 20: the record takes 16.5 s from the join).
+#
 # DAV_BIN picks the executable (default build/bin/DAVadiDevezo), DAV_SCENE_PORT the port (17787).
 # DAV_SCENE_AGENT_STATUS=<seconds> switches the per-agent status lines on (the server's console variable
 # ai.AgentStatusInterval, lines "AI status ..." on LogQAIAgentStatus): what each AI does, at that interval.
@@ -23,10 +33,10 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BIN="${DAV_BIN:-$ROOT/build/bin/DAVadiDevezo}"
 SCENE="${1:-}"
-SECONDS_TO_RUN="${2:-60}"
+if [ "$SCENE" = drive ]; then SECONDS_TO_RUN="${2:-30}"; else SECONDS_TO_RUN="${2:-60}"; fi
 PORT="${DAV_SCENE_PORT:-17787}"
 AGENT_STATUS="${DAV_SCENE_AGENT_STATUS:-0}"
-[ "$SCENE" = horde ] || { echo "usage: $0 horde [seconds]" >&2; exit 2; }
+[ "$SCENE" = horde ] || [ "$SCENE" = drive ] || { echo "usage: $0 horde|drive [seconds]" >&2; exit 2; }
 [[ "$SECONDS_TO_RUN" =~ ^[0-9]+$ ]] && (( SECONDS_TO_RUN > 0 )) || { echo "seconds must be a positive whole number" >&2; exit 2; }
 [[ "$AGENT_STATUS" =~ ^[0-9]+([.][0-9]+)?$ ]] || { echo "DAV_SCENE_AGENT_STATUS must be a number of seconds" >&2; exit 2; }
 [ -x "$BIN" ] || { echo "no server at $BIN (build first)" >&2; exit 1; }
@@ -56,6 +66,35 @@ wait_for() {
 }
 
 mkdir -p "$work/server" "$work/clients"
+if [ "$SCENE" = drive ]; then
+    (( SECONDS_TO_RUN >= 20 )) || { echo "the drive scene needs at least 20 seconds" >&2; exit 2; }
+    DAV_SAVED_DIR="$work/server" "$BIN" /Game/Maps/Sample -port="$PORT" -NoLogFile -LogCmds="LogQVehicle Log" >"$work/server.out" 2>&1 &
+    server=$!
+    tail -n +1 -f "$work/server.out" --pid="$server" &
+    tailer=$!
+    wait_for "$work/server.out" 60 "LoadMap(/Game/Maps/Sample)"
+    # the driver joins first, so he gets the first start
+    mkdir -p "$work/clients/Driver" "$work/clients/Watcher"
+    DAV_SAVED_DIR="$work/clients/Driver" "$BIN" "127.0.0.1:$PORT" -game -Name=Driver -NoLogFile \
+        -ExecCmds="PlayInputRecord /Game/PlayerInputRecords/PIR_SampleWalkToCarAndDrive" >"$work/clients/Driver.out" 2>&1 &
+    clients+=($!)
+    wait_for "$work/server.out" 30 "Join succeeded: Driver"
+    DAV_SAVED_DIR="$work/clients/Watcher" "$BIN" "127.0.0.1:$PORT" -game -Name=Watcher -NoLogFile >"$work/clients/Watcher.out" 2>&1 &
+    clients+=($!)
+    sleep "$SECONDS_TO_RUN"
+    for c in "${clients[@]}"; do kill -TERM "$c" 2>/dev/null || true; wait "$c" 2>/dev/null || true; done
+    clients=()
+    kill -INT "$server"
+    wait "$server" || true
+    server=""
+    wait "$tailer" 2>/dev/null || true
+    status=0
+    grep -q "Driver entered Vehicle_ParkingLot as driver" "$work/server.out" || { echo "the driver never took the car's wheel" >&2; status=1; }
+    metres="$(sed -nE 's/.*Driver drove Vehicle_ParkingLot ([0-9]+)(\.[0-9]+)? m.*/\1/p' "$work/server.out" | tail -1)"
+    echo "driven: ${metres:-0} m"
+    if [ "${metres:-0}" -lt 5 ]; then echo "the car went ${metres:-nowhere}: less than 5 m" >&2; status=1; fi
+    exit "$status"
+fi
 # nodemo: a demo run sets up no achievements or challenges, and the horde map's challenges are watched here
 server_args=(/Game/Maps/Sample_Horde -port="$PORT" -NoLogFile -SessionTotalsInterval=1 -QDemoType=nodemo
              -LogCmds="LogQAISpawn Log, LogQAI Log, LogQTrait Log, LogQTeamGame Log")

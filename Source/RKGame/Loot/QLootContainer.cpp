@@ -88,7 +88,7 @@ void AQLootContainer::SetLootAvailability(bool isAvailable)
 void AQLootContainer::PerformReset()
 {
     // waiting callbacks go unanswered: their requests were made before the reset and are dropped
-    m_playerLoot.Empty(m_playerLoot.Num());
+    m_playerLoot.Empty();
     if (UQLootManager* manager = UQLootManager::GetInstance(this)) manager->ResetStaticLootPosition(this);
 }
 
@@ -139,15 +139,18 @@ void AQLootContainer::RequestPlayerDefinitions(AQPlayerController* player, FDefi
     }
     const UWorld* world = GetWorld();
     const float now = world ? world->GetTimeSeconds() : 0.0f;
-    if (FPlayerLoot* record = m_playerLoot.Find(player))
+    const FQLootPlayerKey key = FQLootPlayerKey::Of(*player);
+    if (FPlayerLoot* record = m_playerLoot.Find(key))
     {
+        // a rejoin under his id: his loot is the one he left
+        record->m_controller = player;
         if (!record->m_generated && now - record->m_startTime > m_spawnerRunTimeout)
         {
             // the manager drops a run whose table does not load: its waiting requests would grow forever
             UE_LOG(LogQLoot, Warning, "AQLootContainer::RequestPlayerDefinitions: %s: the loot spawner %s never answered for %s; asking again", *GetName(),
                    *GetLootSpawner().ToString(), *player->GetName());
             const TArray<FDefinitionsCallback> abandoned = std::move(record->m_pendingCallbacks);
-            m_playerLoot.Remove(player);
+            m_playerLoot.Remove(key);
             for (const FDefinitionsCallback& waiting : abandoned) waiting(nullptr);
             RequestPlayerDefinitions(player, std::move(callback));
             return;
@@ -178,7 +181,8 @@ void AQLootContainer::RequestPlayerDefinitions(AQPlayerController* player, FDefi
         return;
     }
     m_lootSpawnerDataTable = TAssetPtr<UQDataTable>(spawner);
-    FPlayerLoot& record = m_playerLoot.Add(player, FPlayerLoot());
+    FQLootPlayerKey recordKey;
+    FPlayerLoot& record = m_playerLoot.FindOrAdd(*player, recordKey);
     record.m_pendingCallbacks.Add(std::move(callback));
     record.m_startTime = now;
     if (UQResetGameplayComponent* reset = FindComponentByClass<UQResetGameplayComponent>()) reset->OnNeedsResetting();
@@ -190,14 +194,23 @@ void AQLootContainer::RequestPlayerDefinitions(AQPlayerController* player, FDefi
     params.m_playerLevel = director ? director->GetPlayerLevel() : 0;
     params.m_location = GetRootComponent() ? GetActorLocation() : FVector::ZeroVector;
     params.SetLootRarity(m_lootRarity);
+    // the answer goes to the player's record even when he rejoined while it ran
     const TWeakObjectPtr<AQPlayerController> weakPlayer(player);
     manager->EvaluateLootTableAsync(m_lootSpawnerDataTable, std::move(params),
-                                    FQLootSpawnerEvaluatedDelegate::CreateWeakLambda(this, [this, weakPlayer](const TArray<FQLootDefinition>& definitions) {
-                                        OnLootSpawnerEvaluated(definitions, weakPlayer);
+                                    FQLootSpawnerEvaluatedDelegate::CreateWeakLambda(this, [this, recordKey, weakPlayer](const TArray<FQLootDefinition>& definitions) {
+                                        OnRecordSpawnerEvaluated(definitions, recordKey, weakPlayer.Get());
                                     }));
 }
 
 void AQLootContainer::OnLootSpawnerEvaluated(const TArray<FQLootDefinition>& definitions, TWeakObjectPtr<AQPlayerController> player)
+{
+    AQPlayerController* controller = player.Get();
+    FQLootPlayerKey key;
+    if (controller) key = FQLootPlayerKey::Of(*controller);
+    OnRecordSpawnerEvaluated(definitions, key, controller);
+}
+
+void AQLootContainer::OnRecordSpawnerEvaluated(const TArray<FQLootDefinition>& definitions, const FQLootPlayerKey& key, AQPlayerController* asked)
 {
     const int32 numSlots = FMath::Max(0, m_maxLootDefinitions);
     TArray<FQLootDefinition> slots;
@@ -223,7 +236,8 @@ void AQLootContainer::OnLootSpawnerEvaluated(const TArray<FQLootDefinition>& def
     for (FQLootDefinition& slot : slots) slot.m_isLootAvailable = m_isLootAvailable;
 
     int32 count = 0;
-    FPlayerLoot* record = player.IsValid() ? m_playerLoot.Find(player) : nullptr;
+    FPlayerLoot* record = m_playerLoot.Find(key);
+    AQPlayerController* controller = record && record->m_controller.IsValid() ? record->m_controller.Get() : asked;
     if (record)
     {
         record->m_generated = true;
@@ -236,11 +250,10 @@ void AQLootContainer::OnLootSpawnerEvaluated(const TArray<FQLootDefinition>& def
         for (const FDefinitionsCallback& callback : pending) callback(&slots);
         if (count > 0)
         {
-            OnLootEvaluatedForPlayer(player.Get(), count);
+            OnLootEvaluatedForPlayer(controller, count);
             return;
         }
     }
-    AQPlayerController* controller = player.Get();
     UE_LOG(LogQLoot, Error, "AQLootContainer::OnLootSpawnerEvaluated: no definitions generated for player %s for container %s with loot asset %s",
            controller ? *controller->GetName() : "None", *GetName(), *GetLootSpawner().ToString());
     OnLootEvaluatedForPlayer(controller, count);
@@ -248,7 +261,7 @@ void AQLootContainer::OnLootSpawnerEvaluated(const TArray<FQLootDefinition>& def
 
 void AQLootContainer::OnLootDefinitionCleared(int32 localIndex, AQPlayerController* player)
 {
-    FPlayerLoot* record = player ? m_playerLoot.Find(player) : nullptr;
+    FPlayerLoot* record = m_playerLoot.Find(player);
     if (!record || !record->m_definitions.IsValidIndex(localIndex)) return;
     FQLootDefinition& taken = record->m_definitions[localIndex];
     // a slot already empty changes nothing: the container was emptied once
@@ -262,6 +275,6 @@ void AQLootContainer::OnLootDefinitionCleared(int32 localIndex, AQPlayerControll
 void AQLootContainer::AddReferencedObjects(FReferenceCollector& collector)
 {
     Super::AddReferencedObjects(collector);
-    for (TPair<TWeakObjectPtr<AQPlayerController>, FPlayerLoot>& record : m_playerLoot)
+    for (TPair<FQLootPlayerKey, FPlayerLoot>& record : m_playerLoot.GetRecords())
         for (FQLootDefinition& definition : record.Value.m_definitions) definition.AddReferencedObjects(collector, this);
 }

@@ -1,7 +1,8 @@
 // AQLootContainer: a placed container (a cupboard, a crate) with several loot slots, one per loot
 // transform. For each player it evaluates its loot spawner table once and spreads the definitions
 // over its slots at random; every slot is a placed loot position of its level. The loot manager asks
-// it on the server; a reset of its surroundings drops every player's loot.
+// it on the server; a reset of its surroundings drops every player's loot. A player's loot is kept by
+// his unique net id: one who takes from the shelf, leaves and rejoins finds what he left, not a new roll.
 #pragma once
 
 #include "Core/Containers/Map.h"
@@ -11,6 +12,7 @@
 #include "Engine/Actor.h"
 #include "Loot/QInterface_ManagedLoot.h"
 #include "Loot/QLootDefinition.h"
+#include "Loot/QLootPlayerRecords.h"
 
 #include <functional>
 
@@ -82,14 +84,21 @@ public:
         TArray<FDefinitionsCallback> m_pendingCallbacks;
         bool m_generated = false;
         float m_startTime = 0.0f;  // world seconds the spawner's run began
+        TWeakObjectPtr<AQPlayerController> m_controller;  // the player's current controller
     };
-    const FPlayerLoot* FindPlayerLoot(AQPlayerController* player) const { return m_playerLoot.Find(player); }
+    static constexpr int32 MaxPlayerRecords = QMaxLootPlayerRecords;
+    const FPlayerLoot* FindPlayerLoot(const AQPlayerController* player) const { return m_playerLoot.Find(player); }
+    // How many players' records the shelf holds (those of players who left included).
+    int32 GetNumPlayerRecords() const { return m_playerLoot.Num(); }
 
 private:
+    // The run's answer for the record of that key; reported for its current controller, else for the
+    // controller that asked.
+    void OnRecordSpawnerEvaluated(const TArray<FQLootDefinition>& definitions, const FQLootPlayerKey& key, AQPlayerController* asked);
     static void OnPlayerDefinitionsGenerated(const AQLootContainer* container, const TArray<FQLootDefinition>* definitions, int32 localIndex,
                                              const FQLootDefinitionCreatedDelegate& callback);
 
-    TMap<TWeakObjectPtr<AQPlayerController>, FPlayerLoot> m_playerLoot;  // by player; keys that no longer resolve are skipped
+    TQLootPlayerRecords<FPlayerLoot> m_playerLoot;
     int32 m_maxLootDefinitions = -1;  // slots; -1 until known
     TAssetPtr<UQDataTable> m_lootSpawnerDataTable;  // the last GetLootSpawner answer
 };

@@ -80,7 +80,7 @@ void UQSimpleLootContainerComponent::AddReferencedObjects(FReferenceCollector& c
 {
     Super::AddReferencedObjects(collector);
     for (FQLootDefinition& definition : m_lootDefinitions) definition.AddReferencedObjects(collector, this);
-    for (TPair<FPlayerKey, FPlayerLoot>& record : m_playerLoot)
+    for (TPair<FPlayerKey, FPlayerLoot>& record : m_playerLoot.GetRecords())
         for (FQLootDefinition& definition : record.Value.m_definitions) definition.AddReferencedObjects(collector, this);
 }
 
@@ -311,53 +311,24 @@ bool UQSimpleLootContainerComponent::IsServedPerPlayer(const AQPlayerController*
     return !IsNetMode(NM_Client) && !player->IsLocalController();
 }
 
-UQSimpleLootContainerComponent::FPlayerKey UQSimpleLootContainerComponent::KeyOf(const AQPlayerController& player)
-{
-    FPlayerKey key;
-    const APlayerState* state = player.PlayerState;
-    if (state && state->UniqueId.IsValid()) key.m_id = state->UniqueId;
-    else key.m_controller = const_cast<AQPlayerController*>(&player);
-    return key;
-}
-
-const UQSimpleLootContainerComponent::FPlayerLoot* UQSimpleLootContainerComponent::FindPlayerLoot(const AQPlayerController* player) const
-{
-    return player ? m_playerLoot.Find(KeyOf(*player)) : nullptr;
-}
-
 UQSimpleLootContainerComponent::FPlayerLoot& UQSimpleLootContainerComponent::FindOrAddPlayerLoot(AQPlayerController& player, FPlayerKey& outKey)
 {
-    outKey = KeyOf(player);
-    if (!m_playerLoot.Contains(outKey) && m_playerLoot.Num() >= MaxPlayerRecords)
-    {
-        // the oldest records of players who are gone make room; those of players here stay
-        TArray<FPlayerKey> gone;
-        for (const TPair<FPlayerKey, FPlayerLoot>& record : m_playerLoot)
-        {
-            const AQPlayerController* controller = record.Value.m_controller.Get();
-            if (!controller || !(KeyOf(*controller) == record.Key)) gone.Add(record.Key);
-        }
-        for (int32 i = 0; i < gone.Num() && m_playerLoot.Num() >= MaxPlayerRecords; ++i) m_playerLoot.Remove(gone[i]);
-    }
-    FPlayerLoot& record = m_playerLoot.FindOrAdd(outKey);
-    if (record.m_controller.Get() != &player)
-    {
-        // a rejoin: what the old controller's pawn was being given is his new pawn's to take
-        record.m_targetInventory.Reset();
-        record.m_controller = &player;
-    }
+    bool rejoined = false;
+    FPlayerLoot& record = m_playerLoot.FindOrAdd(player, outKey, &rejoined);
+    // a rejoin: what the old controller's pawn was being given is his new pawn's to take
+    if (rejoined) record.m_targetInventory.Reset();
     return record;
 }
 
 EQLootEvaluationState UQSimpleLootContainerComponent::GetPlayerEvaluationState(const AQPlayerController* player) const
 {
-    const FPlayerLoot* record = FindPlayerLoot(player);
+    const FPlayerLoot* record = m_playerLoot.Find(player);
     return record ? record->m_state : EQLootEvaluationState::None;
 }
 
 const TArray<FQLootDefinition>* UQSimpleLootContainerComponent::GetPlayerDefinitions(const AQPlayerController* player) const
 {
-    const FPlayerLoot* record = FindPlayerLoot(player);
+    const FPlayerLoot* record = m_playerLoot.Find(player);
     return record ? &record->m_definitions : nullptr;
 }
 

@@ -18,8 +18,8 @@
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/SoftObjectPtr.h"
 #include "Engine/ActorComponent.h"
-#include "GameFramework/OnlineReplStructs.h"
 #include "Loot/QLootDefinition.h"
+#include "Loot/QLootPlayerRecords.h"
 
 class AQInventory;
 class AQPlayerController;
@@ -80,7 +80,7 @@ public:
     static constexpr float PickupLaunchSpeed = 512.0f;
     // Records of players who left stay for their rejoin until ResetContainer; past this many records the
     // oldest of the gone players' are dropped, so a long-running server's container does not grow.
-    static constexpr int32 MaxPlayerRecords = 64;
+    static constexpr int32 MaxPlayerRecords = QMaxLootPlayerRecords;
 
     TAssetPtr<UQDataTable> m_lootDatatable;
     EQLootRarity m_lootRarity = QLR_Common;
@@ -94,14 +94,7 @@ public:
     int32 GetNumPlayerRecords() const { return m_playerLoot.Num(); }
 
 private:
-    // Whose record: the player's unique net id; a player without one by his controller.
-    struct FPlayerKey
-    {
-        FUniqueNetIdRepl m_id;
-        TWeakObjectPtr<AQPlayerController> m_controller;  // set only without an id
-        bool operator==(const FPlayerKey& other) const { return m_id == other.m_id && m_controller == other.m_controller; }
-        friend uint32 GetTypeHash(const FPlayerKey& key) { return HashCombine(GetTypeHash(key.m_id), GetTypeHash(key.m_controller)); }
-    };
+    using FPlayerKey = FQLootPlayerKey;
     // A remote player's evaluation and loot on the server.
     struct FPlayerLoot
     {
@@ -110,8 +103,6 @@ private:
         TWeakObjectPtr<AQInventory> m_targetInventory;
         TWeakObjectPtr<AQPlayerController> m_controller;  // the player's current controller (a rejoin's replaces it)
     };
-    static FPlayerKey KeyOf(const AQPlayerController& player);
-    const FPlayerLoot* FindPlayerLoot(const AQPlayerController* player) const;
     // The player's record, made when he has none (dropping gone players' records past MaxPlayerRecords).
     FPlayerLoot& FindOrAddPlayerLoot(AQPlayerController& player, FPlayerKey& outKey);
     // True when the inventory's player is served by his own record (a remote player on the server).
@@ -127,5 +118,5 @@ private:
     // The owner's root location, (0, 0, 0) without one.
     FVector GetOwnerLocation() const;
 
-    TMap<FPlayerKey, FPlayerLoot> m_playerLoot;
+    TQLootPlayerRecords<FPlayerLoot> m_playerLoot;
 };

@@ -143,7 +143,11 @@ void AQVehicle::ServerLeaveVehicle_Implementation(APawn* pawn)
 void AQVehicle::LeaveVehicle(APawn* pawn)
 {
     if (!IsInside(pawn)) return;
-    if (IsDriver(pawn)) ReleaseHornOnLeave();
+    if (IsDriver(pawn))
+    {
+        ReleaseHornOnLeave();
+        EndDriveRecord();
+    }
     FreeSeat(pawn);
     ++m_leaveRequests;
 }
@@ -165,6 +169,7 @@ void AQVehicle::Tick(float deltaSeconds)
 {
     Super::Tick(deltaSeconds);
     const ENetMode mode = GetNetMode();
+    if (mode != NM_Client) UpdateDriveRecord();
     if (mode == NM_Client && HasStateBit(QVSB_HasInterpolationTarget))
     {
         const bool bSimulating = m_simStateParams.m_currentSimulationState;
@@ -221,6 +226,7 @@ void AQVehicle::UpdateOccupantAnimation()
 void AQVehicle::EndPlay(EEndPlayReason::Type reason)
 {
     if (m_pawnGrabComponent) m_pawnGrabComponent->DetachAll();
+    EndDriveRecord();
     UQPlayerCharacterClassComponent::OnAnyClassMeshSet.Remove(m_meshSetupHandle);
     if (VehicleMesh && VehicleMesh->OnComponentBeginOverlap.IsBound())
         VehicleMesh->OnComponentBeginOverlap.RemoveDynamic(this, &AQVehicle::OnChassisBeginOverlap);

@@ -452,6 +452,12 @@ public:
     // The grabbing AI pawns let go as the vehicle leaves the world.
     void EndPlay(EEndPlayReason::Type reason) override;
 
+    // ---- the server's drive record (log lines for the host) ------------------------------------
+    // A drive runs from a driver's entering to his leaving (or the vehicle's end): its entering is
+    // logged, then "<driver> drove <vehicle> <m> m" at its end.
+    bool IsDriveRecorded() const { return m_driveRecorded; }
+    float GetDriveDistance() const { return m_driveDistance; }  // cm along the way, of the running or last drive
+
 private:
     void ReleaseEntryHandbrake();
     void UpdateThrottle();
@@ -468,6 +474,14 @@ private:
     void OccupyDriverSeat(AQPawnPlayer* pawn);
     // The exit binding now, or after m_leaveVehicleBindingDelay.
     void ArmLeaveVehicleBindings(AQPlayerController* ctrl);
+
+    void BeginDriveRecord(const AQPawnPlayer& driver, const AController* controller);
+    void UpdateDriveRecord();
+    void EndDriveRecord();
+    bool m_driveRecorded = false;
+    float m_driveDistance = 0.0f;
+    FVector m_driveLastLocation = FVector::ZeroVector;
+    FString m_driveDriverName;
 
     // A group id this machine's class table lacks: one warning per id.
     void WarnUnknownUpgradeGroup(FName id, const char* where);

@@ -9,6 +9,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/InputComponent.h"
+#include "GameFramework/PlayerState.h"
 #include "Inventory/QInventory.h"
 #include "Net/RemoteFunction.h"
 #include "Online/QBeaconManager.h"
@@ -68,7 +69,11 @@ bool AQVehicle::EnterVehicle(AQPawnPlayer* pawn, EQVehicleSeat seat)
         // a driver seat no player takes would be recorded for nobody
         if (seat == QVS_Driver && !pawn->GetControllingPlayerController()) return false;
         if (seat == QVS_Driver) OccupyDriverSeat(pawn);
-        else ClientHandleCoDriverEnterVehicle(pawn, seat);
+        else
+        {
+            ClientHandleCoDriverEnterVehicle(pawn, seat);
+            UE_LOG(LogQVehicle, Log, "%s entered %s in seat %d", *pawn->GetName(), *GetName(), static_cast<int32>(seat));
+        }
         FQVehicleSeatRep item;
         item.m_pawn = pawn;
         item.m_seat = seat;
@@ -94,6 +99,7 @@ void AQVehicle::OccupyDriverSeat(AQPawnPlayer* pawn)
     m_driverWasAlwaysRelevant = pawn->bAlwaysRelevant;
     pawn->bAlwaysRelevant = true;
     ClientHandleDriverEnterVehicle(pawn, controller);
+    BeginDriveRecord(*pawn, controller);
     if (GVehicleBeaconsEnabled && m_vehicleMovement) m_vehicleMovement->SetBeaconManager(Cast<AQBeaconManager>(controller->GetTrackedActor()));
 }
 
@@ -320,4 +326,38 @@ void AQVehicle::OnRep_Seats()
         UE_LOG(LogQVehicle, Warning, "AQVehicle::OnRep_Seats: %s has no seat %d for %s", *GetName(), static_cast<int32>(item.m_seat),
                item.m_pawn ? *item.m_pawn->GetName() : "nobody");
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// the server's drive record
+// ---------------------------------------------------------------------------------------------
+void AQVehicle::BeginDriveRecord(const AQPawnPlayer& driver, const AController* controller)
+{
+    EndDriveRecord();
+    m_driveRecorded = true;
+    m_driveDistance = 0.0f;
+    m_driveLastLocation = GetActorLocation();
+    const APlayerState* state = controller ? controller->PlayerState : nullptr;
+    m_driveDriverName = state ? state->PlayerName : driver.GetName();
+    UE_LOG(LogQVehicle, Log, "%s entered %s as driver", *m_driveDriverName, *GetName());
+}
+
+void AQVehicle::UpdateDriveRecord()
+{
+    if (!m_driveRecorded) return;
+    const FVector location = GetActorLocation();
+    const float step = FVector::Dist(location, m_driveLastLocation);
+    // counted in steps of at least 10 cm, so a parked body's jitter adds nothing
+    if (FMath::IsFinite(step) && step < 10.0f) return;
+    // a teleport or a broken body is no driving
+    if (FMath::IsFinite(step) && step < 10000.0f) m_driveDistance += step;
+    m_driveLastLocation = location;
+}
+
+void AQVehicle::EndDriveRecord()
+{
+    if (!m_driveRecorded) return;
+    UpdateDriveRecord();
+    m_driveRecorded = false;
+    UE_LOG(LogQVehicle, Log, "%s drove %s %.1f m", *m_driveDriverName, *GetName(), m_driveDistance / 100.0f);
 }

@@ -1193,6 +1193,103 @@ TEST_F(SampleMapPlayerLootNetTest, APlayerWhoLootedTheCrateAndRejoinsUnderHisIdF
     EXPECT_EQ(container->GetPlayerEvaluationState(rejoined), EQLootEvaluationState::Evaluating);
 }
 
+TEST_F(SampleMapPlayerLootNetTest, APlayerWhoTookFromTheShelfAndRejoinsUnderHisIdFindsWhatHeLeftWithoutASecondRoll)
+{
+    StartPlayers(1);
+    TickFrames(20);
+    AQLootContainer* shelf = FindActorNamed<AQLootContainer>(ServerWorld(), "LootContainer_YardShelf");
+    ASSERT_NE(shelf, nullptr);
+    ULevel* yard = LevelOf(ServerWorld(), "/Game/Maps/Sample_Yard");
+    ASSERT_NE(yard, nullptr);
+    const AQLootContainer::FPlayerLoot* first = shelf->FindPlayerLoot(ServerPlayer(0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->m_generated);
+    const float runStart = first->m_startTime;
+    TArray<FString> before;
+    int32 taken = INDEX_NONE;
+    for (int32 slot = 0; slot < first->m_definitions.Num(); ++slot)
+    {
+        before.Add(Describe(first->m_definitions[slot]));
+        if (taken == INDEX_NONE && first->m_definitions[slot].m_lootActor.Get()) taken = slot;
+    }
+    ASSERT_EQ(before.Num(), 3);
+    ASSERT_NE(taken, INDEX_NONE) << "the shelf fills at least one slot";
+    const int32 filled = before.Num() - before.FilterByPredicate([](const FString& slot) { return slot == "-"; }).Num();
+    UQTestEmptiedListener* listener = NewObject<UQTestEmptiedListener>(shelf);
+    shelf->OnLootContainerEmptied.AddDynamic(listener, &UQTestEmptiedListener::OnEmptied);
+    AQPlayerController* left = ServerPlayer(0);
+    // stands in for his pick-up of that slot's loot actor
+    shelf->OnLootDefinitionCleared(taken, left);
+    before[taken] = "-";
+
+    // his machine goes and comes back under the same unique id, with a new connection and controller
+    DisconnectClient(0, true);
+    TickFrames(5);
+    EXPECT_EQ(shelf->GetNumPlayerRecords(), 1) << "the record of a player who left stays for his rejoin";
+    const int32 again = AddClient("Name=Player0", false);
+    Client(again)->SetUniqueId("id-0");
+    for (int32 frame = 0; frame < 100 && !Client(again)->HasJoined() && !Client(again)->HasFailed(); ++frame) Tick();
+    ASSERT_TRUE(Client(again)->HasJoined());
+    TickFrames(30);
+    AQPlayerController* rejoined = nullptr;
+    for (UNetConnection* connection : ServerDriver()->ClientConnections)
+        if (connection && connection->PlayerId.ToString() == "id-0") rejoined = Cast<AQPlayerController>(connection->PlayerController);
+    ASSERT_NE(rejoined, nullptr);
+
+    // the manager asked the shelf for his new controller: the same record answered, not a new run
+    EXPECT_EQ(shelf->GetNumPlayerRecords(), 1);
+    const AQLootContainer::FPlayerLoot* record = shelf->FindPlayerLoot(rejoined);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_startTime, runStart) << "no second roll";
+    EXPECT_EQ(record->m_controller.Get(), rejoined);
+    for (int32 slot = 0; slot < 3; ++slot)
+    {
+        const FQLootPositionInfo* info = Manager()->GetLootInfo(yard, slot);
+        const FQLootDefinition* made = info ? info->m_lootDefinitionsPerPlayer.Find(rejoined) : nullptr;
+        ASSERT_NE(made, nullptr) << slot;
+        EXPECT_EQ(Describe(*made), before[slot]) << slot << (slot == taken ? ": the slot he emptied stays empty" : "");
+    }
+
+    // the shelf empties once for him across his rejoin: by his last take, under the controller he had then
+    for (int32 slot = 0; slot < 3; ++slot) shelf->OnLootDefinitionCleared(slot, rejoined);
+    EXPECT_EQ(listener->m_players, TArray<AQPlayerController*>({filled == 1 ? left : rejoined})) << filled << " slots filled";
+    shelf->OnLootContainerEmptied.RemoveDynamic(listener, &UQTestEmptiedListener::OnEmptied);
+
+    // a reset of the shelf's surroundings is what gives him a new roll
+    shelf->PerformReset();
+    EXPECT_EQ(shelf->GetNumPlayerRecords(), 0);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, PastTheShelfsBoundTheOldestRecordsOfPlayersWhoLeftMakeRoom)
+{
+    StartPlayers(1);
+    AQTestLootShelf* shelf = SpawnShelf(TAssetPtr<UQDataTable>(FStringAssetReference(ABP_SampleLootShelf::SpawnerPath)).LoadSynchronous());
+    APlayerState* state = ServerPlayer(0)->PlayerState;
+    ASSERT_NE(state, nullptr);
+    const FUniqueNetIdRepl ownId = state->UniqueId;
+    const auto setId = [&](const FString& text) { state->UniqueId = FUniqueNetIdRepl(TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(text))); };
+    // the player's id changed by hand between requests stands in for that many players who came and left
+    constexpr int32 max = AQLootContainer::MaxPlayerRecords;
+    for (int32 i = 0; i < max; ++i)
+    {
+        setId(FString::Printf("left-%d", i));
+        DefinitionsOf(shelf, 0);
+    }
+    EXPECT_EQ(shelf->GetNumPlayerRecords(), max);
+    state->UniqueId = ownId;
+    EXPECT_EQ(DefinitionsOf(shelf, 0).Num(), 3);
+    EXPECT_EQ(shelf->GetNumPlayerRecords(), max);
+    EXPECT_NE(shelf->FindPlayerLoot(ServerPlayer(0)), nullptr) << "the player here has his record";
+    setId("left-0");
+    EXPECT_EQ(shelf->FindPlayerLoot(ServerPlayer(0)), nullptr) << "the oldest gone record made room";
+    for (const FString& kept : {FString("left-1"), FString::Printf("left-%d", max - 1)})
+    {
+        setId(kept);
+        EXPECT_NE(shelf->FindPlayerLoot(ServerPlayer(0)), nullptr) << *kept;
+    }
+    state->UniqueId = ownId;
+}
+
 TEST_F(SampleMapPlayerLootNetTest, PastTheBoundTheOldestRecordsOfPlayersWhoLeftMakeRoom)
 {
     StartPlayers(1);

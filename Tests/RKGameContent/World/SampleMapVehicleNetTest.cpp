@@ -16,6 +16,7 @@
 #include "TestUtilities/ProjectInputMappings.h"
 #include "Net/ActorReplicationFrame.h"
 #include "Physics/PhysScene.h"
+#include "RKGameModule.h"
 #include "TestUtilities/SampleMapNetFixture.h"
 #include "Vehicle/QVehicleMovementComponent.h"
 #include "Vehicles/BP_SampleVehicle.h"
@@ -241,6 +242,12 @@ TEST_F(SampleMapVehicleNetTest, ARollingCarsBodyStateReachesBothClientsAndPullsT
 // Both players walk up to the car and use it; the driver's keys come from his input record.
 TEST_F(SampleMapVehicleNetTest, ADriverAndAPassengerSitInTheCarOnEveryMachineTheDriversRecordDrivesItAndALateClientSeesThemSeated)
 {
+    // the entering and drive lines are at Log level
+    LogQVehicle.SetVerbosity(ELogVerbosity::Log);
+    struct FVerbosityReset
+    {
+        ~FVerbosityReset() { LogQVehicle.ResetVerbosity(); }
+    } verbosityReset;
     StartPlayers(2);
     ABP_SampleVehicle* vehicle = ServerVehicle();
     ASSERT_NE(vehicle, nullptr);
@@ -328,6 +335,11 @@ TEST_F(SampleMapVehicleNetTest, ADriverAndAPassengerSitInTheCarOnEveryMachineThe
     EXPECT_TRUE(vehicle->IsHandbrakeActive() || vehicle->m_vehicleMovement->ReplicatedState.HandbrakeInput == 0.0f);
     const float travelled = FVector::Dist(vehicle->GetActorLocation(), start);
     EXPECT_GT(travelled, 1000.0f) << "at least 10 m on the server";
+    // the server's log tells the host who took which seat, and keeps the way the car went
+    EXPECT_EQ(m_log.Count(*FString::Printf(" entered %s as driver", *vehicle->GetName()), "LogQVehicle"), 1);
+    EXPECT_EQ(m_log.Count(*FString::Printf("%s entered %s in seat %d", *passenger->GetName(), *vehicle->GetName(), static_cast<int32>(QVS_FrontRow_Right)), "LogQVehicle"), 1);
+    EXPECT_TRUE(vehicle->IsDriveRecorded());
+    EXPECT_GE(vehicle->GetDriveDistance(), travelled - 10.0f) << "the way along is at least the distance from the start";
     for (int32 client = 0; client < 2; ++client)
     {
         EXPECT_GT(FVector::Dist(SeenBy(client, vehicle)->GetActorLocation(), start), 1000.0f) << client;
@@ -341,5 +353,13 @@ TEST_F(SampleMapVehicleNetTest, ADriverAndAPassengerSitInTheCarOnEveryMachineThe
     ASSERT_NE(lateCopy, nullptr);
     ExpectSeated(lateCopy, SeenBy(late, driver), QVS_Driver, "late client");
     ExpectSeated(lateCopy, SeenBy(late, passenger), QVS_FrontRow_Right, "late client");
+
+    // the driver's leaving ends the drive: its length is logged once
+    const float driven = vehicle->GetDriveDistance();
+    vehicle->LeaveVehicle(driver);
+    EXPECT_FALSE(vehicle->IsDriveRecorded());
+    EXPECT_EQ(m_log.Count(*FString::Printf(" drove %s %.1f m", *vehicle->GetName(), driven / 100.0f), "LogQVehicle"), 1);
+    vehicle->LeaveVehicle(passenger);
+    EXPECT_EQ(m_log.Count(" drove ", "LogQVehicle"), 1) << "a passenger's leaving is no drive";
 }
 }
