@@ -92,5 +92,11 @@ TEST_F(SampleHordeVehicleNetTest, AParkedCarHurtsNobodyAndADrivenOneRunsAWalkerO
         ASSERT_NE(copy, nullptr) << client;
         EXPECT_NEAR(copy->GetArmor(), car->GetArmor(), 1e-3f) << client;
     }
+
+    // left by its driver the car is parked again
+    car->LeaveVehicle(driver);
+    EXPECT_EQ(car->GetDriver(), nullptr);
+    EXPECT_FALSE(car->VehicleMesh->GetGenerateOverlapEvents());
+    EXPECT_EQ(capsule->GetCollisionResponseToComponent(car->VehicleMesh), ECR_Block) << "a parked car blocks walkers again";
 }
 }
