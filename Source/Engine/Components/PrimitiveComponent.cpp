@@ -600,8 +600,9 @@ bool UPrimitiveComponent::MoveComponent(const FVector& delta, const FQuat& newRo
         static const FName MoveComponentTag("MoveComponent");
         FCollisionQueryParams params(MoveComponentTag, bTraceComplexOnMove);
         InitSweepCollisionParams(params);
-        // overlaps met on the way only become overlap events, so without those the sweep wants blocks only
-        params.bIgnoreTouches |= !bGenerateOverlapEvents;
+        // overlaps met on the way only become overlap events, and only for a component that updates its
+        // overlaps; without those the sweep wants blocks only
+        params.bIgnoreTouches |= !bGenerateOverlapEvents || !m_bShouldUpdateOverlaps;
         TArray<FHitResult> hits;
         // the engine sweeps the shape as it stands; the new rotation is applied at the end
         scene->ComponentSweepMulti(hits, m_bodyHandle, traceStart, traceEnd, initialRotation, params);

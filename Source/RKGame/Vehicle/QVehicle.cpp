@@ -143,12 +143,15 @@ void AQVehicle::ServerLeaveVehicle_Implementation(APawn* pawn)
 void AQVehicle::LeaveVehicle(APawn* pawn)
 {
     if (!IsInside(pawn)) return;
-    if (IsDriver(pawn))
+    const bool driver = IsDriver(pawn);
+    if (driver)
     {
         ReleaseHornOnLeave();
         EndDriveRecord();
     }
     FreeSeat(pawn);
+    // a car its driver left is parked: it blocks AI pawns again and hurts nobody by overlap
+    if (driver) StopDriving();
     ++m_leaveRequests;
 }
 

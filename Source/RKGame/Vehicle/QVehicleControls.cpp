@@ -207,7 +207,9 @@ void AQVehicle::StartDriving()
 {
     if (VehicleMesh)
     {
-        // collision damage reads the chassis' overlaps while it is driven
+        // collision damage reads the chassis' overlaps while it is driven; AI pawns are run over
+        // rather than bumped, a parked chassis blocks them again
+        VehicleMesh->SetCollisionResponseToChannel(ECC_GameTraceChannel2, ECR_Overlap);
         VehicleMesh->SetGenerateOverlapEvents(true);
         VehicleMesh->m_bShouldUpdateOverlaps = true;
     }
@@ -219,6 +221,7 @@ void AQVehicle::StopDriving()
 {
     if (VehicleMesh)
     {
+        VehicleMesh->SetCollisionResponseToChannel(ECC_GameTraceChannel2, ECR_Block);
         VehicleMesh->SetGenerateOverlapEvents(false);
         VehicleMesh->m_bShouldUpdateOverlaps = false;
     }

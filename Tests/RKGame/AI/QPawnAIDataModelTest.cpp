@@ -87,7 +87,9 @@ TEST_F(QPawnAIDataModelTest, TheCapsuleIsOnTheAIPawnChannelAndGoesBackToItOnRese
     EXPECT_EQ(capsule->GetCollisionResponseToChannel(ECC_Destructible), ECR_Ignore);
     EXPECT_EQ(capsule->GetCollisionResponseToChannel(ECC_GameTraceChannel1), ECR_Block) << "still blocks the players' pawns";
     EXPECT_EQ(capsule->GetCollisionResponseToChannel(ECC_GameTraceChannel2), ECR_Block) << "and the other AI pawns";
-    EXPECT_FALSE(capsule->GetGenerateOverlapEvents());
+    EXPECT_EQ(capsule->GetCollisionResponseToChannel(ECC_Vehicle), ECR_Block) << "parked vehicles block it";
+    EXPECT_TRUE(capsule->GetGenerateOverlapEvents()) << "a driven vehicle's chassis finds it by overlap";
+    EXPECT_FALSE(capsule->m_bShouldUpdateOverlaps) << "its own moves update no overlaps";
     EXPECT_TRUE(pawn->ShouldBlockAIChannel());
 
     capsule->SetCollisionObjectType(ECC_PhysicsBody);  // as a ragdoll leaves it

@@ -4,6 +4,8 @@
 #include "Components/CapsuleComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Pawn/Component/QHealthComponent.h"
+#include "Pawn/QPawnPlayer.h"
+#include "Components/QStabilityComponent.h"
 #include "SampleHordeNetFixture.h"
 #include "Vehicle/QVehicleMovementComponent.h"
 #include "Vehicles/BP_SampleVehicle.h"
@@ -30,8 +32,8 @@ protected:
     }
 };
 
-// Possess and StartDriving stand in for taking the driver seat; the walker's capsule is opened to
-// the car's overlap by hand.
+// The first player takes the driver seat and his own client holds the throttle, as the axis
+// binding would; the walker comes from the horde content and is only held on his spot.
 TEST_F(SampleHordeVehicleNetTest, AParkedCarHurtsNobodyAndADrivenOneRunsAWalkerOverAndLosesTwoArmour)
 {
     StartPlayersWithoutNests(2);
@@ -46,34 +48,41 @@ TEST_F(SampleHordeVehicleNetTest, AParkedCarHurtsNobodyAndADrivenOneRunsAWalkerO
     // a walker right at the parked car's front
     AQPawnAI* walker = SpawnThroughTheAIWorld(QET_Walker, car->GetActorLocation() + FVector(700.0f, 0.0f, 0.0f), FRotator(0.0f, 180.0f, 0.0f));
     ASSERT_NE(walker, nullptr);
+    UCapsuleComponent* capsule = walker->GetCapsuleComponent();
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_EQ(capsule->GetCollisionResponseToComponent(car->VehicleMesh), ECR_Block) << "a parked car blocks walkers";
     walker->SetActorLocation(car->GetActorLocation() + FVector(200.0f, 0.0f, 90.0f));
     const float walkerHealth = HealthOf(walker);
     TickFrames(10);
     EXPECT_FLOAT_EQ(HealthOf(walker), walkerHealth) << "a parked car hurts nobody by overlap";
     EXPECT_FLOAT_EQ(car->GetArmor(), 150.0f);
 
-    // driven at the walker, who stands still 700 ahead (held in place: he would roam off the road).
-    // His capsule is opened to the car's overlap by hand: AI capsules block vehicles and make no
-    // overlaps as the AI pawn sets them up.
+    // driven at the walker, who stands still 700 ahead (held in place: he would roam off the road)
     const FVector standing = car->GetActorLocation() + FVector(700.0f, 0.0f, 90.0f);
     walker->SetActorLocation(standing);
-    UCapsuleComponent* capsule = walker->GetCapsuleComponent();
-    capsule->SetCollisionResponseToChannel(ECC_Vehicle, ECR_Overlap);
-    capsule->bGenerateOverlapEvents = true;
-    ServerPlayer(0)->Possess(car);
-    car->StartDriving();
+    AQPawnPlayer* driver = Cast<AQPawnPlayer>(ServerPawn(0));
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(car->EnterVehicle(driver, QVS_Driver));
+    EXPECT_EQ(car->GetDriver(), driver);
+    EXPECT_EQ(capsule->GetCollisionResponseToComponent(car->VehicleMesh), ECR_Overlap) << "a driven car runs walkers over";
     TickFrames(5);
     ABP_SampleVehicle* own = SeenBy(0, car);
     ASSERT_NE(own, nullptr);
-    own->m_vehicleMovement->ResumeVehicle();
-    own->m_vehicleMovement->SetThrottleInput(1.0f);
+    own->OnMoveForward(1.0f);
+    // room for the whole blow: the walker's own 100 health and stability would hide its size
+    walker->FindComponentByClass<UQHealthComponent>()->SetHealth(1000.0f);
+    UQStabilityComponent* stability = walker->FindComponentByClass<UQStabilityComponent>();
+    ASSERT_NE(stability, nullptr);
+    stability->SetStabilityLevels(1000.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    stability->IncreaseStability(1000.0f);
+    ASSERT_FLOAT_EQ(stability->GetStability(), 1000.0f);
     for (int32 frame = 0; frame < 240 && car->GetArmor() == 150.0f; ++frame)
     {
         if (!walker->IsDead()) walker->SetActorLocation(standing);
         TickFrames(1);
     }
-    EXPECT_LT(HealthOf(walker), walkerHealth) << "the walker was hit";
-    EXPECT_TRUE(walker->IsDead()) << "100 damage is more than a walker's " << walkerHealth;
+    EXPECT_FLOAT_EQ(HealthOf(walker), 900.0f) << "the walker took 100";
+    EXPECT_NEAR(stability->GetStability(), 900.0f, 1.0f) << "and 100 stability";
     EXPECT_NEAR(car->GetArmor(), 148.0f, 1e-3f) << "the car took 2 through its armour";
     EXPECT_FLOAT_EQ(car->GetHealth(), 100.0f);
     TickFrames(5);
@@ -83,5 +92,11 @@ TEST_F(SampleHordeVehicleNetTest, AParkedCarHurtsNobodyAndADrivenOneRunsAWalkerO
         ASSERT_NE(copy, nullptr) << client;
         EXPECT_NEAR(copy->GetArmor(), car->GetArmor(), 1e-3f) << client;
     }
+
+    // left by its driver the car is parked again
+    car->LeaveVehicle(driver);
+    EXPECT_EQ(car->GetDriver(), nullptr);
+    EXPECT_FALSE(car->VehicleMesh->GetGenerateOverlapEvents());
+    EXPECT_EQ(capsule->GetCollisionResponseToComponent(car->VehicleMesh), ECR_Block) << "a parked car blocks walkers again";
 }
 }

@@ -53,7 +53,8 @@ AQPawnAI::AQPawnAI(const FObjectInitializer& init)
         capsule->SetCollisionResponseToChannel(ECC_GameTraceChannel4, ECR_Block);
         capsule->SetCollisionResponseToChannel(ECC_GameTraceChannel3, ECR_Ignore);
         capsule->SetCollisionResponseToChannel(ECC_Destructible, ECR_Ignore);
-        capsule->bGenerateOverlapEvents = false;
+        // a driven vehicle's chassis finds AI pawns by overlap; the AI's own moves still update none
+        capsule->bGenerateOverlapEvents = true;
         capsule->m_bShouldUpdateOverlaps = false;
         capsule->bCheckAsyncSceneOnMove = false;
     }
