@@ -233,4 +233,20 @@ public:
     // The member count; with fill, r_members the members still there.
     static int32 GetGroupMembers(FName groupId, bool fill, TArray<AQPlayerController*>& r_members);
     // ---- end of quest groups ----
+    // ---- quest contribution (QKismetFunctionLibraryQuestContribution.cpp) ----
+    // The player's share of an Explicit quest (Relative: any type but None); false for other types,
+    // or without quest state or item (a warning names the function and the callee).
+    static bool GetQuestContribution(AQPlayerController* target, FName questItemId, int32& r_contribution, const UObject* callee);
+    static bool GetQuestContributionCombined(AQPlayerController* target, FName questItemId, int32& r_contributionCombined, const UObject* callee);
+    static bool GetQuestContributionMax(AQPlayerController* target, FName questItemId, int32& r_maximumContribution, const UObject* callee);
+    static bool GetQuestContributionRelative(AQPlayerController* target, FName questItemId, float& r_contributionRelative, const UObject* callee);
+    // Explicit quests of an owner in scope only; each returns the change applied (0 otherwise).
+    static int32 ChangeQuestContribution(AQPlayerController* target, FName questItemId, int32 contribution, const UObject* callee);
+    static int32 SetQuestContribution(AQPlayerController* target, FName questItemId, int32 contribution, const UObject* callee);
+    // True whenever the item was found, whether or not the maximum was applied.
+    static bool SetQuestContributionMax(AQPlayerController* target, FName questItemId, int32 maximumContribution, const UObject* callee);
+    // Clears the quest's share of target, or with none of every player of the callee's world, and
+    // drops their departed records.
+    static void ResetQuestContribution(AQPlayerController* target, FName questItemId, const UObject* callee);
+    // ---- end of quest contribution ----
 };

@@ -110,6 +110,9 @@ struct FQS_QuestItem
     bool HasConditions() const { return !m_conditions.IsEmpty(); }
     void AddCondition(const TSharedPtr<FQQuestAutoCompletionCondition>& condition) { m_conditions.Add(condition); }
     const TArray<TSharedPtr<FQQuestAutoCompletionCondition>>& GetConditions() const { return m_conditions; }
+    // The conditions' texts for debug views and logs: one alone as it is, several each in brackets
+    // joined by AND (all must hold); empty without conditions.
+    FString GetConditionText() const;
 
     // ---- rewards (QQuestItemRewards.cpp) ------------------------------------------------------------
     // Grants the quest's reward package to the owner with the multiplier (negative: from the

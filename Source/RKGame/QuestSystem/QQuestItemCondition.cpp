@@ -503,3 +503,16 @@ FString QQuestItemConditionLogic::ToString() const
     }
     return text;
 }
+
+FString FQS_QuestItem::GetConditionText() const
+{
+    TArray<FString> texts;
+    for (const TSharedPtr<FQQuestAutoCompletionCondition>& condition : GetConditions())
+    {
+        if (condition) texts.Add(condition->ToString());
+    }
+    if (texts.Num() == 1) return texts[0];
+    FString text;
+    for (int32 i = 0; i < texts.Num(); ++i) text += FString::Printf(i == 0 ? "(%s)" : "\n AND (%s)", *texts[i]);
+    return text;
+}

@@ -148,6 +148,7 @@ TEST(QQuestConditionTest, TheInventoryConditionJudgesThePlayersInScope)
         EXPECT_EQ(condition->m_target, c.target);
         EXPECT_EQ(condition->m_current, c.current);
         EXPECT_EQ(world.Item(0).IsCompleted(), c.fulfilled) << "the quest completes itself with its only condition";
+        EXPECT_EQ(world.Item(0).GetConditionText(), condition->ToString()) << "one condition's text stands alone";
         EXPECT_EQ(world.Item(0).m_contribution.GetType(), EQQuestContributionSystemType::AutoCompletion);
         if (!c.fulfilled)
         {
@@ -189,6 +190,9 @@ TEST(QQuestConditionTest, OnePlayersConditionsBuildFromTheNodesWithTheirTextsTyp
     EXPECT_EQ(inventory->ToString(), FString("Inventory(QInventoryItem > 4464, Any)"));
     EXPECT_EQ(either->GetType(), FQQuestAutoCompletionCondition::OrType);
     EXPECT_EQ(either->ToString(), FString("\n(PlayerKills(3 / Together))\n OR \n(Serum Points >= 10)"));
+    // the item's text: all its conditions must hold
+    EXPECT_EQ(item->GetConditionText(),
+              FString("(Inventory(QInventoryItem > 4464, Any))\n AND (\n(PlayerKills(3 / Together))\n OR \n(Serum Points >= 10))"));
     QQuestItemConditionPlayerKills* kills = static_cast<QQuestItemConditionPlayerKills*>(either->m_operands[0].Get());
     QQuestItemConditionSerumPoints* serum = static_cast<QQuestItemConditionSerumPoints*>(either->m_operands[1].Get());
     EXPECT_TRUE(kills->SharesGroupContribution());

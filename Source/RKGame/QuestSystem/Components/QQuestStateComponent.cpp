@@ -6,6 +6,7 @@
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "CoreGame/QTeamInfo.h"
+#include "Engine/QEngineObjectList.h"
 #include "Engine/World.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
@@ -51,6 +52,8 @@ void UQQuestStateComponent::OnRegister()
     Super::OnRegister();
     AQPlayerController* controller = Cast<AQPlayerController>(GetOwner());
     if (!controller || controller->HasAnyFlags(RF_ClassDefaultObject)) return;
+    // the loader lives in this component, no object: the list keeps the item classes it drew
+    QAddToEngineObjectList(&m_rewardPackageLoader, [this](FReferenceCollector& collector) { m_rewardPackageLoader.AddReferencedObjects(collector); });
     if (!m_possessionHandle.IsValid()) m_possessionHandle = controller->OnPossessionChanged.AddUObject(this, &UQQuestStateComponent::OnControllerPawnChanged);
     if (!m_teamHandle.IsValid()) m_teamHandle = controller->OnPawnTeamChanged.AddUObject(this, &UQQuestStateComponent::OnControllerPawnTeamChanged);
     AQPlayerReplicationInfo::OnPlayerSerumPointsChanged.AddUniqueDynamic(this, &UQQuestStateComponent::OnControllerSerumPointsChanged);
@@ -94,7 +97,15 @@ void UQQuestStateComponent::OnUnregister()
     m_destroyedHandle.Reset();
     UQStatistics::GetChangeDelegate(EQStatisticsEventType::PlayerKill).Remove(m_statisticsHandle);
     m_statisticsHandle.Reset();
+    QRemoveFromEngineObjectList(&m_rewardPackageLoader);
     Super::OnUnregister();
+}
+
+void UQQuestStateComponent::BeginDestroy()
+{
+    // a component destroyed without unregistering must not leave its address in the list
+    QRemoveFromEngineObjectList(&m_rewardPackageLoader);
+    Super::BeginDestroy();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -159,16 +170,7 @@ bool UQQuestStateComponent::ReloadQuests(UQQuestCollection* collection)
     FQQuestStateChangesTracker changes(EQQuestChangeEventType::Replication);
     ApplyReplicatedRecords(changes);
     AQPlayerController* controller = Cast<AQPlayerController>(GetOwner());
-    if (controller && controller->HasAuthority())
-    {
-        // a rejoining player's share of an active quest comes back
-        for (const TPair<FName, TSharedPtr<FQS_QuestItem>>& entry : m_questItems)
-        {
-            FQS_QuestItem& item = *entry.Value;
-            if (item.m_contribution.m_type == EQQuestContributionSystemType::None || !item.IsActive() || !item.IsRelevantForGroup(controller)) continue;
-            item.m_contribution.RestoreDepartedContribution(item, changes);
-        }
-    }
+    RestoreDepartedContributions(changes);
     if (controller)
     {
         FQQuestStateValues::ClearGlobalStates(controller);
@@ -176,6 +178,19 @@ bool UQQuestStateComponent::ReloadQuests(UQQuestCollection* collection)
     }
     changes.CommitChanges();
     return true;
+}
+
+void UQQuestStateComponent::RestoreDepartedContributions(FQQuestStateChangesTracker& r_changes)
+{
+    AQPlayerController* controller = Cast<AQPlayerController>(GetOwner());
+    if (!controller || !controller->HasAuthority()) return;
+    // a rejoining player's share of an active quest comes back
+    for (const TPair<FName, TSharedPtr<FQS_QuestItem>>& entry : m_questItems)
+    {
+        FQS_QuestItem& item = *entry.Value;
+        if (item.m_contribution.m_type == EQQuestContributionSystemType::None || !item.IsActive() || !item.IsRelevantForGroup(controller)) continue;
+        item.m_contribution.RestoreDepartedContribution(item, r_changes);
+    }
 }
 
 void UQQuestStateComponent::CreateQuestItem(UQQuestNodeItem* node, UQQuestNodeItem* parent, int32 index, TArray<UQQuestNodeItem*>& r_newNodes,
@@ -662,6 +677,13 @@ void UQQuestStateComponent::OnControllerPawnChanged(AQPlayerController* pCtrl, A
     }
     if (pPawnPrev == pPawnNew) return;
     if (!pPawnPrev && pPawnNew) OnControllerPawnTeamChanged(pCtrl, QTI_NoTeam, pCtrl->GetTeamIndex());
+    if (!pPawnPrev && pPawnNew)
+    {
+        // the join's quests were built before his player state had the id his stored shares are under
+        FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
+        RestoreDepartedContributions(changes);
+        changes.CommitChanges();
+    }
     if (AQInventory* previous = m_boundInventory.Get()) previous->OnItemsChanged.RemoveDynamic(this, &UQQuestStateComponent::OnPawnInventoryChanged);
     m_boundInventory.Reset();
     const AQPawn* pawn = Cast<AQPawn>(pPawnNew);

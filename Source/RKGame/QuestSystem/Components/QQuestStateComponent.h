@@ -81,6 +81,10 @@ public:
     void InitializeComponent() override;
     void OnRegister() override;
     void OnUnregister() override;
+    void BeginDestroy() override;
+    // Server: the owner's departed shares of his active quests come back (at reload, and when his pawn
+    // arrives: only then does a joining player's unique name that keys them exist).
+    void RestoreDepartedContributions(FQQuestStateChangesTracker& r_changes);
 
     // ---- the quests --------------------------------------------------------------------------
     // Rebuilds every item from the collection (numbered copies of nodes with m_autogenAmount, the

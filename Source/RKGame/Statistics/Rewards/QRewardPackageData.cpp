@@ -2,6 +2,7 @@
 
 #include "ContentStreaming/QContentStreamer.h"
 #include "DataTable/QDataTable.h"
+#include "CoreUObject/GarbageCollection.h"
 #include "Engine/QEngineGameSingleton.h"
 #include "Inventory/QInventoryItem.h"
 #include "Loot/QLootManager.h"
@@ -34,6 +35,11 @@ void FQRewardPackageData::DeclareReflection(FClassBuilder& c)
 void FQRewardPackageLoader::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_entries", &FQRewardPackageLoader::m_entries);
+}
+
+void FQRewardPackageLoader::AddReferencedObjects(FReferenceCollector& collector)
+{
+    for (FQRewardPackageData& entry : m_entries) collector.AddReferencedObject(entry.m_data.m_itemBlueprintAsset.GetRawRef());
 }
 
 FQRewardPackageData* FQRewardPackageLoader::FindEntry(int16 requestId)

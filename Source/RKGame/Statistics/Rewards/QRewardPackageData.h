@@ -82,6 +82,8 @@ public:
     bool RemovePackage(int16 requestId);
 
     FQRewardPackageData* FindEntry(int16 requestId);
+    // The item classes the entries drew stay loaded until granted or removed.
+    void AddReferencedObjects(class FReferenceCollector& collector);
     const FQRewardPackageData* FindEntry(int16 requestId) const { return const_cast<FQRewardPackageLoader*>(this)->FindEntry(requestId); }
 
     // The process-wide request counter: the id the next request takes, 0 after 32767.
