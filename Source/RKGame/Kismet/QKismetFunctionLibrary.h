@@ -218,6 +218,13 @@ public:
     // Whether the caller's world's dialogue manager runs a dialogue; false without one.
     static bool IsDialogueRunning(const UObject* caller);
     // ---- end of dialogue ----
+    // ---- quests (QKismetFunctionLibraryQuests.cpp) ----
+    // The target's quest item of the id changed; false with a warning naming the callee when the
+    // target has no quest state or no such item. SetQuestComplete returns the item's own answer.
+    static bool SetQuestActive(AQPlayerController* target, FName questItemId, bool isActive, const UObject* callee);
+    static bool SetQuestComplete(AQPlayerController* target, FName questItemId, bool isComplete, const UObject* callee);
+    static bool SetQuestInProcess(AQPlayerController* target, FName questItemId, bool isInProcess, const UObject* callee);
+    // ---- end of quests ----
     // ---- quest groups (QKismetFunctionLibraryQuestGroups.cpp) ----
     // Adds the player only to a group that exists (a warning otherwise); FQQuestGroup::AddPlayerToGroup.
     static bool AddPlayerToGroup(FName groupId, AQPlayerController* player, const UObject* callee);
