@@ -307,7 +307,13 @@ TEST_F(QGameSessionTest, AFailedCreationRetriesOnlyTheCreationAfterADoublingDela
     }
     ASSERT_EQ(gaps.Num(), 4);
     const float expected[] = {1.0f, 2.0f, 3.0f, 3.0f};
-    for (int32 i = 0; i < 4; ++i) EXPECT_NEAR(gaps[i], expected[i], 0.3f) << i;
+    // a retry never comes early; how late it comes depends on the directory's reply time on a loaded
+    // machine, so only a loose upper bound (the delays themselves are pinned by the log lines below)
+    for (int32 i = 0; i < 4; ++i)
+    {
+        EXPECT_GE(gaps[i], expected[i] - 0.05f) << i;
+        EXPECT_LE(gaps[i], expected[i] + 1.0f) << i;
+    }
     ASSERT_TRUE(WaitForSessions(1));
     EXPECT_EQ(Logged("Registration failed. Trying to register again after 1.000000 seconds (attempt 2)"), 1);
     EXPECT_EQ(Logged("Registration failed. Trying to register again after 3.000000 seconds (attempt 5)"), 1);

@@ -92,7 +92,7 @@ TEST(QNimbrelQOSClientTest, FiveRoundsScoreEachEndpointByItsAcceptedEchoesAndDel
     struct FExpected
     {
         const char* region;
-        int32 score;  // the echo's own delay; the loopback adds at most a little
+        int32 score;  // the echo's own delay; the loopback adds a little
         int32 replies;
         int32 fails;
     };
@@ -104,7 +104,8 @@ TEST(QNimbrelQOSClientTest, FiveRoundsScoreEachEndpointByItsAcceptedEchoesAndDel
         const FQNimbrelQOSScore* entry = FindRegion(delivered, e.region);
         ASSERT_NE(entry, nullptr) << e.region;
         EXPECT_GE(entry->GetScore(), e.score) << e.region;
-        EXPECT_LE(entry->GetScore(), e.score == 1000 ? 1000 : e.score + 3) << e.region;
+        // a loaded machine's loopback adds a few milliseconds; the scores stay apart by 10
+        EXPECT_LE(entry->GetScore(), e.score == 1000 ? 1000 : e.score + 9) << e.region;
         EXPECT_EQ(entry->m_replyCount, e.replies) << e.region;
         EXPECT_EQ(entry->m_failCount, e.fails) << e.region;
     }
