@@ -23,7 +23,11 @@
 #include "Statistics/Rewards/QRewardTier.h"
 #include "SaveGame/QQuestPersistentData.h"
 
+#include <functional>
+
 class AQHUD;
+class IQInterface_QuestItem;
+class UWorld;
 class AQPlayerController;
 class FQQuestAutoCompletionCondition;
 class UQQuestNodeItem;
@@ -236,6 +240,8 @@ private:
     void SetContributionToZero(FQQuestStateChangesTracker& r_changes, bool recordWhenUnchanged);
     bool IsOwnerReady() const;
     void DispatchToScriptActors(const FQQuestStateChanges& changes) const;
+    // Every actor of the node's relevant classes already in memory that listens to quest items.
+    void ForEachRelevantListener(UWorld* world, const std::function<void(IQInterface_QuestItem*)>& visit) const;
     void PlayQuestMusic(bool activatedNow, bool completedNow) const;
 
     TWeakObjectPtr<AQPlayerController> m_owner;

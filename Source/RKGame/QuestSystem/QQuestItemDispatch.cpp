@@ -145,6 +145,16 @@ void FQS_QuestItem::DispatchToScriptActors(const FQQuestStateChanges& changes) c
     UWorld* world = owner ? owner->GetWorld() : nullptr;
     if (!node || !world || node->RelevantBlueprints.IsEmpty()) return;
     const bool byLoad = changes.m_instigationType == EQQuestChangeInstigationType::ReplicationLoad || changes.m_instigationType == EQQuestChangeInstigationType::Load;
+    ForEachRelevantListener(world, [&](IQInterface_QuestItem* listener) {
+        listener->OnRelevantQuestChanged(m_questId, owner, IsActive(), IsCompleted(), IsInProcess(), changes.m_isActiveChanged, changes.m_isCompletedChanged,
+                                         changes.m_isInProcessChanged, byLoad);
+    });
+}
+
+void FQS_QuestItem::ForEachRelevantListener(UWorld* world, const std::function<void(IQInterface_QuestItem*)>& visit) const
+{
+    const UQQuestNodeItem* node = GetAssetNode();
+    if (!world || !node || node->RelevantBlueprints.IsEmpty()) return;
     TArray<AActor*> actors;
     world->GetAllActors(actors);
     for (const TAssetSubclassOf<AActor>& reference : node->RelevantBlueprints)
@@ -155,9 +165,7 @@ void FQS_QuestItem::DispatchToScriptActors(const FQQuestStateChanges& changes) c
         for (AActor* actor : actors)
         {
             if (!actor || !actor->IsA(cls)) continue;
-            if (IQInterface_QuestItem* listener = Cast<IQInterface_QuestItem>(actor))
-                listener->OnRelevantQuestChanged(m_questId, owner, IsActive(), IsCompleted(), IsInProcess(), changes.m_isActiveChanged, changes.m_isCompletedChanged,
-                                                 changes.m_isInProcessChanged, byLoad);
+            if (IQInterface_QuestItem* listener = Cast<IQInterface_QuestItem>(actor)) visit(listener);
         }
     }
 }

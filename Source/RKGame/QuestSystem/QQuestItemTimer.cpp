@@ -120,20 +120,5 @@ void FQS_QuestItem::OnTimerStarted(FQQuestStateChangesTracker& r_changes)
 void FQS_QuestItem::NotifyTimerExpired()
 {
     AQPlayerController* owner = GetOwner();
-    UWorld* world = owner ? owner->GetWorld() : nullptr;
-    const UQQuestNodeItem* node = GetAssetNode();
-    if (!world || !node) return;
-    TArray<AActor*> actors;
-    world->GetAllActors(actors);
-    for (const TAssetSubclassOf<AActor>& reference : node->RelevantBlueprints)
-    {
-        // only classes already in memory
-        UClass* cls = reference.Get();
-        if (!cls) continue;
-        for (AActor* actor : actors)
-        {
-            if (!actor || !actor->IsA(cls)) continue;
-            if (IQInterface_QuestItem* listener = Cast<IQInterface_QuestItem>(actor)) listener->OnQuestTimerExpired(m_questId);
-        }
-    }
+    ForEachRelevantListener(owner ? owner->GetWorld() : nullptr, [this](IQInterface_QuestItem* listener) { listener->OnQuestTimerExpired(m_questId); });
 }

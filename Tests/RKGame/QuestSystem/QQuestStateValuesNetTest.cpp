@@ -5,6 +5,7 @@
 // of the server, which refuses it; per-quest values outlive the quest's
 // flag changes; a reload of the player's quests clears its global values, and a leaving player's
 // values go with him.
+#include "CoreGame/QGameReplicationInfo.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "QuestSystem/QQuestCollection.h"
 #include "QuestSystem/QQuestStateValues.h"
