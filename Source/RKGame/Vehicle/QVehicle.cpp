@@ -86,6 +86,7 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Function("SetSimulated", &T::SetSimulated, FUNC_BlueprintCallable);
     c.Function("IsAtRest", &T::IsAtRest, FUNC_BlueprintCallable);
     c.Property("m_vehicleMovement", &T::m_vehicleMovement, CPF_EditConst | CPF_InstancedReference);
+    c.Property("m_engineAudioObject", &T::m_engineAudioObject, CPF_Transient | CPF_InstancedReference);
     c.Property("m_seatsRep", &T::m_seatsRep, CPF_Net | CPF_Transient).RepNotify("OnRep_Seats");
     c.Function("OnRep_Seats", &T::OnRep_Seats);
     DeclareSeatReflection(c);
