@@ -87,6 +87,7 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Function("IsAtRest", &T::IsAtRest, FUNC_BlueprintCallable);
     c.Property("m_vehicleMovement", &T::m_vehicleMovement, CPF_EditConst | CPF_InstancedReference);
     c.Property("m_engineAudioObject", &T::m_engineAudioObject, CPF_Transient | CPF_InstancedReference);
+    c.Property("m_wheelFXSpeedThreshold", &T::m_wheelFXSpeedThreshold, CPF_Edit);
     c.Property("m_seatsRep", &T::m_seatsRep, CPF_Net | CPF_Transient).RepNotify("OnRep_Seats");
     c.Function("OnRep_Seats", &T::OnRep_Seats);
     DeclareSeatReflection(c);
@@ -160,6 +161,7 @@ void AQVehicle::AllLeaveVehicle()
 void AQVehicle::Tick(float deltaSeconds)
 {
     Super::Tick(deltaSeconds);
+    if (m_simStateParams.m_currentSimulationState) UpdateWheelSurfaceEffects(deltaSeconds);
     const ENetMode mode = GetNetMode();
     if (mode == NM_Client && HasStateBit(QVSB_HasInterpolationTarget))
     {

@@ -359,6 +359,11 @@ public:
     UQAiPawnGrabComponent* m_pawnGrabComponent = nullptr;  // default subobject, replicated
     UQVehicleMovementComponent* m_vehicleMovement = nullptr;  // default subobject "MovementComp"
     UQVehicleEngineAudioObjectComponent* m_engineAudioObject = nullptr;  // transient, set by its registration
+    float m_wheelFXSpeedThreshold = 5.0f;  // wheel surface effects show above this speed
+    // The speed wheel effects compare with the threshold (signed: negative in reverse).
+    float GetWheelEffectSpeed() const;
+    // Each UQVehicleWheel checks its surface (while simulated).
+    void UpdateWheelSurfaceEffects(float deltaSeconds);
     TArray<FQVehicleWheelSteering> m_wheelSteering;  // filled by the vehicle's movement; empty until it has one
     UQHealthArmorComponent* m_health = nullptr;     // default subobject
     float m_maxHealth = 100.0f;
