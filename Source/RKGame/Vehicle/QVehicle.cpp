@@ -11,6 +11,7 @@
 #include "Pawn/Component/QHealthArmorComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
 #include "RKGameModule.h"
 #include "Vehicle/QVehicleMovementComponent.h"
 #include "Physics/CollisionQueryParams.h"
@@ -92,6 +93,7 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Function("OnRep_Seats", &T::OnRep_Seats);
     DeclareSeatReflection(c);
     DeclareControlsReflection(c);
+    DeclareEnteringReflection(c);
     DeclareUpgradeReflection(c);
     DeclareDamageReflection(c);
 }
@@ -103,6 +105,8 @@ void AQVehicle::PostInitializeComponents()
     // parked until someone drives it, handbrake held
     if (m_vehicleMovement) m_vehicleMovement->StopVehicle();
     SetStateBit(QVSB_HandbrakeHeld, true);
+    // a seated player's rebuilt mesh hears its seat again
+    m_meshSetupHandle = UQPlayerCharacterClassComponent::OnAnyClassMeshSet.AddUObject(this, &AQVehicle::OnSetupMeshCompleted);
     HandleChangedUpgrades();
     if (VehicleMesh) VehicleMesh->OnComponentBeginOverlap.AddUniqueDynamic(this, &AQVehicle::OnChassisBeginOverlap);
 }
@@ -141,6 +145,7 @@ void AQVehicle::ServerLeaveVehicle_Implementation(APawn* pawn)
 void AQVehicle::LeaveVehicle(APawn* pawn)
 {
     if (!IsInside(pawn)) return;
+    if (IsDriver(pawn)) ReleaseHornOnLeave();
     FreeSeat(pawn);
     ++m_leaveRequests;
 }
@@ -219,6 +224,7 @@ void AQVehicle::UpdateOccupantAnimation()
 void AQVehicle::EndPlay(EEndPlayReason::Type reason)
 {
     if (m_pawnGrabComponent) m_pawnGrabComponent->DetachAll();
+    UQPlayerCharacterClassComponent::OnAnyClassMeshSet.Remove(m_meshSetupHandle);
     if (VehicleMesh && VehicleMesh->OnComponentBeginOverlap.IsBound())
         VehicleMesh->OnComponentBeginOverlap.RemoveDynamic(this, &AQVehicle::OnChassisBeginOverlap);
     Super::EndPlay(reason);

@@ -20,10 +20,12 @@
 #include "Vehicle/QVehicleSeats.h"
 #include "Vehicle/QVehicleUpgradeData.h"
 
+class AQPawn;
 class AQPawnAI;
 class AQPawnPlayer;
 class AQPlayerController;
 class UCurveFloat;
+class UInputComponent;
 class UQAudioEvent;
 class UQDamageType;
 class UStaticMeshComponent;
@@ -209,10 +211,10 @@ public:
     void FreeSeat(const APawn* pawn);
     // The server's bare seat change for connected clients (seated false: the pawn left the seat).
     DECLARE_MULTICAST_RPC(MulticastSeatOccupant, Reliable, AQPawnPlayer*, pawn, EQVehicleSeat, seat, bool, seated)
-    // The server seats the pawn: a driver's player controller takes the vehicle, and each occupant's
-    // controls are restricted under "controlRestrictionsId_Vehicle". False, changing nothing, without a
-    // pawn, for a destroyed vehicle, a refused seat, a pawn in another vehicle, or a driver without a
-    // player controller. On a client nothing changes and the result is true.
+    // The server seats the pawn through the enter calls below, which seat it on every machine; the
+    // pawn's hands are holstered. False, changing nothing, without a pawn, for a destroyed vehicle, a
+    // refused seat, a pawn in another vehicle, or a driver without a player controller. On a client
+    // occupancy does not change: only the hands are holstered, and the result is true.
     bool EnterVehicle(AQPawnPlayer* pawn, EQVehicleSeat seat);
     // The first declared free seat of the group (authority only).
     bool EnterVehicleBySeatGroup(AQPawnPlayer* pawn, EQVehicleSeatGroup seatGroup);
@@ -220,6 +222,36 @@ public:
     static const FName ControlRestrictionsId;
     // A client that first sees the vehicle seats the occupants the server listed.
     void OnRep_Seats();
+    // ---- entering (QVehicleEntering.cpp) -----------------------------------------------------
+    // The seating of a driver and of a co-driver; they run on the server and on every client.
+    DECLARE_MULTICAST_RPC(ClientHandleDriverEnterVehicle, Reliable, AQPawnPlayer*, pawn, AController*, ctrl)
+    DECLARE_MULTICAST_RPC(ClientHandleCoDriverEnterVehicle, Reliable, AQPawnPlayer*, pawn, EQVehicleSeat, seat)
+    // The driver's client: false means the driver left (the controller reference goes).
+    DECLARE_CLIENT_RPC(ClientSetHasDriver, Reliable, bool, hasDriver)
+    void HandleDriverEnterVehicle(AQPawnPlayer* pawn, AController* ctrl);
+    void HandleCoDriverEnterVehicle(AQPawnPlayer* pawn, EQVehicleSeat seat);
+    // Binds "Vehicle_Exit" and "Vehicle_Exit_Alt" on the controller's input component to
+    // OnPlayerLeaveVehicle; Deactivate removes every binding of the two.
+    void DelayedActivateLeaveVehicleBindings(AQPlayerController* ctrl);
+    static void DeactivateLeaveVehicleBindings(AQPlayerController* ctrl);
+    // The exit input on the occupant's machine: asks the server to let the local player out.
+    void OnPlayerLeaveVehicle();
+    // The driver's machine: the horn lets go first, then the server is asked to let the driver out.
+    void OnDriverLeaveVehicle();
+    // A seated player's mesh was set up again: its animation hears the seat again, hidden unless the
+    // seat shows players.
+    void OnSetupMeshCompleted(class UQPlayerCharacterClassComponent* component, bool hasMeshChanged);
+    // Forces (or no longer forces) the full-body mesh of a player; the mesh is set up again on change.
+    static void SetForceFullBodyMesh(AQPawnPlayer* pawn, bool value);
+    void NotifyVehicleEvent(EQVehicleEvent vehicleEvent, EQVehicleSeat seat, AQPawnPlayer* pawn);
+    // Script events.
+    virtual void OnDriverEntered(AQPawn* newDriver) {}
+    virtual void OnCoDriverEntered(AQPawn* newCoDriver, EQVehicleSeat seat) {}
+    static void DeclareEnteringReflection(FClassBuilder& c);
+    EQVehicleType Type = QVT_Berserker;
+    bool m_isLocallyDriven = false;
+    bool m_driverWasAlwaysRelevant = false;
+    FDelegateHandle m_meshSetupHandle;
     // Registers with the game state on every machine (and leaves it when destroyed).
     void PostActorCreated() override;
     void Destroyed() override;
@@ -245,6 +277,8 @@ public:
     // The horn sounds here; a client also tells the server, which keeps its own time of the press.
     void OnHornKeyPressed();
     void OnHornKeyReleased();
+    // The driver leaves: a horn still held here, or held on the server for him, lets go.
+    void ReleaseHornOnLeave();
     void OnDPadUpKeyPressed();
     void OnDPadUpKeyReleased();
     void OnDPadDownKeyPressed();
@@ -265,6 +299,12 @@ public:
     virtual void StopDriving();
     // The handbrake a fresh driver starts with, released by the first drive input.
     void EngageEntryHandbrake();
+    // The possessing player's inputs (its input component must exist).
+    void SetupPlayerInputComponent(UInputComponent* input) override;
+    // The customisation screen of the player's HUD; false without a HUD (open: or while one is open).
+    bool OpenCustomizationMenu(AQPlayerController* player);
+    bool CloseCustomizationMenu(AQPlayerController* player);
+    bool IsCustomizationMenuOpen(AQPlayerController* player) const;
     // Only from the driver's connection while it drives; presses bounded by m_maxHornPressesPerSecond.
     DECLARE_SERVER_RPC(ServerOnHornPressed, Reliable, WithValidation)
     // The server measures the duration from its own time of the press; the client's value is only logged.
@@ -435,6 +475,13 @@ private:
     float WorldSeconds() const;
     FQRefillingBudget m_hornBudget;
     float m_serverHornPressTime = -1.0f;  // server: world time of the driver's press, below zero when none
+    bool m_hornHeld = false;              // this machine's horn key is down
+    // The seat's occupant becomes the pawn on this machine: the map, the pawn's vehicle reference, the
+    // attachment.
+    void AttachPawn(AQPawnPlayer* pawn, FQVehicleSeat& seat);
+    void OccupyDriverSeat(AQPawnPlayer* pawn);
+    // The exit binding now, or after m_leaveVehicleBindingDelay.
+    void ArmLeaveVehicleBindings(AQPlayerController* ctrl);
 
     // A group id this machine's class table lacks: one warning per id.
     void WarnUnknownUpgradeGroup(FName id, const char* where);
