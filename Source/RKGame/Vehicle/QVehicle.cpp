@@ -14,6 +14,7 @@
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "RKGameModule.h"
 #include "Vehicle/QVehicleMovementComponent.h"
+#include "Vehicle/QVehicleWheelsAudioObjectComponent.h"
 #include "Physics/CollisionQueryParams.h"
 #include "Physics/HitResult.h"
 #include "Physics/PhysScene.h"
@@ -88,6 +89,7 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Function("IsAtRest", &T::IsAtRest, FUNC_BlueprintCallable);
     c.Property("m_vehicleMovement", &T::m_vehicleMovement, CPF_EditConst | CPF_InstancedReference);
     c.Property("m_engineAudioObject", &T::m_engineAudioObject, CPF_Transient | CPF_InstancedReference);
+    c.Property("m_wheelsAudioObject", &T::m_wheelsAudioObject, CPF_Transient | CPF_InstancedReference);
     c.Property("m_wheelFXSpeedThreshold", &T::m_wheelFXSpeedThreshold, CPF_Edit);
     c.Property("m_seatsRep", &T::m_seatsRep, CPF_Net | CPF_Transient).RepNotify("OnRep_Seats");
     c.Function("OnRep_Seats", &T::OnRep_Seats);

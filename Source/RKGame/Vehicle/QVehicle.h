@@ -33,6 +33,7 @@ class UQAiPawnGrabComponent;
 class UQHealthArmorComponent;
 class UQVehicleMovementComponent;
 class UQVehicleEngineAudioObjectComponent;
+class UQVehicleWheelsAudioObjectComponent;
 class UMaterialInterface;
 struct FQVehicleMaterialVariation;
 class USkeletalMeshComponent;
@@ -399,6 +400,7 @@ public:
     UQAiPawnGrabComponent* m_pawnGrabComponent = nullptr;  // default subobject, replicated
     UQVehicleMovementComponent* m_vehicleMovement = nullptr;  // default subobject "MovementComp"
     UQVehicleEngineAudioObjectComponent* m_engineAudioObject = nullptr;  // transient, set by its registration
+    UQVehicleWheelsAudioObjectComponent* m_wheelsAudioObject = nullptr;  // transient, set by its registration
     float m_wheelFXSpeedThreshold = 5.0f;  // wheel surface effects show above this speed
     // The speed wheel effects compare with the threshold (signed: negative in reverse).
     float GetWheelEffectSpeed() const;
