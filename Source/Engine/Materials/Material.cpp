@@ -2,6 +2,7 @@
 
 #include "Content/AssetLoader.h"
 #include "Content/AssetPaths.h"
+#include "Materials/MaterialParameterCollection.h"
 
 IMPLEMENT_CLASS(UMaterial, "/Script/Engine", CLASS_None)
 
@@ -33,8 +34,38 @@ bool ReadColor(const FJsonValue& value, FLinearColor& out)
 }
 }
 
+void UMaterial::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("Expressions", &UMaterial::Expressions);
+}
+
 void UMaterial::LoadFromJson(const FJsonObject& json, const FString& context)
 {
+    const TArray<TSharedPtr<FJsonValue>>* nodes = nullptr;
+    if (json.TryGetArrayField("collectionParameters", nodes) && nodes)
+    {
+        for (const TSharedPtr<FJsonValue>& node : *nodes)
+        {
+            const TSharedPtr<FJsonObject>* fields = nullptr;
+            FString path, parameter;
+            if (!node || !node->TryGetObject(fields) || !fields || !*fields || !(*fields)->TryGetStringField("collection", path) ||
+                !(*fields)->TryGetStringField("parameterName", parameter))
+            {
+                UE_LOG(LogContent, Warning, "%s: a collection parameter needs \"collection\" and \"parameterName\"", *context);
+                continue;
+            }
+            auto* collection = Cast<UMaterialParameterCollection>(StaticLoadObject(nullptr, nullptr, *path));
+            if (!collection)
+            {
+                UE_LOG(LogContent, Warning, "%s: collection '%s' does not name a material parameter collection that loads", *context, *path);
+                continue;
+            }
+            auto* expression = NewObject<UMaterialExpressionCollectionParameter>(this, UMaterialExpressionCollectionParameter::StaticClass());
+            expression->Collection = collection;
+            expression->ParameterName = FName(*parameter);
+            Expressions.Add(expression);
+        }
+    }
     const TSharedPtr<FJsonObject>* table = nullptr;
     if (json.TryGetObjectField("scalarParameters", table) && table && *table)
     {

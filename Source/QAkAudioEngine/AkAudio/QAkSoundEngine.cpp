@@ -43,6 +43,7 @@ void FQAkSoundEngine::Term()
     TArray<AkPlayingID> ids;
     for (const auto& pair : m_playing) ids.Add(pair.Key);
     for (AkPlayingID id : ids) StopPlayingID(id);
+    m_markerListeners.Reset();
     m_gameObjects.Reset();
     m_banks.Reset();
     m_initialized = false;
@@ -134,6 +135,14 @@ AkPlayingID FQAkSoundEngine::PostEvent(const FString& eventName, AkGameObjectID 
     Record("PostEvent", eventName, gameObject, id, durationSeconds);
 
     const AkUniqueID eventId = GetIDFromString(eventName);
+    if ((flags & AK_Marker) && callback.IsBound())
+    {
+        FMarkerListener& listener = m_markerListeners.Add(id, FMarkerListener());
+        listener.EventId = eventId;
+        listener.GameObject = gameObject;
+        listener.Callback = callback;
+        listener.Cookie = cookie;
+    }
     if ((flags & AK_Duration) && callback.IsBound())
     {
         FQAkCallbackInfo info;
@@ -184,6 +193,7 @@ void FQAkSoundEngine::FinishPlaying(AkPlayingID id)
 
 void FQAkSoundEngine::StopPlayingID(AkPlayingID id, int32 transitionMs)
 {
+    m_markerListeners.Remove(id);
     FPlaying* found = m_playing.Find(id);
     if (!found) return;
     if (UWorld* world = found->World.Get()) world->GetTimerManager().ClearTimer(found->EndTimer);
@@ -197,6 +207,10 @@ void FQAkSoundEngine::StopAll(AkGameObjectID gameObject)
     for (const auto& pair : m_playing)
     {
         if (pair.Value.GameObject == gameObject) ids.Add(pair.Key);
+    }
+    for (const auto& pair : m_markerListeners)
+    {
+        if (pair.Value.GameObject == gameObject) ids.AddUnique(pair.Key);
     }
     for (AkPlayingID id : ids) StopPlayingID(id);
 }
@@ -343,4 +357,45 @@ const FQAkSoundEngineCall* FQAkSoundEngine::FindLastCall(const FString& kind, co
         if (m_calls[i].Kind == kind && (name.IsEmpty() || m_calls[i].Name == name)) return &m_calls[i];
     }
     return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// markers
+
+FQAkCallbackInfo FQAkSoundEngine::MakeMarkerInfo(const FMarkerListener& listener, AkPlayingID id, EAkCallbackType type, const FString& label)
+{
+    FQAkCallbackInfo info;
+    info.Type = type;
+    info.PlayingId = id;
+    info.EventId = listener.EventId;
+    info.GameObjectId = listener.GameObject;
+    info.Cookie = listener.Cookie;
+    info.MarkerLabel = label;
+    return info;
+}
+
+std::thread FQAkSoundEngine::SendMarkersFromOwnThread(AkPlayingID id, int32 count, const FString& label,
+                                                      std::function<void(int32 sent)> afterEach)
+{
+    const FMarkerListener* listener = m_markerListeners.Find(id);
+    if (!listener || count <= 0) return std::thread([] {});
+    Record("SendMarkers", label, listener->GameObject, id, static_cast<float>(count));
+    // the thread works on its own copies: the game thread may post and stop meanwhile
+    FMarkerListener copy = *listener;
+    return std::thread([copy, id, count, label, afterEach]() {
+        for (int32 sent = 1; sent <= count; ++sent)
+        {
+            copy.Callback.Execute(MakeMarkerInfo(copy, id, AK_Marker, label));
+            if (afterEach) afterEach(sent);
+        }
+    });
+}
+
+bool FQAkSoundEngine::SendMarkerCallback(AkPlayingID id, EAkCallbackType type, const FString& label)
+{
+    const FMarkerListener* listener = m_markerListeners.Find(id);
+    if (!listener) return false;
+    const FMarkerListener copy = *listener;
+    copy.Callback.Execute(MakeMarkerInfo(copy, id, type, label));
+    return true;
 }

@@ -14,7 +14,9 @@
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/TimerManager.h"
 
+#include <functional>
 #include <memory>
+#include <thread>
 
 class UWorld;
 
@@ -94,6 +96,19 @@ public:
     // Forgets playbacks waiting for their end on a world that is gone (its timers went with it).
     void RemovePlaybacksOfGoneWorlds();
 
+    // ---- markers -----------------------------------------------------------------------------
+    // A post asking for AK_Marker keeps its callback until the playback is stopped or its game
+    // object goes. The real engine sends markers from its own thread; so does this one: the returned
+    // thread sends count AK_Marker callbacks with label, calling afterEach (on that thread) after
+    // each one, and must be joined by the caller. Nothing is sent for a playback without a marker
+    // callback (the thread ends at once). The callback must outlive the thread.
+    std::thread SendMarkersFromOwnThread(AkPlayingID id, int32 count, const FString& label = FString(),
+                                         std::function<void(int32 sent)> afterEach = {});
+    // One callback of any type to the playback's marker callback, on the calling thread; false when
+    // the playback has none.
+    bool SendMarkerCallback(AkPlayingID id, EAkCallbackType type, const FString& label = FString());
+    bool HasMarkerCallback(AkPlayingID id) const { return m_markerListeners.Contains(id); }
+
     // ---- parameters, switches, triggers ----------------------------------------------------
     // gameObject AK_INVALID_GAME_OBJECT sets the global value.
     void SetRTPCValue(const FString& name, float value, AkGameObjectID gameObject = AK_INVALID_GAME_OBJECT);
@@ -136,6 +151,15 @@ private:
         bool bSequence = false;
     };
 
+    struct FMarkerListener
+    {
+        AkUniqueID EventId = 0;
+        AkGameObjectID GameObject = AK_INVALID_GAME_OBJECT;
+        FQAkEventCallback Callback;
+        UObject* Cookie = nullptr;
+    };
+    static FQAkCallbackInfo MakeMarkerInfo(const FMarkerListener& listener, AkPlayingID id, EAkCallbackType type, const FString& label);
+
     void Record(const char* kind, const FString& name, AkGameObjectID gameObject, AkPlayingID id = 0, float number = 0.0f,
                 const FString& value = FString());
     void FinishPlaying(AkPlayingID id);
@@ -145,6 +169,7 @@ private:
     TMap<AkBankID, EQAkBankState> m_banks;
     TMap<AkGameObjectID, FQAkGameObject> m_gameObjects;
     TMap<AkPlayingID, FPlaying> m_playing;
+    TMap<AkPlayingID, FMarkerListener> m_markerListeners;
     TMap<FString, float> m_globalRtpcs;
     TMap<FString, float> m_objectRtpcs;  // "<object>:<name>"
     AkPlayingID m_nextPlayingId = 1;

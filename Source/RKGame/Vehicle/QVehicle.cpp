@@ -14,6 +14,7 @@
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "RKGameModule.h"
 #include "Vehicle/QVehicleMovementComponent.h"
+#include "Vehicle/QVehicleWheelsAudioObjectComponent.h"
 #include "Physics/CollisionQueryParams.h"
 #include "Physics/HitResult.h"
 #include "Physics/PhysScene.h"
@@ -87,6 +88,9 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Function("SetSimulated", &T::SetSimulated, FUNC_BlueprintCallable);
     c.Function("IsAtRest", &T::IsAtRest, FUNC_BlueprintCallable);
     c.Property("m_vehicleMovement", &T::m_vehicleMovement, CPF_EditConst | CPF_InstancedReference);
+    c.Property("m_engineAudioObject", &T::m_engineAudioObject, CPF_Transient | CPF_InstancedReference);
+    c.Property("m_wheelsAudioObject", &T::m_wheelsAudioObject, CPF_Transient | CPF_InstancedReference);
+    c.Property("m_wheelFXSpeedThreshold", &T::m_wheelFXSpeedThreshold, CPF_Edit);
     c.Property("m_seatsRep", &T::m_seatsRep, CPF_Net | CPF_Transient).RepNotify("OnRep_Seats");
     c.Function("OnRep_Seats", &T::OnRep_Seats);
     DeclareSeatReflection(c);
@@ -171,6 +175,7 @@ void AQVehicle::AllLeaveVehicle()
 void AQVehicle::Tick(float deltaSeconds)
 {
     Super::Tick(deltaSeconds);
+    if (m_simStateParams.m_currentSimulationState) UpdateWheelSurfaceEffects(deltaSeconds);
     const ENetMode mode = GetNetMode();
     if (mode != NM_Client) UpdateDriveRecord();
     if (mode == NM_Client && HasStateBit(QVSB_HasInterpolationTarget))

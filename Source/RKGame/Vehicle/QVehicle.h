@@ -32,6 +32,10 @@ class UStaticMeshComponent;
 class UQAiPawnGrabComponent;
 class UQHealthArmorComponent;
 class UQVehicleMovementComponent;
+class UQVehicleEngineAudioObjectComponent;
+class UQVehicleWheelsAudioObjectComponent;
+class UMaterialInterface;
+struct FQVehicleMaterialVariation;
 class USkeletalMeshComponent;
 
 // One steering wheel as the vehicle's movement reports it: its configured lock (0: the wheel does not
@@ -363,8 +367,13 @@ public:
     void HandleChangedUpgrades();
     // The grab component's blocked locations become those of the mounted groups, slot by slot.
     void UpdateBlockedGrabLocations();
-    // Material variations of the mounted parts (come with the variations; nothing yet).
-    void UpdateMountedUpgradeMeshVariations() {}
+    // Loads the variations' materials that are not there yet, then applies them (at once when all are
+    // there; else once the load completes, if the vehicle still exists).
+    void UpdateMountedUpgradeMeshVariations();
+    // Every mounted group's variations, slot 0 to 3, on every upgrade mesh and then the chassis.
+    void UpdateMountedUpgradeMeshVariationsInternal();
+    // One variation's parameter on one material (a dynamic instance, or the collection it reads).
+    void ApplyMaterialVariation(const FQVehicleMaterialVariation& variation, UMaterialInterface* material, int32 slot);
     // Clients: the slots follow the server's list.
     void OnRep_MountedUpgradeIds();
     bool IsUpgradeGroupMounted(FName id) const;
@@ -390,6 +399,13 @@ public:
     USkeletalMeshComponent* VehicleMesh = nullptr;  // default subobject "VehicleMesh", the simulating chassis
     UQAiPawnGrabComponent* m_pawnGrabComponent = nullptr;  // default subobject, replicated
     UQVehicleMovementComponent* m_vehicleMovement = nullptr;  // default subobject "MovementComp"
+    UQVehicleEngineAudioObjectComponent* m_engineAudioObject = nullptr;  // transient, set by its registration
+    UQVehicleWheelsAudioObjectComponent* m_wheelsAudioObject = nullptr;  // transient, set by its registration
+    float m_wheelFXSpeedThreshold = 5.0f;  // wheel surface effects show above this speed
+    // The speed wheel effects compare with the threshold (signed: negative in reverse).
+    float GetWheelEffectSpeed() const;
+    // Each UQVehicleWheel checks its surface (while simulated).
+    void UpdateWheelSurfaceEffects(float deltaSeconds);
     TArray<FQVehicleWheelSteering> m_wheelSteering;  // filled by the vehicle's movement; empty until it has one
     UQHealthArmorComponent* m_health = nullptr;     // default subobject
     float m_maxHealth = 100.0f;

@@ -22,12 +22,14 @@ UBP_SampleVehicleFrontWheel::UBP_SampleVehicleFrontWheel(const FObjectInitialize
 {
     SteerAngle = 40.0f;
     bAffectedByHandbrake = false;
+    m_contactType = FName("VehicleWheel");
 }
 
 UBP_SampleVehicleRearWheel::UBP_SampleVehicleRearWheel(const FObjectInitializer& init) : Super(init)
 {
     SteerAngle = 0.0f;
     bAffectedByHandbrake = true;
+    m_contactType = FName("VehicleWheel");
 }
 
 UBP_SampleVehicleSportFrontWheel::UBP_SampleVehicleSportFrontWheel(const FObjectInitializer& init) : Super(init)

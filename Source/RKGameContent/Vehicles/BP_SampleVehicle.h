@@ -9,18 +9,19 @@
 
 #include "Interaction/QInterface_Interact.h"
 #include "Vehicle/QVehicle.h"
-#include "Vehicles/VehicleWheel.h"
+#include "Vehicle/QVehicleWheel.h"
 
-class UBP_SampleVehicleFrontWheel : public UVehicleWheel
+// The wheels show the level's wheel effects for the ground they roll on.
+class UBP_SampleVehicleFrontWheel : public UQVehicleWheel
 {
-    DECLARE_CLASS(UBP_SampleVehicleFrontWheel, UVehicleWheel)
+    DECLARE_CLASS(UBP_SampleVehicleFrontWheel, UQVehicleWheel)
 public:
     explicit UBP_SampleVehicleFrontWheel(const FObjectInitializer& init);
 };
 
-class UBP_SampleVehicleRearWheel : public UVehicleWheel
+class UBP_SampleVehicleRearWheel : public UQVehicleWheel
 {
-    DECLARE_CLASS(UBP_SampleVehicleRearWheel, UVehicleWheel)
+    DECLARE_CLASS(UBP_SampleVehicleRearWheel, UQVehicleWheel)
 public:
     explicit UBP_SampleVehicleRearWheel(const FObjectInitializer& init);
 };
