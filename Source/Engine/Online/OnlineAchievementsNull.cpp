@@ -1,5 +1,7 @@
 #include "Online/OnlineAchievementsNull.h"
 
+#include "Core/Platform/GameThreadTasks.h"
+
 namespace OnlineAchievementsNull
 {
 std::string Key(const FUniqueNetId& userId)
@@ -12,8 +14,14 @@ void FOnlineAchievementsNull::QueryAchievements(const FUniqueNetId& userId, cons
 {
     const std::string user = OnlineAchievementsNull::Key(userId);
     const auto written = m_written.find(user);
-    m_cached[user] = written != m_written.end() ? written->second : FProgressById();
-    onComplete.ExecuteIfBound(userId, true);
+    FProgressById answer = written != m_written.end() ? written->second : FProgressById();
+    std::weak_ptr<int> alive = m_alive;
+    // the caller's id need not outlive the call: the answer names the user by his text, as this service keeps him
+    FGameThreadTasks::Post([this, alive, user, answer = std::move(answer), onComplete]() mutable {
+        if (alive.expired()) return;
+        m_cached[user] = std::move(answer);
+        onComplete.ExecuteIfBound(FUniqueNetIdString(FString(user.c_str())), true);
+    });
 }
 
 bool FOnlineAchievementsNull::GetCachedAchievement(const FUniqueNetId& userId, const FString& achievementId, FOnlineAchievement& outAchievement) const

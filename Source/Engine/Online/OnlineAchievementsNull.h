@@ -1,11 +1,12 @@
 // FOnlineAchievementsNull: the placeholder service's achievements. It keeps what is written, per user
-// id, for the life of the process, and a query answers with what was written for that user (at once,
-// on the caller's thread).
+// id, for the life of the process. A query takes what was written for that user when it was asked
+// and answers at the next pump of the game thread's tasks, as a real service answers later.
 #pragma once
 
 #include "Online/OnlineAchievementsInterface.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 class FOnlineAchievementsNull : public IOnlineAchievements
@@ -21,5 +22,7 @@ public:
 private:
     using FProgressById = std::map<std::string, double>;
     std::map<std::string, FProgressById> m_written;  // by user id text
-    std::map<std::string, FProgressById> m_cached;   // the last query's answer, by user id text
+    std::map<std::string, FProgressById> m_cached;   // the last answered query's, by user id text
+    // pending answers hold this weakly: once the service is gone they do nothing
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

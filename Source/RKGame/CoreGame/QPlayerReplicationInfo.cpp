@@ -78,6 +78,7 @@ void AQPlayerReplicationInfo::DeclareReflection(FClassBuilder& c)
     c.Property("m_hostileState", &AQPlayerReplicationInfo::m_hostileState, CPF_Net | CPF_Transient);
     c.Property("m_playerState", &AQPlayerReplicationInfo::m_playerState, CPF_Net);
     c.Property("m_playerColorIndex", &AQPlayerReplicationInfo::m_playerColorIndex, CPF_Net);
+    c.Property("m_foundCollectibles", &AQPlayerReplicationInfo::m_foundCollectibles, CPF_Net | CPF_Transient);
     c.Function("OnRep_XP", &AQPlayerReplicationInfo::OnRep_XP);
     c.Function("OnRep_SerumPoints", &AQPlayerReplicationInfo::OnRep_SerumPoints);
     c.Function("OnRep_SerumSkillPoints", &AQPlayerReplicationInfo::OnRep_SerumSkillPoints);
@@ -120,6 +121,7 @@ void AQPlayerReplicationInfo::GetLifetimeReplicatedProps(TArray<FLifetimePropert
     DOREPLIFETIME(AQPlayerReplicationInfo, m_hostileState);
     DOREPLIFETIME(AQPlayerReplicationInfo, m_playerState);
     DOREPLIFETIME(AQPlayerReplicationInfo, m_playerColorIndex);
+    DOREPLIFETIME(AQPlayerReplicationInfo, m_foundCollectibles);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -184,6 +186,7 @@ void AQPlayerReplicationInfo::CopyProperties(APlayerState* playerState)
         other->m_previousTeamIndex = m_previousTeamIndex;
         other->m_hostileState = m_hostileState;
         other->m_playerState = m_playerState;
+        other->m_foundCollectibles = m_foundCollectibles;
         if (!other->m_owningController.IsValid() && m_owningController.IsValid()) other->ListenToCharacterProfile(m_owningController.Get());
     }
 }
@@ -207,6 +210,7 @@ void AQPlayerReplicationInfo::OverrideWith(APlayerState* playerState)
         m_previousTeamIndex = other->m_previousTeamIndex;
         m_hostileState = other->m_hostileState;
         m_playerState = other->m_playerState;
+        m_foundCollectibles = other->m_foundCollectibles;
         if (!m_owningController.IsValid() && other->m_owningController.IsValid()) ListenToCharacterProfile(other->m_owningController.Get());
     }
 }
@@ -251,6 +255,20 @@ void AQPlayerReplicationInfo::ListenToCharacterProfile(AQPlayerController* contr
     controller->m_characterPersistenceComp->OnCharacterProfileLoaded.AddUniqueDynamic(this, &AQPlayerReplicationInfo::HandleCharacterNewProfile);
 }
 
+bool AQPlayerReplicationInfo::HasFoundCollectible(FName collectibleId) const
+{
+    return !collectibleId.IsNone() && m_foundCollectibles.ContainsByPredicate([collectibleId](const FQCollectible& each) { return each.m_uniqueId == collectibleId; });
+}
+
+void AQPlayerReplicationInfo::AddFoundCollectible(FName collectibleId)
+{
+    if (!HasAuthority() || collectibleId.IsNone() || HasFoundCollectible(collectibleId)) return;
+    FQCollectible& found = m_foundCollectibles.Emplace_GetRef();
+    found.m_uniqueId = collectibleId;
+    // a player state sends once a second; a find is rare and the journals show it at once
+    ForceNetUpdate();
+}
+
 void AQPlayerReplicationInfo::HandleCharacterNewProfile(FQPlayerCharacterSaveData& newProfile)
 {
     m_selectedClassName = newProfile.m_selectedClassName;
@@ -261,6 +279,11 @@ void AQPlayerReplicationInfo::HandleCharacterNewProfile(FQPlayerCharacterSaveDat
     m_skillPointsTotal = newProfile.m_skillPointsTotal;
     m_classSkillsAdded.Reset(newProfile.m_classSkillsAdded.Num());
     for (const FName& skill : newProfile.m_classSkillsAdded) m_classSkillsAdded.Add(skill);
+    if (HasAuthority())
+    {
+        m_foundCollectibles.Reset();
+        for (const FName& id : newProfile.m_collectibles) AddFoundCollectible(id);
+    }
     if (newProfile.m_level != m_level)
     {
         if (AQPlayerController* controller = m_owningController.Get()) controller->RequestPawnDataReset();

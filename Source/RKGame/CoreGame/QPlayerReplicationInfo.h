@@ -13,6 +13,7 @@
 // no progression a client grants itself.
 #pragma once
 
+#include "Actor/QCollectible.h"
 #include "Core/Delegates/DelegateCombinations.h"
 #include "CoreTypes/QFastNameArray.h"
 #include "CoreGame/QPlayerCustomWayPoint.h"
@@ -140,6 +141,14 @@ public:
     void AddClassSkillName(FName skill);
     void RemoveClassSkillName(FName skill);
 
+    // ---- collectibles ----------------------------------------------------------------------
+    // The player's found collectibles as every machine sees them (the achievement component on his
+    // controller keeps the owner's list): the profile's on load, each new find appended on the server.
+    const TArray<FQCollectible>& GetFoundCollectibles() const { return m_foundCollectibles; }
+    bool HasFoundCollectible(FName collectibleId) const;
+    // Server: appends the id once.
+    void AddFoundCollectible(FName collectibleId);
+
     // ---- server calls ----------------------------------------------------------------------
     DECLARE_SERVER_RPC(UseSkillPointsServer, Reliable, WithValidation, int32, skillPoints)
     DECLARE_SERVER_RPC(ServerGiveSerumSkillPoints, Reliable, WithValidation, int32, serumSkillPoints)
@@ -200,6 +209,7 @@ protected:
     EQHostileState m_hostileState = QHS_Neutral;
     EQPlayerState m_playerState = EQPlayerState::QPS_Normal;
     int32 m_playerColorIndex = -1;
+    TArray<FQCollectible> m_foundCollectibles;  // replicated to everyone
     // set while GiveLevels raises the level, which fires OnPlayerLevelUp itself once the points are granted
     bool m_isGivingLevels = false;
 };

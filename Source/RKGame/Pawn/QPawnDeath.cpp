@@ -190,7 +190,8 @@ void AQPawn::OnDied_Rep_Implementation(AQPlayerController* killerController, AQP
     // an AI died: zombies count for its killer
     if (killerController && !victimController && achievements && (m_isZombie || WasTurnedIntoZombie() || IsTurningIntoZombie()))
     {
-        achievements->IncrementProgress(killerController, 0, NAME_WelcomeToParadise, 1, 3);
+        // a count of the player's whole career: his player profile keeps it from game to game
+        achievements->IncrementProgress(killerController, UQAchievementsSystem::ProgressSource_PlayerProfile, NAME_WelcomeToParadise, 1.0f, 3.0f);
     }
     if (!victimController) return;
     // the victim's own client hears of its death as the server did (its voice events listen there)

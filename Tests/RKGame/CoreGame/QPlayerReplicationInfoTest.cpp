@@ -8,6 +8,7 @@
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Pawn/QPawnPlayer.h"
+#include "RKGame/TestSupport/AchievementRowsScope.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
@@ -316,6 +317,7 @@ TEST_F(QPlayerReplicationInfoTest, LevelTenAndTheCapUnlockTheLevelAchievements)
     ServerGameState()->m_maximumLevel = 12;
     UQAchievementsSystem* achievements = ServerGameState()->GetAchievementSystem();
     ASSERT_NE(achievements, nullptr);
+    const FAchievementRowsScope rows(achievements, {"Hero", "SuperHero"});
     ServerState(0)->SetLevel(9);
     EXPECT_FALSE(achievements->IsAchievementUnlocked(ServerPlayer(0), FName("Hero")));
     ServerState(0)->SetLevel(10);

@@ -2,6 +2,7 @@
 // loopback network: what a craft costs (row, rarity and level curves, extra items), that it charges
 // everything or nothing, what salvage yields, the stack limits of ammunition and resources, and the
 // calls the server refuses (logged, nothing changed).
+#include "RKGame/TestSupport/AchievementRowsScope.h"
 #include "RKGame/Weapons/ModTestSupport.h"
 
 #include "CoreGame/QGameReplicationInfo.h"
@@ -868,6 +869,9 @@ TEST_F(QInventoryCraftingTest, ALegendaryWeaponOfLevelFiftyCraftedByThePlayerEar
     ASSERT_NE(own, nullptr);
     ASSERT_TRUE(own->IsLocalController());
     const FName bff("Bff");
+    const FAchievementRowsScope rows(achievements, {"Bff"});
+    const AQGameReplicationInfo* serverGameState = Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState());
+    const FAchievementRowsScope serverRows(serverGameState ? serverGameState->GetAchievementSystem() : nullptr, {"Bff"});
     // a mod crafted onto the weapon makes the weapon the crafted item
     for (const int32 level : {49, 50})
     {

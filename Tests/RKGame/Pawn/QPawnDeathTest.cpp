@@ -7,7 +7,11 @@
 #include "AI/Controllers/QAIController.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Pawn/Component/QHealthComponent.h"
+#include "Profile/QRKProfileManager.h"
+#include "RKGame/TestSupport/AchievementRowsScope.h"
+#include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
+#include "Statistics/LocalPersistentDataSystem/QLocalPersistentDataSystem.h"
 #include "Trait/QTrait_Death.h"
 #include "Vehicle/QVehicle.h"
 #include "Weapons/QWeapon.h"
@@ -407,6 +411,9 @@ TEST_F(QPawnDeathTest, KillingOneselfUnlocksWoopsOnThePlayersOwnMachineOnly)
     AQTestDamagePlayerPawn* victim = ServerPawn(0);
     AQPlayerController* victimController = ServerPlayer(0);
     TickFrames(3);
+    const FAchievementRowsScope rows[] = {{ClientGameState(0)->GetAchievementSystem(), {"Woops"}},
+                                          {ClientGameState(1)->GetAchievementSystem(), {"Woops"}},
+                                          {ServerGameState()->GetAchievementSystem(), {"Woops"}}};
     victim->TakeDamage(500.0f, PointHit(500.0f, FName("Spine"), UQTestBluntDamageType::StaticClass()), victimController, victim);
     ASSERT_TRUE(victim->IsDead());
     TickFrames(3);
@@ -428,6 +435,14 @@ TEST_F(QPawnDeathTest, ThreeZombieKillsUnlockWelcomeToParadiseForTheKiller)
     AQPlayerController* ownClient = Cast<AQPlayerController>(ClientController(0));
     ASSERT_NE(ownClient, nullptr);
     const FName achievement("WelcomeToParadise");
+    TickFrames(3);
+    const FAchievementRowsScope rows[] = {{ClientGameState(0)->GetAchievementSystem(), {"WelcomeToParadise"}},
+                                          {ServerGameState()->GetAchievementSystem(), {"WelcomeToParadise"}}};
+    // the player's machine counts in its player profile: the process's profiles, loaded
+    const FScopedGameEngine engine;
+    engine.Singleton()->GetProfileManager()->LoadProfileData();
+    ASSERT_TRUE(UQLocalPersistentDataSystem::HasStore(PersistentDatabase_PlayerProfile, ownClient));
+    UQLocalPersistentDataSystem::SetValue(PersistentDatabase_PlayerProfile, achievement, 0.0f, ownClient);
     for (int32 kill = 1; kill <= 3; ++kill)
     {
         SCOPED_TRACE(kill);
@@ -440,7 +455,8 @@ TEST_F(QPawnDeathTest, ThreeZombieKillsUnlockWelcomeToParadiseForTheKiller)
         TickFrames(3);
     }
     UQAchievementsSystem* achievements = ClientGameState(0)->GetAchievementSystem();
-    EXPECT_EQ(achievements->GetProgress(ownClient, achievement), 2);
+    EXPECT_EQ(UQLocalPersistentDataSystem::GetValue(PersistentDatabase_PlayerProfile, achievement, ownClient), 2.0f);
+    EXPECT_EQ(achievements->GetProgress(ownClient, achievement), 0.0f) << "not the map's count";
     EXPECT_FALSE(achievements->IsAchievementUnlocked(ownClient, achievement));
     AQTestDamagePawn* zombie = SpawnVictim();
     TickFrames(3);
@@ -450,7 +466,7 @@ TEST_F(QPawnDeathTest, ThreeZombieKillsUnlockWelcomeToParadiseForTheKiller)
     TickFrames(3);
     EXPECT_TRUE(achievements->IsAchievementUnlocked(ownClient, achievement));
     // the server's copy of the controller is not local
-    EXPECT_EQ(ServerGameState()->GetAchievementSystem()->GetProgress(ServerPlayer(0), achievement), 0);
+    EXPECT_FALSE(ServerGameState()->GetAchievementSystem()->IsAchievementUnlocked(ServerPlayer(0), achievement));
 }
 
 TEST_F(QPawnDeathTest, ARefusedDieStepIsNoDeath)

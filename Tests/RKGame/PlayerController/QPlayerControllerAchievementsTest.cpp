@@ -3,6 +3,7 @@
 // crafting quest item on every machine; with the name colour, the crafting ids and the quest item's
 // completion they rest on.
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
+#include "RKGame/TestSupport/AchievementRowsScope.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "RKGame/TestSupport/WeaponPowerTableScope.h"
 
@@ -199,6 +200,7 @@ TEST_F(QPlayerControllerAchievementsTest, ALocalPlayerEarnsBffOnlyForAnOrangeWea
     ASSERT_TRUE(local->IsLocalController());
     UQAchievementsSystem* achievements = ClientGameState(0) ? ClientGameState(0)->GetAchievementSystem() : nullptr;
     ASSERT_NE(achievements, nullptr);
+    const FAchievementRowsScope rows(achievements, {"Bff"});
     struct FCase
     {
         const char* m_name;

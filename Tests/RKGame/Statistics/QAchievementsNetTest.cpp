@@ -2,16 +2,21 @@
 // clients: per-player unlocks with their rewards, progress on the local player's machine, and the
 // collectibles a client reports from near a collectible actor.
 #include "Actor/QCollectibleActor.h"
+#include "Actor/QLevelScriptActor.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "CoreGame/QWorldSettings.h"
 #include "CoreUObject/Package.h"
+#include "Engine/GameInstance.h"
+#include "Engine/Level.h"
+#include "GameFramework/LocalPlayer.h"
 #include "GameFramework/PlayerState.h"
 #include "Online/OnlineAchievementsNull.h"
 #include "Online/OnlineSubsystem.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
+#include "Profile/QRKProfileManager.h"
 #include "RKGame/DataTables/RowFixtures.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
@@ -20,6 +25,7 @@
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
+#include "Statistics/LocalPersistentDataSystem/QLocalPersistentDataSystem.h"
 #include "Statistics/Rewards/QRewardPackageDataTableRow.h"
 #include "Statistics/Rewards/QRewardsSystem.h"
 
@@ -38,6 +44,18 @@ struct FGrant
     AQPlayerController* m_player;
     FName m_reasonId;
 };
+
+// The map's level script: records who unlocked what.
+class AQAchievementsTestLevelScript : public AQLevelScriptActor
+{
+    DECLARE_CLASS(AQAchievementsTestLevelScript, AQLevelScriptActor)
+
+public:
+    using Super::Super;
+    void OnAchievementUnlocked(AQPlayerController* player, FName id) override { m_heard.Add({player, id}); }
+    TArray<FGrant> m_heard;
+};
+IMPLEMENT_CLASS(AQAchievementsTestLevelScript, "/Script/RKGameTests", CLASS_None)
 }  // namespace QAchievementsNetTestDetail
 
 using namespace QAchievementsNetTestDetail;
@@ -74,6 +92,8 @@ protected:
             FActorSpawnParameters params;
             m_collectible = world.SpawnActor<AQCollectibleActor>(AQCollectibleActor::StaticClass(), FVector(3000.0f, 0.0f, 0.0f), FRotator::ZeroRotator, params);
             m_collectible->m_uniqueId = Note;
+            m_levelScript = world.SpawnActor<AQAchievementsTestLevelScript>(AQAchievementsTestLevelScript::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+            world.PersistentLevel->LevelScriptActor = m_levelScript;
         };
         m_unlockHandle = UQPlayerAchievementComponent::OnAchievementUnlockedAnyPlayer.AddLambda(
             [this](UQPlayerAchievementComponent* component, FName id) { m_marked.Add({component->GetQPlayerController(), id}); });
@@ -94,10 +114,13 @@ protected:
         const AQPlayerReplicationInfo* state = Cast<AQPlayerReplicationInfo>(player->PlayerState);
         return state ? state->GetXP() / PackageXp : -1;
     }
-    int32 Marks(AQPlayerController* player, FName id) const
+    int32 Marks(AQPlayerController* player, FName id) const { return CountOf(m_marked, player, id); }
+    // How often the map's level script heard of the player's unlock.
+    int32 Heard(AQPlayerController* player, FName id) const { return m_levelScript ? CountOf(m_levelScript->m_heard, player, id) : -1; }
+    static int32 CountOf(const TArray<FGrant>& list, AQPlayerController* player, FName id)
     {
         int32 count = 0;
-        for (const FGrant& mark : m_marked) count += mark.m_player == player && mark.m_reasonId == id;
+        for (const FGrant& mark : list) count += mark.m_player == player && mark.m_reasonId == id;
         return count;
     }
     // What the placeholder platform holds for the player (-1: nothing written).
@@ -125,6 +148,7 @@ protected:
     UQDataTable* m_rewards = nullptr;
     UQDataTable* m_collectibles = nullptr;
     AQCollectibleActor* m_collectible = nullptr;
+    AQAchievementsTestLevelScript* m_levelScript = nullptr;
     TArray<FGrant> m_marked;
     FDelegateHandle m_unlockHandle;
 };
@@ -143,6 +167,7 @@ TEST_F(QAchievementsNetTest, EachPlayerEarnsHisOwnUnlockRecordRewardAndPlatformW
     EXPECT_TRUE(UQAchievementsSystem::IsAchievementUnlocked(first, Rewarded));
     EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(second, Rewarded));
     EXPECT_EQ(Marks(first, Rewarded), 1);
+    EXPECT_EQ(Heard(first, Rewarded), 1) << "the level script is told";
     EXPECT_EQ(Grants(first), 1);
     EXPECT_EQ(Written(first, Rewarded), 100.0);
     EXPECT_EQ(Written(second, Rewarded), -1.0);
@@ -151,11 +176,13 @@ TEST_F(QAchievementsNetTest, EachPlayerEarnsHisOwnUnlockRecordRewardAndPlatformW
     EXPECT_TRUE(UQAchievementsSystem::UnlockAchievement(first, Rewarded));
     EXPECT_FALSE(UQAchievementsSystem::SetAchievementState(first, Rewarded, true));
     EXPECT_EQ(Marks(first, Rewarded), 1);
+    EXPECT_EQ(Heard(first, Rewarded), 1);
     EXPECT_EQ(Grants(first), 1);
 
     // the second player on the same server gets his own
     EXPECT_TRUE(UQAchievementsSystem::UnlockAchievement(second, Rewarded));
     EXPECT_EQ(Marks(second, Rewarded), 1);
+    EXPECT_EQ(Heard(second, Rewarded), 1);
     EXPECT_EQ(Grants(second), 1);
     EXPECT_EQ(Written(second, Rewarded), 100.0);
 
@@ -228,7 +255,25 @@ TEST_F(QAchievementsNetTest, MapProgressCountsOnTheLocalPlayersMachineOnly)
     ASSERT_NE(local, nullptr);
     UQAchievementsSystem* clientSystem = UQAchievementsSystem::GetInstance(local);
     ASSERT_NE(clientSystem, nullptr);
-    const FName id("Walker");  // the client's map table stays its own; this id is the map's code's
+    // the test's table is no asset the client can load: its map has no table, records nothing and says so once
+    ASSERT_FALSE(clientSystem->GetSetting().HasTable());
+    {
+        FLogCapture log;
+        for (int32 call = 0; call < 3; ++call)
+        {
+            EXPECT_FALSE(UQAchievementsSystem::UnlockAchievement(local, Plain));
+            UQAchievementsSystem::IncrementProgress(local, UQAchievementsSystem::ProgressSource_Map, Plain, 1.0f, 1.0f);
+            EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(local, Plain));
+        }
+        EXPECT_EQ(log.Count("this map has no achievements table", "LogQAchievements", ELogVerbosity::Warning), 1);
+        EXPECT_FALSE(log.Contains("Unknown achievement", "LogQAchievements"));
+    }
+    // stands in for the client loading the map's table asset
+    FQAchievementData setting;
+    setting.m_achievementsDataTable = m_achievements;
+    clientSystem->Initialize(setting);
+    clientSystem->ResetProgress(local, UQAchievementsSystem::ProgressSource_Map, Plain);
+    const FName id = Plain;
     for (int32 call = 1; call <= 3; ++call)
     {
         SCOPED_TRACE(call);
@@ -241,7 +286,7 @@ TEST_F(QAchievementsNetTest, MapProgressCountsOnTheLocalPlayersMachineOnly)
     UQAchievementsSystem::ResetProgress(local, UQAchievementsSystem::ProgressSource_Map, id);
     EXPECT_EQ(clientSystem->GetProgress(local, id), 3.0f);
 
-    const FName other("Sprinter");
+    const FName other = Rewarded;
     UQAchievementsSystem::IncrementProgress(local, UQAchievementsSystem::ProgressSource_Map, other, 2.0f, 3.0f);
     UQAchievementsSystem::ResetProgress(local, UQAchievementsSystem::ProgressSource_Map, other);
     EXPECT_EQ(clientSystem->GetProgress(local, other), 0.0f);
@@ -251,6 +296,50 @@ TEST_F(QAchievementsNetTest, MapProgressCountsOnTheLocalPlayersMachineOnly)
     UQAchievementsSystem::IncrementProgress(server, UQAchievementsSystem::ProgressSource_Map, Plain, 5.0f, 1.0f);
     EXPECT_EQ(ServerGameState()->GetAchievementSystem()->GetProgress(server, Plain), 0.0f);
     EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(server, Plain));
+}
+
+TEST_F(QAchievementsNetTest, ProfileProgressCountsInTheLocalStoresAndAResetClearsItUnlessUnlocked)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQPlayerController* local = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(local, nullptr);
+    UQAchievementsSystem* clientSystem = UQAchievementsSystem::GetInstance(local);
+    ASSERT_NE(clientSystem, nullptr);
+    // stands in for the client loading the map's table asset
+    FQAchievementData setting;
+    setting.m_achievementsDataTable = m_achievements;
+    clientSystem->Initialize(setting);
+    // the player's machine keeps these in the process's profiles
+    m_engine.Singleton()->GetProfileManager()->LoadProfileData();
+    struct FCase
+    {
+        int32 m_source;
+        EPersistentDatabase m_db;
+        FName m_id;
+    };
+    const FCase cases[] = {{UQAchievementsSystem::ProgressSource_CharacterProfile, PersistentDatabase_CharacterProfile, Plain},
+                           {UQAchievementsSystem::ProgressSource_PlayerProfile, PersistentDatabase_PlayerProfile, Rewarded}};
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_source);
+        ASSERT_TRUE(UQLocalPersistentDataSystem::HasStore(c.m_db, local));
+        UQLocalPersistentDataSystem::SetValue(c.m_db, c.m_id, 0.0f, local);
+        const auto stored = [&] { return UQLocalPersistentDataSystem::GetValue(c.m_db, c.m_id, local); };
+        UQAchievementsSystem::IncrementProgress(local, c.m_source, c.m_id, 1.0f, 2.0f);
+        EXPECT_EQ(stored(), 1.0f);
+        UQAchievementsSystem::ResetProgress(local, c.m_source, c.m_id);
+        EXPECT_EQ(stored(), 0.0f);
+        UQAchievementsSystem::IncrementProgress(local, c.m_source, c.m_id, 1.0f, 2.0f);
+        EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(local, c.m_id));
+        UQAchievementsSystem::IncrementProgress(local, c.m_source, c.m_id, 1.0f, 2.0f);
+        EXPECT_TRUE(UQAchievementsSystem::IsAchievementUnlocked(local, c.m_id)) << "the threshold reached";
+        // unlocked: the count stays where it was
+        UQAchievementsSystem::ResetProgress(local, c.m_source, c.m_id);
+        UQAchievementsSystem::IncrementProgress(local, c.m_source, c.m_id, 1.0f, 2.0f);
+        EXPECT_EQ(stored(), 2.0f);
+        EXPECT_EQ(clientSystem->GetProgress(local, c.m_id), 0.0f) << "the map's own count is another";
+    }
 }
 
 TEST_F(QAchievementsNetTest, AClientsCollectibleCountsOnlyNearItsActorAndOnce)
@@ -279,10 +368,13 @@ TEST_F(QAchievementsNetTest, AClientsCollectibleCountsOnlyNearItsActorAndOnce)
     EXPECT_TRUE(log.Contains("which the collectibles table does not have", "LogQAchievements"));
     EXPECT_EQ(state->GetXP(), xpBefore);
 
-    // client 0 comes within reach: a stand-in for his walk, the server's collectible is placed next
-    // to where the server has his pawn; the report stands in for the actor's overlap script
+    // client 0 comes within reach: a stand-in for his walk, the server's collectible is placed near
+    // where the server has his pawn, outside its trigger, so the client's report (a level script's
+    // call on his machine) is what counts
     AdvanceSeconds(2.0f);
-    m_collectible->SetActorLocation(pawn->GetActorLocation() + FVector(100.0f, 0.0f, 0.0f));
+    m_collectible->SetActorLocation(pawn->GetActorLocation() + FVector(300.0f, 0.0f, 0.0f));
+    TickFrames(2);
+    ASSERT_FALSE(server->m_achievementsComponent->IsCollectibleUnlockedById(Note)) << "the trigger does not reach him";
     EXPECT_TRUE(remote->m_achievementsComponent->UnlockCollectibleById(Note));
     TickFrames(5);
     ASSERT_TRUE(server->m_achievementsComponent->IsCollectibleUnlockedById(Note))
@@ -343,9 +435,65 @@ TEST_F(QAchievementsNetTest, ADemoRunHasNoAchievements)
     EXPECT_FALSE(server->m_achievementsComponent->MarkAchievementUnlocked(Rewarded));
     UQAchievementsSystem::IncrementProgress(local, UQAchievementsSystem::ProgressSource_Map, Plain, 5.0f, 1.0f);
     EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(local, Plain));
+    // the player profile's count still grows on the player's machine; it unlocks nothing
+    m_engine.Singleton()->GetProfileManager()->LoadProfileData();
+    ASSERT_TRUE(UQLocalPersistentDataSystem::HasStore(PersistentDatabase_PlayerProfile, local));
+    const FName counted("DemoWalks");
+    const float before = UQLocalPersistentDataSystem::GetValue(PersistentDatabase_PlayerProfile, counted, local);
+    for (int32 call = 0; call < 2; ++call)
+        UQAchievementsSystem::IncrementProgress(local, UQAchievementsSystem::ProgressSource_PlayerProfile, counted, 1.0f, 1.0f);
+    EXPECT_EQ(UQLocalPersistentDataSystem::GetValue(PersistentDatabase_PlayerProfile, counted, local), before + 2.0f);
+    EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(local, counted));
     EXPECT_TRUE(m_marked.IsEmpty());
     EXPECT_EQ(Grants(server), 0);
     EXPECT_FALSE(log.Contains("UQAchievementsSystem::", "LogQAchievements", ELogVerbosity::Warning)) << "a demo is quiet";
+}
+
+TEST_F(QAchievementsNetTest, ThePlatformAnswersTheLocalPlayersQueryLaterAndOnlyFullProgressCounts)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQPlayerController* local = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(local, nullptr);
+    // stands in for the client process: its game instance, and its controller gets the machine's local player
+    UGameInstance* game = NewObject<UGameInstance>(GetTransientPackage());
+    ClientWorld(0)->OwningGameInstance = game;
+    ULocalPlayer* machine = NewObject<ULocalPlayer>(game);
+    local->SetPlayer(machine);
+    game->AddLocalPlayer(machine);
+    ASSERT_TRUE(local->PlayerState && local->PlayerState->UniqueId.IsValid());
+    UQAchievementsSystem* clientSystem = UQAchievementsSystem::GetInstance(local);
+    ASSERT_NE(clientSystem, nullptr);
+
+    // what an earlier game wrote on the platform for this player: one whole, one half done
+    IOnlineAchievementsPtr platform = IOnlineSubsystem::Get()->GetAchievementsInterface();
+    ASSERT_TRUE(platform.IsValid());
+    FOnlineAchievementsWrite earlier;
+    earlier.SetFloatStat(Rewarded, 100.0f);
+    earlier.SetFloatStat(Plain, 50.0f);
+    platform->WriteAchievements(*local->PlayerState->UniqueId.GetUniqueNetId(), earlier);
+
+    // stands in for the client loading the map's table asset; the start asks the platform
+    FQAchievementData setting;
+    setting.m_achievementsDataTable = m_achievements;
+    clientSystem->Initialize(setting);
+    EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(local, Rewarded)) << "the platform answers later";
+    EXPECT_FALSE(clientSystem->FindAchievement(Rewarded)->m_unlocked);
+    TickFrames(1);
+    EXPECT_TRUE(UQAchievementsSystem::IsAchievementUnlocked(local, Rewarded));
+    EXPECT_TRUE(clientSystem->FindAchievement(Rewarded)->m_unlocked) << "the record mirrors the local player's platform";
+    EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(local, Plain));
+    EXPECT_FALSE(clientSystem->FindAchievement(Plain)->m_unlocked);
+    EXPECT_TRUE(m_marked.IsEmpty()) << "no unlock reactions for what the platform knew";
+
+    // a later answer below 100 clears it again
+    FOnlineAchievementsWrite lowered;
+    lowered.SetFloatStat(Rewarded, 20.0f);
+    platform->WriteAchievements(*local->PlayerState->UniqueId.GetUniqueNetId(), lowered);
+    clientSystem->QueryAchievements(local);
+    TickFrames(1);
+    EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(local, Rewarded));
+    ClientWorld(0)->OwningGameInstance = nullptr;
 }
 
 TEST_F(QAchievementsNetTest, ChallengeProgressOnlyRisesReachesTheSaveDataAndIsAlwaysAnnounced)

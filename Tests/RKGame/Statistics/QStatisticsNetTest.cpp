@@ -18,6 +18,7 @@
 #include "QuestSystem/QQuestItem.h"
 #include "QuestSystem/QQuestStateChanges.h"
 #include "RKGame/Statistics/QStatisticsTestSupport.h"
+#include "RKGame/TestSupport/AchievementRowsScope.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
@@ -224,6 +225,7 @@ TEST_F(QStatisticsNetTest, TenBeheadingsWithinTenSecondsUnlockCommandoOnlyForALo
     // the game engine of these tests starts as a demo, which has no achievements
     ServerGameState()->SetDemoType("nodemo");
     TickFrames(3);
+    const FAchievementRowsScope rows[] = {{clientAchievements, {"Commando"}}, {serverAchievements, {"Commando"}}};
 
     // the player's own machine: the tenth within 10 s makes the count 10
     for (int32 i = 0; i < 9; ++i)

@@ -7,6 +7,7 @@
 #include "Engine/Level.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "PlayerController/QPlayerController.h"
+#include "RKGame/TestSupport/AchievementRowsScope.h"
 #include "RKGame/TestSupport/AlignedAttackTestSupport.h"
 #include "RPG/QFeatsComponent.h"
 #include "TestUtilities/TestGeometry.h"
@@ -359,6 +360,7 @@ TEST_F(QAlignedMeleeAttackTest, AStartedTakedownEndsTheFallAndEarnsTheLocalPlaye
     AQAlignedAttackTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
     AQPlayerController* controller = Control(attacker, FRotator(-85.0f, 0.0f, 0.0f));
     controller->SetAsLocalPlayerController();
+    const FAchievementRowsScope rows(UQAchievementsSystem::GetInstance(controller), {"NiceLanding"});
     UQTestAirTakedown* takedown = NewAttack<UQTestAirTakedown>();
     ASSERT_EQ(Find(takedown, attacker), victim);
     FLogCapture log;

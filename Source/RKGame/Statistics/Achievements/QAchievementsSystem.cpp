@@ -76,6 +76,7 @@ void UQAchievementsSystem::Initialize(const FQAchievementData& setting)
 {
     m_setting = setting;
     ++m_initializeCount;
+    m_reportedMissingTable = false;
     m_achievements.Empty();
     UQDataTable* table = setting.m_achievementsDataTable;
     UE_LOG(LogQAchievements, Display, "UQAchievementsSystem::Initialize: %d achievements from %s", table ? table->GetNumRows() : 0,
@@ -185,14 +186,27 @@ bool UQAchievementsSystem::IsAchievementUnlocked(const AQPlayerController* playe
         UE_LOG(LogQAchievements, Warning, "UQAchievementsSystem::IsAchievementUnlocked. Missing achievement id.");
         return false;
     }
-    const UQAchievementsSystem* system = GetInstance(player);
-    // a map without an achievements table still keeps what its code unlocks, without rewards
-    if (!system || (system->m_setting.HasTable() && !system->FindAchievement(id)))
+    UQAchievementsSystem* system = GetInstance(player);
+    if (system && !system->m_setting.HasTable())
+    {
+        system->NoteMissingTable(id);
+        return false;
+    }
+    if (!system || !system->FindAchievement(id))
     {
         UE_LOG(LogQAchievements, Warning, "UQAchievementsSystem::IsAchievementUnlocked. Unknown achievement: %s", *id.ToString());
         return false;
     }
     return system->IsUnlockedFor(player, id);
+}
+
+void UQAchievementsSystem::NoteMissingTable(FName id)
+{
+    // gameplay code asks on every kill and pick-up: one line per map says it all
+    if (m_reportedMissingTable) return;
+    m_reportedMissingTable = true;
+    UE_LOG(LogQAchievements, Warning, "UQAchievementsSystem: this map has no achievements table; %s and every other achievement stay locked here.",
+           *id.ToString());
 }
 
 bool UQAchievementsSystem::UnlockAchievement(AQPlayerController* player, FName id)
@@ -241,15 +255,19 @@ bool UQAchievementsSystem::SetAchievementState(AQPlayerController* player, FName
         return false;
     }
     UQAchievementsSystem* system = GetInstance(player);
+    if (system && !system->m_setting.HasTable())
+    {
+        system->NoteMissingTable(id);
+        return false;
+    }
     const FQAchievementInfo* found = system ? system->FindAchievement(id) : nullptr;
-    if (!system || (!found && system->m_setting.HasTable()))
+    if (!found)
     {
         UE_LOG(LogQAchievements, Warning, "UQAchievementsSystem::SetAchievementState. Unknown achievement: %s", *id.ToString());
         return false;
     }
-    FQAchievementInfo adHoc;
-    adHoc.m_id = id;
-    const FQAchievementInfo record = found ? *found : adHoc;
+    // a copy: the reactions below may run scripts that rebuild the records
+    const FQAchievementInfo record = *found;
     if (system->IsUnlockedFor(player, id) == unlocked)
     {
         UE_LOG(LogQAchievements, Verbose, "UQAchievementsSystem::SetAchievementState. Achievement already in target state. Ignoring call. %s", *id.ToString());

@@ -2,7 +2,8 @@
 // lives on the game state, which initialises it on the server and, after replication, on clients.
 // Each player's unlocks are his own: on a shared server the second player to earn an achievement gets
 // his record and reward too. A record's own flag only mirrors the local player's platform state.
-// Runs without a demo type only.
+// Only ids of the table exist: a map without a table records no achievement at all. Runs without a
+// demo type only.
 #pragma once
 
 #include "Engine/ActorComponent.h"
@@ -86,9 +87,12 @@ private:
     void SetUnlockedFor(AQPlayerController* player, FName id, bool unlocked);
     float& ProgressEntry(AQPlayerController* player, FName id);
     void OnAchievementUnlocked(const FQAchievementInfo& record, AQPlayerController* player);
+    // A map without an achievements table records nothing; the first call says so once.
+    void NoteMissingTable(FName id);
 
     FQAchievementData m_setting;
     int32 m_initializeCount = 0;
+    bool m_reportedMissingTable = false;
     TArray<FQAchievementInfo> m_achievements;
     TArray<FUnlocked> m_unlocked;
     TArray<FProgress> m_progress;

@@ -3,6 +3,7 @@
 #include "Actor/QCollectibleActor.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
+#include "CoreGame/QPlayerReplicationInfo.h"
 #include "CoreGame/QWorldSettings.h"
 #include "DataTables/QCollectiblesDataTableRow.h"
 #include "Engine/World.h"
@@ -42,7 +43,7 @@ UQPlayerAchievementComponent::UQPlayerAchievementComponent(const FObjectInitiali
 
 void UQPlayerAchievementComponent::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_collectibles", &UQPlayerAchievementComponent::m_collectibles, CPF_Net | CPF_SaveGame);
+    c.Property("m_collectibles", &UQPlayerAchievementComponent::m_collectibles, CPF_Net | CPF_SaveGame).RepNotify("OnRep_Collectibles");
     c.Property("m_challenges", &UQPlayerAchievementComponent::m_challenges, CPF_Net).RepNotify("OnRep_Challenges");
     c.Property("m_maxCollectibleReach", &UQPlayerAchievementComponent::m_maxCollectibleReach, CPF_Config);
     c.Property("m_maxCollectibleCallsPerSecond", &UQPlayerAchievementComponent::m_maxCollectibleCallsPerSecond, CPF_Config);
@@ -57,6 +58,7 @@ void UQPlayerAchievementComponent::DeclareReflection(FClassBuilder& c)
     c.Function("OnCollectibleUnlocked", &UQPlayerAchievementComponent::OnCollectibleUnlocked, FUNC_BlueprintEvent | FUNC_BlueprintAuthorityOnly);
     c.Function("OnCharacterProfileLoaded", &UQPlayerAchievementComponent::OnCharacterProfileLoaded);
     c.Function("OnRep_Challenges", &UQPlayerAchievementComponent::OnRep_Challenges);
+    c.Function("OnRep_Collectibles", &UQPlayerAchievementComponent::OnRep_Collectibles);
 }
 
 void UQPlayerAchievementComponent::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
@@ -200,6 +202,8 @@ bool UQPlayerAchievementComponent::UnlockCollectible(const FQCollectible& collec
         return true;
     }
     m_collectibles.Add(collectible);
+    // everyone else sees the player's finds on his player state
+    if (AQPlayerReplicationInfo* state = Cast<AQPlayerReplicationInfo>(controller->PlayerState)) state->AddFoundCollectible(id);
 
     const FQCollectiblesDataTableRow* row = collectible.FindRow(this);
     if (AQPawnPlayer* pawn = controller->GetQPawnPlayer())
@@ -285,6 +289,22 @@ void UQPlayerAchievementComponent::ServerAddCollectible_Implementation(FName col
         return;
     }
     UnlockCollectibleById(collectibleId);
+}
+
+void UQPlayerAchievementComponent::OnRep_Collectibles()
+{
+    // the owner's machine keeps the profile the next join brings: the server's finds go into it
+    AQPlayerController* controller = GetQPlayerController();
+    if (!controller || !controller->IsProfileInitialized()) return;
+    const TArray<FName>& saved = controller->GetCharacterProfileData(false).m_collectibles;
+    bool bMissing = false;
+    for (const FQCollectible& collectible : m_collectibles) bMissing = bMissing || (!collectible.m_uniqueId.IsNone() && !saved.Contains(collectible.m_uniqueId));
+    if (!bMissing) return;
+    TArray<FName>& saveData = controller->GetCharacterProfileData(true).m_collectibles;
+    for (const FQCollectible& collectible : m_collectibles)
+    {
+        if (!collectible.m_uniqueId.IsNone() && !saveData.Contains(collectible.m_uniqueId)) saveData.Add(collectible.m_uniqueId);
+    }
 }
 
 const AActor* UQPlayerAchievementComponent::FindCollectibleActorInReach(FName collectibleId, const FVector& location) const

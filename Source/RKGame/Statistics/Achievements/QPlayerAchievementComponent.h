@@ -1,6 +1,7 @@
 // UQPlayerAchievementComponent: a player controller's achievements, collectibles and challenge
 // progress. The server decides all of it; the found collectibles and the challenge progress replicate
-// to every client and follow the character's save data. A client that finds a collectible asks the
+// to the owner and follow the character's save data, and the player state carries the found
+// collectibles to every other machine. A client that finds a collectible asks the
 // server, which believes it only near a collectible of that id in its own world.
 #pragma once
 
@@ -58,6 +59,8 @@ public:
     // A client found the collectible: taken only while his pawn is within m_maxCollectibleReach of a
     // collectible actor of that id, at most m_maxCollectibleCallsPerSecond on average.
     DECLARE_SERVER_RPC(ServerAddCollectible, Reliable, WithValidation, FName, collectibleId)
+    // The owner's client: ids the server recorded join the character save data there (and are saved).
+    void OnRep_Collectibles();
 
     // ---- profile ----
     void OnCharacterProfileLoaded(FQPlayerCharacterSaveData& newProfile);
@@ -87,7 +90,7 @@ protected:
     // tells the listeners.
     void StoreChallengeProgress(FName challengeId);
 
-    TArray<FQCollectible> m_collectibles;  // replicated; in the order found
+    TArray<FQCollectible> m_collectibles;  // replicated to the owner (OnRep_Collectibles); in the order found
     TArray<FQChallenge> m_challenges;      // replicated (OnRep_Challenges)
 
 private:
