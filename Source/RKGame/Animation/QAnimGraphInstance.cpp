@@ -184,6 +184,7 @@ void UQAnimGraphInstance::DeclareReflection(FClassBuilder& c)
         c.ScriptEvent(event);
     }
     c.ScriptEvent("OnEvaluateTurnAnimation");
+    c.ScriptEvent("OnVehicleEvent");
     c.ScriptEvent("OnRunToCoverStateChanged");
     c.ScriptEvent("OnCarryObjectThrown");
     c.ScriptEvent("OnRepairStateChanged");

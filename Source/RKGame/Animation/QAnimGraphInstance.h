@@ -15,6 +15,7 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/QAnimGraphTypes.h"
 #include "CoreUObject/WeakObjectPtr.h"
+#include "CoreTypes/QVehicleTypes.h"
 
 class AQEquippableActor;
 class AQPawn;
@@ -165,6 +166,14 @@ public:
     virtual void OnPlayReload(QE_ReloadState state, uint8 inSlot) {}
     virtual void OnStopReload(QE_ReloadState state, uint8 inSlot) {}
     virtual void OnPlayThrow(bool isQuickThrow) {}
+    // The vehicle the pawn takes or leaves a seat of (the animation blueprint's); the last one is kept.
+    virtual void OnVehicleEvent(EQVehicleEvent vehicleEvent, EQVehicleSeat seat, EQVehicleType vehicle)
+    {
+        m_lastVehicleEvent = vehicleEvent;
+        m_lastVehicleEventSeat = seat;
+    }
+    EQVehicleEvent m_lastVehicleEvent = QVE_MAX;
+    EQVehicleSeat m_lastVehicleEventSeat = QVS_MAX;
     virtual void OnPlayKick() {}
     virtual void OnPlayMelee(const FQS_MeleeStartingData& meleeData) {}
     // A melee swing of the pawn hit something; attackAlpha: how far the swing had got (0..1).

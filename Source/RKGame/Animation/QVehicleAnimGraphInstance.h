@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Animation/AnimInstance.h"
+#include "CoreTypes/QVehicleTypes.h"
 
 class UQVehicleAnimGraphInstance : public UAnimInstance
 {
@@ -14,4 +15,13 @@ public:
 
     float m_vehicleSpeed = 0.0f;          // forward speed, units per second (negative in reverse)
     float m_vehicleSteeringAngle = 0.0f;  // degrees, the most turned steering wheel's
+
+    // An occupant took or left a seat (the animation blueprint's); the last one is kept.
+    virtual void OnVehicleEvent(EQVehicleEvent vehicleEvent, EQVehicleSeat seat, EQVehicleType vehicle)
+    {
+        m_lastVehicleEvent = vehicleEvent;
+        m_lastVehicleEventSeat = seat;
+    }
+    EQVehicleEvent m_lastVehicleEvent = QVE_MAX;
+    EQVehicleSeat m_lastVehicleEventSeat = QVS_MAX;
 };

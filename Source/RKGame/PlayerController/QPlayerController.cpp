@@ -283,6 +283,8 @@ AQPlayerController* AQPlayerController::GetQPlayerController() const
 
 AQPawnPlayer* AQPlayerController::GetQPawnPlayer() const
 {
+    // a driver's controller possesses the vehicle; his pawn sits in its driver seat
+    if (const AQVehicle* vehicle = Cast<AQVehicle>(GetPawn())) return vehicle->GetDriver();
     return Cast<AQPawnPlayer>(GetPawn());
 }
 

@@ -440,9 +440,11 @@ void AQPlayerController::EndInactiveState()
 
 void AQPlayerController::Destroyed()
 {
-    if (AQPlayerReplicationInfo* playerState = GetQPRI(); playerState && playerState->m_rvVehicle && HasAuthority())
+    // the vehicle recorded for him, else the one he drives
+    const AQPlayerReplicationInfo* playerState = GetQPRI();
+    AQVehicle* leftVehicle = playerState && playerState->m_rvVehicle ? playerState->m_rvVehicle : Cast<AQVehicle>(GetPawn());
+    if (AQVehicle* vehicle = leftVehicle; vehicle && HasAuthority())
     {
-        AQVehicle* vehicle = playerState->m_rvVehicle;
         vehicle->AllLeaveVehicle();
         UWorld* world = GetWorld();
         if (world && IsNetMode(NM_DedicatedServer) && !vehicle->IsPendingKillPending())
@@ -452,7 +454,7 @@ void AQPlayerController::Destroyed()
             world->GetTimerManager().SetTimer(
                 handle,
                 FTimerDelegate::CreateLambda([weakVehicle]() {
-                    if (AQVehicle* left = weakVehicle.Get()) left->Destroy();
+                    if (AQVehicle* left = weakVehicle.Get()) left->DestroyVehicleOnDisconnect();
                 }),
                 LeftVehicleLifeSeconds, false);
         }

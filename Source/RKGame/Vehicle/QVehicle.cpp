@@ -11,6 +11,7 @@
 #include "Pawn/Component/QHealthArmorComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
 #include "RKGameModule.h"
 #include "Vehicle/QVehicleMovementComponent.h"
 #include "Physics/CollisionQueryParams.h"
@@ -92,6 +93,9 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     DeclareControlsReflection(c);
     DeclareUpgradeReflection(c);
     DeclareDamageReflection(c);
+    DeclareEnteringReflection(c);
+    DeclareCameraReflection(c);
+    DeclareLeavingReflection(c);
 }
 
 void AQVehicle::PostInitializeComponents()
@@ -103,6 +107,8 @@ void AQVehicle::PostInitializeComponents()
     SetStateBit(QVSB_HandbrakeHeld, true);
     HandleChangedUpgrades();
     if (VehicleMesh) VehicleMesh->OnComponentBeginOverlap.AddUniqueDynamic(this, &AQVehicle::OnChassisBeginOverlap);
+    // a seated player's rebuilt mesh hears its seat again
+    m_meshSetupHandle = UQPlayerCharacterClassComponent::OnAnyClassMeshSet.AddUObject(this, &AQVehicle::OnSetupMeshCompleted);
 }
 
 void AQVehicle::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
@@ -136,23 +142,6 @@ void AQVehicle::ServerLeaveVehicle_Implementation(APawn* pawn)
     LeaveVehicle(pawn);
 }
 
-void AQVehicle::LeaveVehicle(APawn* pawn)
-{
-    if (!IsInside(pawn)) return;
-    FreeSeat(pawn);
-    ++m_leaveRequests;
-}
-
-void AQVehicle::AllLeaveVehicle()
-{
-    TArray<AQPawnPlayer*> occupants;
-    for (const auto& entry : m_seatMap)
-    {
-        if (AQPawnPlayer* occupant = entry.Value.m_pawn.Get()) occupants.Add(occupant);
-    }
-    for (AQPawnPlayer* occupant : occupants) LeaveVehicle(occupant);
-}
-
 // ---------------------------------------------------------------------------------------------
 // occupant animation
 // ---------------------------------------------------------------------------------------------
@@ -169,6 +158,7 @@ void AQVehicle::Tick(float deltaSeconds)
         const FRotator rotation = FMath::RInterpTo(GetActorRotation(), m_interpTargetRotation, deltaSeconds, rotationSpeed);
         SetActorLocationAndRotation(location, rotation, false, nullptr, ETeleportType::TeleportPhysics);
     }
+    TickDrivingPresentation(deltaSeconds);
     // nobody sees the occupants on a dedicated server
     if (mode == NM_DedicatedServer) return;
     UpdateOccupantAnimation();
@@ -218,6 +208,7 @@ void AQVehicle::EndPlay(EEndPlayReason::Type reason)
     if (m_pawnGrabComponent) m_pawnGrabComponent->DetachAll();
     if (VehicleMesh && VehicleMesh->OnComponentBeginOverlap.IsBound())
         VehicleMesh->OnComponentBeginOverlap.RemoveDynamic(this, &AQVehicle::OnChassisBeginOverlap);
+    UQPlayerCharacterClassComponent::OnAnyClassMeshSet.Remove(m_meshSetupHandle);
     Super::EndPlay(reason);
 }
 

@@ -20,14 +20,18 @@
 #include "Vehicle/QVehicleSeats.h"
 #include "Vehicle/QVehicleUpgradeData.h"
 
+class AQPawn;
 class AQPawnAI;
 class AQPawnPlayer;
 class AQPlayerController;
 class UCurveFloat;
+class UInputComponent;
 class UQAudioEvent;
 class UQDamageType;
 class UStaticMeshComponent;
 class UQAiPawnGrabComponent;
+class USceneComponent;
+struct FMinimalViewInfo;
 class UQHealthArmorComponent;
 class UQVehicleMovementComponent;
 class USkeletalMeshComponent;
@@ -88,15 +92,42 @@ public:
     // through armour into health unless the vehicle is a wreck (QVehicleDamage.cpp).
     float TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override;
 
-    // Takes the pawn out of its seat (so far the seat bookkeeping only; the leave handlers come with
-    // leaving).
+    // The driver's client asks to get out; only the driver-seat occupant may be named.
     DECLARE_SERVER_RPC(ServerLeaveVehicle, Reliable, WithValidation, APawn*, pawn)
     // The player controller that controls the vehicle, or null.
     AQPlayerController* GetControllingPlayerController() const;
-    // Every occupant leaves.
-    // server side: frees the pawn's seat; the remote call above lets the driver's own pawn out only
-    void LeaveVehicle(APawn* pawn);
+
+    // ---- leaving (QVehicleLeaving.cpp) -------------------------------------------------------
+    // Server: the pawn gets out at the step-out place the server chose, on every machine; false
+    // without authority or for a pawn not seated here.
+    bool LeaveVehicle(APawn* pawn);
+    // Server: every occupant leaves; At places them around worldLocation instead of the vehicle.
     void AllLeaveVehicle();
+    void AllLeaveVehicleAt(FVector worldLocation);
+    // The unseating on every machine (the server runs them too).
+    DECLARE_MULTICAST_RPC(ClientHandleDriverLeaveVehicle, Reliable, FVector, newLocation)
+    DECLARE_MULTICAST_RPC(ClientHandleCoDriverLeaveVehicle, Reliable, EQVehicleSeat, seat, FVector, newLocation)
+    void HandleDriverLeaveVehicle();
+    void HandleCoDriverLeaveVehicle(EQVehicleSeat seat);
+    void VacateDriverSeat();
+    void VacateCoDriverSeat(EQVehicleSeat seat);
+    // Undoes AttachPawn: mesh and root back on the pawn, put at the seat's step-out place, shown,
+    // colliding and moving again.
+    void DetachPawn(AQPawnPlayer* pawn, FQVehicleSeat& seat);
+    // The grabbing AI lets go once no seat holds anyone.
+    void ReleaseGrabbersIfEmpty();
+    // Server: the seat's m_selectedStepoutLocation, the first free step-out place (mirrored next,
+    // the chassis top last); the occupant turns upright.
+    void ChooseStepOutLocation(FQVehicleSeat& seat);
+    bool IsStepOutLocationValid(FVector& position, const AQPawnPlayer* pawn, float halfHeight, float radius) const;
+    // The server's own unseating when the engine takes the vehicle's controller away.
+    void UnPossessed() override;
+    // Script events.
+    virtual void OnDriverLeft(AQPawn* oldDriver) {}
+    virtual void OnCoDriverLeft(AQPawn* oldCoDriver, EQVehicleSeat seat) {}
+    static void DeclareLeavingReflection(FClassBuilder& c);
+    FVector m_forcedStepOutBase = FVector::ZeroVector;
+    bool m_hasForcedStepOutBase = false;
 
     // ---- health, armour, destruction and repair (QVehicleDamage.cpp) -------------------------
     // The health component's m_health; 0 without one.
@@ -206,10 +237,10 @@ public:
     void FreeSeat(const APawn* pawn);
     // The server's bare seat change for connected clients (seated false: the pawn left the seat).
     DECLARE_MULTICAST_RPC(MulticastSeatOccupant, Reliable, AQPawnPlayer*, pawn, EQVehicleSeat, seat, bool, seated)
-    // The server seats the pawn: a driver's player controller takes the vehicle, and each occupant's
-    // controls are restricted under "controlRestrictionsId_Vehicle". False, changing nothing, without a
-    // pawn, for a destroyed vehicle, a refused seat, a pawn in another vehicle, or a driver without a
-    // player controller. On a client nothing changes and the result is true.
+    // The server seats the pawn through the enter calls below, which seat it on every machine; the
+    // pawn's hands are holstered. False, changing nothing, without a pawn, for a destroyed vehicle, a
+    // refused seat, a pawn in another vehicle, or a driver without a player controller. On a client
+    // occupancy does not change: only the hands are holstered, and the result is true.
     bool EnterVehicle(AQPawnPlayer* pawn, EQVehicleSeat seat);
     // The first declared free seat of the group (authority only).
     bool EnterVehicleBySeatGroup(AQPawnPlayer* pawn, EQVehicleSeatGroup seatGroup);
@@ -217,11 +248,79 @@ public:
     static const FName ControlRestrictionsId;
     // A client that first sees the vehicle seats the occupants the server listed.
     void OnRep_Seats();
+    // ---- entering (QVehicleEntering.cpp) -----------------------------------------------------
+    // The seating of a driver and of a co-driver; they run on the server and on every client.
+    DECLARE_MULTICAST_RPC(ClientHandleDriverEnterVehicle, Reliable, AQPawnPlayer*, pawn, AController*, ctrl)
+    DECLARE_MULTICAST_RPC(ClientHandleCoDriverEnterVehicle, Reliable, AQPawnPlayer*, pawn, EQVehicleSeat, seat)
+    // The driver's client: false means the driver left (the controller reference goes).
+    DECLARE_CLIENT_RPC(ClientSetHasDriver, Reliable, bool, hasDriver)
+    void HandleDriverEnterVehicle(AQPawnPlayer* pawn, AController* ctrl);
+    void HandleCoDriverEnterVehicle(AQPawnPlayer* pawn, EQVehicleSeat seat);
+    // Binds "Vehicle_Exit" and "Vehicle_Exit_Alt" on the controller's input component to
+    // OnPlayerLeaveVehicle; Deactivate removes every binding of the two.
+    void DelayedActivateLeaveVehicleBindings(AQPlayerController* ctrl);
+    static void DeactivateLeaveVehicleBindings(AQPlayerController* ctrl);
+    // The exit input on the occupant's machine: asks the server to let the local player out.
+    void OnPlayerLeaveVehicle();
+    // The driver's machine: the horn lets go first, then the server is asked to let the driver out.
+    void OnDriverLeaveVehicle();
+    // A seated player's mesh was set up again: its animation hears the seat again, hidden unless the
+    // seat shows players.
+    void OnSetupMeshCompleted(class UQPlayerCharacterClassComponent* component, bool hasMeshChanged);
+    // Forces (or no longer forces) the full-body mesh of a player; the mesh is set up again on change.
+    static void SetForceFullBodyMesh(AQPawnPlayer* pawn, bool value);
+    void NotifyVehicleEvent(EQVehicleEvent vehicleEvent, EQVehicleSeat seat, AQPawnPlayer* pawn);
+    // Script events.
+    virtual void OnDriverEntered(AQPawn* newDriver) {}
+    virtual void OnCoDriverEntered(AQPawn* newCoDriver, EQVehicleSeat seat) {}
+    static void DeclareEnteringReflection(FClassBuilder& c);
+    EQVehicleType Type = QVT_Berserker;
+    bool m_isLocallyDriven = false;
+    bool m_driverWasAlwaysRelevant = false;
+    FDelegateHandle m_meshSetupHandle;
     // Registers with the game state on every machine (and leaves it when destroyed).
     void PostActorCreated() override;
     void Destroyed() override;
     TMap<EQVehicleSeat, FQVehicleSeat> m_seatMap;  // each machine's own, in declaration order
     FQVehicleSeatRepArray m_seatsRep;              // replicated with the first replication only
+
+    // ---- camera and driving presentation (QVehicleCamera.cpp) ----------------------------------
+    // Critically damped smoothing of current toward target over smoothTime; velocity carries between
+    // frames. Rotations wrap each axis of the difference, so they take the short way.
+    static float SmoothValue(float current, float target, float& velocity, float smoothTime, float deltaTime);
+    static FRotator SmoothRotation(const FRotator& current, const FRotator& target, FRotator& velocity, float smoothTime, float deltaTime);
+    // The driver's view: first person at m_firstPersonCam, else behind the pivot, pulled in by walls.
+    virtual void CalcCamera(float deltaTime, FMinimalViewInfo& outResult);
+    // A passenger's view, straight along his own view rotation; without a pawn the driver's.
+    virtual void CalcPassengerCamera(APawn* pawn, float deltaTime, FMinimalViewInfo& outResult);
+    // Smoothed speed, the driver's turning view and the driving achievements of a locally driven vehicle.
+    void TickDrivingPresentation(float deltaSeconds);
+    // The vehicle was the damage causer of a kill.
+    void OnKilledWithVehicle();
+    // A driver got in: the camera starts behind the vehicle at its full distance.
+    void ResetDrivingCamera();
+    float GetSmoothedSpeed() const { return m_smoothedSpeed; }
+    float GetCameraDistance() const { return m_currentCamDistance; }
+    bool IsReversing() const { return HasStateBit(QVSB_Reversing); }
+    static void DeclareCameraReflection(FClassBuilder& c);
+    FVector m_cameraRotationCenterOffset = FVector(0.0f, 0.0f, 50.0f);
+    float m_cameraOffsetDistance = 1000.0f;
+    float m_cameraOffsetHeight = 90.0f;
+    float m_cameraPitchAngle = -22.0f;
+    float m_camOffsetDistSmoothing = 0.25f;
+    FRotator m_fixedCamRotation = FRotator::ZeroRotator;
+    UCurveFloat* m_camInterpSpeed = nullptr;
+    USceneComponent* m_firstPersonCam = nullptr;
+    float m_smoothedVelocitySmoothingValue = 0.25f;
+    float m_smoothedCamRotationSmoothingValue = 0.25f;
+    float m_smoothedCamRotationSmoothingValueIdle = 0.05f;
+    float m_idleSpeedThreshold = 5.0f;
+    float m_smoothedSpeed = 0.0f;
+    float m_smoothedSpeedVelocity = 0.0f;
+    FRotator m_smoothedCamRotation = FRotator::ZeroRotator;
+    FRotator m_smoothedCamRotationVelocity = FRotator::ZeroRotator;
+    float m_currentCamDistance = 1000.0f;
+    float m_currentCamDistanceVelocity = 0.0f;
 
     // ---- driving controls (QVehicleControls.cpp) ----------------------------------------------
     // Forward and backward inputs: a set entry handbrake is released first, then the throttle follows.
@@ -242,6 +341,8 @@ public:
     // The horn sounds here; a client also tells the server, which keeps its own time of the press.
     void OnHornKeyPressed();
     void OnHornKeyReleased();
+    // The driver leaves: a horn still held here, or held on the server for him, lets go.
+    void ReleaseHornOnLeave();
     void OnDPadUpKeyPressed();
     void OnDPadUpKeyReleased();
     void OnDPadDownKeyPressed();
@@ -262,6 +363,12 @@ public:
     virtual void StopDriving();
     // The handbrake a fresh driver starts with, released by the first drive input.
     void EngageEntryHandbrake();
+    // The possessing player's inputs (its input component must exist).
+    void SetupPlayerInputComponent(UInputComponent* input) override;
+    // The customisation screen of the player's HUD; false without a HUD (open: or while one is open).
+    bool OpenCustomizationMenu(AQPlayerController* player);
+    bool CloseCustomizationMenu(AQPlayerController* player);
+    bool IsCustomizationMenuOpen(AQPlayerController* player) const;
     // Only from the driver's connection while it drives; presses bounded by m_maxHornPressesPerSecond.
     DECLARE_SERVER_RPC(ServerOnHornPressed, Reliable, WithValidation)
     // The server measures the duration from its own time of the press; the client's value is only logged.
@@ -421,6 +528,13 @@ private:
     float WorldSeconds() const;
     FQRefillingBudget m_hornBudget;
     float m_serverHornPressTime = -1.0f;  // server: world time of the driver's press, below zero when none
+    bool m_hornHeld = false;              // this machine's horn key is down
+    // The seat's occupant becomes the pawn on this machine: the map, the pawn's vehicle reference, the
+    // attachment.
+    void AttachPawn(AQPawnPlayer* pawn, FQVehicleSeat& seat);
+    void OccupyDriverSeat(AQPawnPlayer* pawn);
+    // The exit binding now, or after m_leaveVehicleBindingDelay.
+    void ArmLeaveVehicleBindings(AQPlayerController* ctrl);
 
     // A group id this machine's class table lacks: one warning per id.
     void WarnUnknownUpgradeGroup(FName id, const char* where);

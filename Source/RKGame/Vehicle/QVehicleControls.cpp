@@ -4,6 +4,8 @@
 
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/World.h"
+#include "GameFramework/InputComponent.h"
+#include "GUI/HUD/QHUD.h"
 #include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "Pawn/QPawnPlayer.h"
@@ -235,6 +237,7 @@ void AQVehicle::StopDriving()
 
 void AQVehicle::OnHornKeyPressed()
 {
+    m_hornHeld = true;
     m_hornPressedStartTime = WorldSeconds();
     OnHornPressed();
     if (!HasAuthority()) ServerOnHornPressed();
@@ -242,6 +245,7 @@ void AQVehicle::OnHornKeyPressed()
 
 void AQVehicle::OnHornKeyReleased()
 {
+    m_hornHeld = false;
     const float duration = WorldSeconds() - m_hornPressedStartTime;
     OnHornReleased(duration);
     if (!HasAuthority()) ServerOnHornReleased(duration);
@@ -303,6 +307,17 @@ void AQVehicle::ServerOnHornReleased_Implementation(float duration)
     OnHornReleased(measured);
 }
 
+void AQVehicle::ReleaseHornOnLeave()
+{
+    // this machine's own key first (a listen server's driver), then a press the server holds for a
+    // remote driver whose release will not come any more
+    if (m_hornHeld) OnHornKeyReleased();
+    if (!HasAuthority() || m_serverHornPressTime < 0.0f) return;
+    const float measured = WorldSeconds() - m_serverHornPressTime;
+    m_serverHornPressTime = -1.0f;
+    OnHornReleased(measured);
+}
+
 void AQVehicle::OnDPadUpKeyPressed()
 {
     m_dpadUpPressedStartTime = WorldSeconds();
@@ -345,4 +360,79 @@ void AQVehicle::OnDPadRightKeyPressed()
 void AQVehicle::OnDPadRightKeyReleased()
 {
     OnDPadRightReleased(WorldSeconds() - m_dpadRightPressedStartTime);
+}
+
+// ---------------------------------------------------------------------------------------------
+// input bindings
+
+void AQVehicle::SetupPlayerInputComponent(UInputComponent* input)
+{
+    check(input);
+    using T = AQVehicle;
+    input->BindAxis("Vehicle_Accelerate_Axis", this, &T::OnMoveForward);
+    input->BindAxis("Vehicle_BreakReverse_Axis", this, &T::OnMoveBackward);
+    input->BindAction("Vehicle_Accelerate", IE_Pressed, this, &T::OnMoveForwardPressed);
+    input->BindAction("Vehicle_Accelerate", IE_Released, this, &T::OnMoveForwardReleased);
+    input->BindAction("Vehicle_BreakReverse", IE_Pressed, this, &T::OnMoveBackwardPressed);
+    input->BindAction("Vehicle_BreakReverse", IE_Released, this, &T::OnMoveBackwardReleased);
+    input->BindAction("Vehicle_TurnRight", IE_Pressed, this, &T::OnTurnRight);
+    input->BindAction("Vehicle_TurnRight", IE_Released, this, &T::OnTurnRightReleased);
+    input->BindAction("Vehicle_TurnLeft", IE_Pressed, this, &T::OnTurnLeft);
+    input->BindAction("Vehicle_TurnLeft", IE_Released, this, &T::OnTurnLeftReleased);
+    input->BindAxis("Vehicle_AxisTurn", this, &T::OnAxisTurn);
+    const struct
+    {
+        const char* m_action;
+        void (T::*m_pressed)();
+        void (T::*m_released)();
+    } pairs[] = {
+        {"Vehicle_Handbrake", &T::OnHandbrakePressed, &T::OnHandbrakeReleased},
+        {"Vehicle_Horn", &T::OnHornKeyPressed, &T::OnHornKeyReleased},
+        {"Vehicle_DPad_Up", &T::OnDPadUpKeyPressed, &T::OnDPadUpKeyReleased},
+        {"Vehicle_DPad_Down", &T::OnDPadDownKeyPressed, &T::OnDPadDownKeyReleased},
+        {"Vehicle_DPad_Left", &T::OnDPadLeftKeyPressed, &T::OnDPadLeftKeyReleased},
+        {"Vehicle_DPad_Right", &T::OnDPadRightKeyPressed, &T::OnDPadRightKeyReleased},
+        {"Vehicle_LookBackwards", &T::OnLookBackwardsPressed, &T::OnLookBackwardsReleased},
+    };
+    for (const auto& pair : pairs)
+    {
+        // each action has its "_Alt" twin with the same handlers
+        for (const FString& name : {FString(pair.m_action), FString(pair.m_action) + "_Alt"})
+        {
+            input->BindAction(FName(*name), IE_Pressed, this, pair.m_pressed);
+            input->BindAction(FName(*name), IE_Released, this, pair.m_released);
+        }
+    }
+    input->BindAction("Vehicle_SwitchCamera", IE_Pressed, this, &T::OnSwitchCameraPressed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// customisation menu
+
+bool AQVehicle::OpenCustomizationMenu(AQPlayerController* player)
+{
+    if (IsCustomizationMenuOpen(player))
+    {
+        UE_LOG(LogQInventory, Warning, "AQVehicle::OpenCustomizationMenu. Another vehicle customization menu is already open.");
+        return false;
+    }
+    AQHUD* hud = player ? player->GetQHUD() : nullptr;
+    if (!hud) return false;
+    hud->EnableVehicleCustomizationHUD(player, this);
+    return true;
+}
+
+bool AQVehicle::CloseCustomizationMenu(AQPlayerController* player)
+{
+    AQHUD* hud = player ? player->GetQHUD() : nullptr;
+    if (!hud) return false;
+    hud->DisableVehicleCustomizationHUD();
+    return true;
+}
+
+bool AQVehicle::IsCustomizationMenuOpen(AQPlayerController* player) const
+{
+    const AQHUD* hud = player ? player->GetQHUD() : nullptr;
+    const TSharedPtr<SQHUDWidget_VehicleCustomization>* screen = hud ? &hud->GetVehicleCustomizationScreen() : nullptr;
+    return screen && screen->IsValid() && (*screen)->IsVisible();
 }

@@ -6,12 +6,10 @@
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
 #include "Vehicle/QVehicle.h"
 
-IMPLEMENT_ENUM(EQVehicleSeat, "/Script/RKGame", QVS_Driver, QVS_FrontRow_Right, QVS_BackRow_Left, QVS_BackRow_Right, QVS_Special_SeatA,
-               QVS_Special_SeatB, QVS_Special_SeatC, QVS_Special_SeatD, QVS_MAX)
 IMPLEMENT_ENUM(EQVehicleSeatGroup, "/Script/RKGame", QVSG_Driver, QVSG_PassengerFront, QVSG_PassengerBack, QVSG_Special, QVSG_MAX)
-IMPLEMENT_ENUM(EQVehicleEvent, "/Script/RKGame", QVE_EnterAsDriver, QVE_EnterAsCoDriver, QVE_LeaveAsDriver, QVE_LeaveAsCoDriver, QVE_MAX)
 IMPLEMENT_STRUCT(FQVehicleSeat, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQVehicleSeatRep, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQVehicleSeatRepArray, "/Script/RKGame")
@@ -255,6 +253,8 @@ void AQVehicle::PostActorCreated()
 
 void AQVehicle::Destroyed()
 {
+    // occupants of a vehicle destroyed by any path get out rather than stay hidden and restricted
+    if (HasAuthority() && HasDriverOrPassenger()) AllLeaveVehicle();
     const UWorld* world = GetWorld();
     if (AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr)
     {
@@ -265,6 +265,7 @@ void AQVehicle::Destroyed()
     {
         UE_LOG(LogQPawn, Warning, "GameReplicationInfo actor does not exist. Probably destroyed already.");
     }
+    UQPlayerCharacterClassComponent::OnAnyClassMeshSet.Remove(m_meshSetupHandle);
     Super::Destroyed();
 }
 
@@ -286,24 +287,6 @@ void AQVehicle::DeclareSeatReflection(FClassBuilder& c)
     c.Function("IsInside", &T::IsInside, FUNC_BlueprintCallable);
     c.Function("EnterVehicle", &T::EnterVehicle, FUNC_BlueprintCallable);
     c.Function("EnterVehicleBySeatGroup", &T::EnterVehicleBySeatGroup, FUNC_BlueprintCallable);
-}
-
-void AQVehicle::OnRep_Seats()
-{
-    for (const FQVehicleSeatRep& item : m_seatsRep.m_seats)
-    {
-        FQVehicleSeat* record = FindSeat(item.m_seat);
-        if (!item.m_pawn) continue;
-        if (!record)
-        {
-            // content that lacks a seat the server has: nothing to seat the pawn in here
-            UE_LOG(LogQVehicle, Warning, "AQVehicle::OnRep_Seats: %s has no seat %d for %s", *GetName(), static_cast<int32>(item.m_seat),
-                   *item.m_pawn->GetName());
-            continue;
-        }
-        record->m_pawn = item.m_pawn;
-        item.m_pawn->SetVehicle(this);
-    }
 }
 
 AQVehicle* AQPawnPlayer::GetVehicle() const
@@ -334,40 +317,6 @@ bool AQVehicle::CanEnterSeat(const AQPawnPlayer* pawn, EQVehicleSeat seat) const
     else
         return true;
     return false;
-}
-
-bool AQVehicle::EnterVehicle(AQPawnPlayer* pawn, EQVehicleSeat seat)
-{
-    if (!pawn || IsDestroyed() || !(GetHealth() > 0.0f) || !CanEnterSeat(pawn, seat)) return false;
-    if (!HasAuthority()) return true;
-    const AQVehicle* elsewhere = pawn->GetVehicle();
-    if (elsewhere && elsewhere != this)
-    {
-        UE_LOG(LogQVehicle, Warning, "AQVehicle::EnterVehicle. %s already sits in %s, not entering %s", *pawn->GetName(), *elsewhere->GetName(), *GetName());
-        return false;
-    }
-    AQPlayerController* controller = Cast<AQPlayerController>(pawn->GetController());
-    // a driver seat no player takes would be recorded for nobody
-    if (seat == QVS_Driver && !controller) return false;
-    const bool weapons = FindSeat(seat)->m_allowWeaponHandling;
-    if (!TakeSeat(pawn, seat)) return false;
-    if (controller)
-    {
-        // jump .. movement; fire, aim, reload and inventory only without weapon handling; a co-driver may interact
-        controller->SetControlRestrictions(true, true, true, !weapons, true, true, !weapons, !weapons, !weapons, true, seat == QVS_Driver, true,
-                                           ControlRestrictionsId);
-    }
-    if (seat == QVS_Driver)
-    {
-        controller->Possess(this);
-        StartDriving();
-        EngageEntryHandbrake();
-    }
-    else if (controller)
-    {
-        controller->SetIgnoreMoveInput(true);
-    }
-    return true;
 }
 
 bool AQVehicle::EnterVehicleBySeatGroup(AQPawnPlayer* pawn, EQVehicleSeatGroup seatGroup)

@@ -6,26 +6,13 @@
 
 #include "Core/Math/Transform.h"
 #include "Core/Math/Vector.h"
+#include "CoreTypes/QVehicleTypes.h"
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Net/FastArraySerializer.h"
 
 class AQPawnPlayer;
 class USceneComponent;
-
-enum EQVehicleSeat : uint8
-{
-    QVS_Driver = 0,
-    QVS_FrontRow_Right,
-    QVS_BackRow_Left,
-    QVS_BackRow_Right,
-    QVS_Special_SeatA,
-    QVS_Special_SeatB,
-    QVS_Special_SeatC,
-    QVS_Special_SeatD,
-    QVS_MAX,
-};
-DECLARE_ENUM(EQVehicleSeat)
 
 enum EQVehicleSeatGroup : uint8
 {
@@ -36,17 +23,6 @@ enum EQVehicleSeatGroup : uint8
     QVSG_MAX,
 };
 DECLARE_ENUM(EQVehicleSeatGroup)
-
-// What an occupant's animation hears on entering and leaving.
-enum EQVehicleEvent : uint8
-{
-    QVE_EnterAsDriver = 0,
-    QVE_EnterAsCoDriver,
-    QVE_LeaveAsDriver,
-    QVE_LeaveAsCoDriver,
-    QVE_MAX,
-};
-DECLARE_ENUM(EQVehicleEvent)
 
 namespace QVehicleSeats
 {

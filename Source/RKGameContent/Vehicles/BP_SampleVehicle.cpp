@@ -1,6 +1,9 @@
 #include "Vehicles/BP_SampleVehicle.h"
 
+#include "Components/BoxComponent.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "Interaction/QInteractionComponent.h"
+#include "Pawn/QPawnPlayer.h"
 #include "Content/NativeScriptClassRegistry.h"
 #include "CoreTypes/QDamageType.h"
 #include "Engine/SkeletalMesh.h"
@@ -72,6 +75,60 @@ ABP_SampleVehicle::ABP_SampleVehicle(const FObjectInitializer& init) : Super(ini
         setup.WheelClass = wheel.bFront ? UBP_SampleVehicleFrontWheel::StaticClass() : UBP_SampleVehicleRearWheel::StaticClass();
         m_vehicleMovement->WheelSetups.Add(setup);
     }
+    // where the occupants get out, beside the doors
+    m_stepOutLeft = CreateDefaultSubobject<USceneComponent>("StepOutLeft");
+    m_stepOutLeft->SetupAttachment(VehicleMesh);
+    m_stepOutLeft->SetRelativeLocation(FVector(0.0f, -220.0f, 0.0f));
+    m_stepOutRight = CreateDefaultSubobject<USceneComponent>("StepOutRight");
+    m_stepOutRight->SetupAttachment(VehicleMesh);
+    m_stepOutRight->SetRelativeLocation(FVector(0.0f, 220.0f, 0.0f));
+    // the car's body, as the sensors see it
+    m_interactionBox = CreateDefaultSubobject<UBoxComponent>("InteractionBox");
+    m_interactionBox->SetupAttachment(VehicleMesh);
+    m_interactionBox->SetBoxExtent(FVector(220.0f, 110.0f, 80.0f), false);
+    m_interactionBox->SetRelativeLocation(FVector(0.0f, 0.0f, 80.0f));
+    m_interactionBox->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+    m_interactionBox->SetCollisionResponseToAllChannels(ECR_Ignore);
+    m_interactionBox->SetCollisionResponseToChannel(ECC_GameTraceChannel6, ECR_Overlap);
+    m_interactionComponent = CreateDefaultSubobject<UQInteractionComponent>("Interaction");
+    m_interactionComponent->SetObjectName("car");
+    for (QE_InteractionType type : {QICT_EnterVehicleDriver, QICT_EnterVehicleCoDriver})
+    {
+        FQS_PossibleInteraction entry;
+        entry.m_type = type;
+        entry.m_button = QICK_X;
+        entry.m_allowPlayers = true;
+        entry.m_allowAIs = false;
+        entry.m_releaseInteractionOnTrigger = true;
+        m_interactionComponent->m_interactions.Add(entry);
+    }
+}
+
+void ABP_SampleVehicle::DeclareReflection(FClassBuilder& c)
+{
+    using T = ABP_SampleVehicle;
+    c.Property("m_interactionBox", &T::m_interactionBox, CPF_Edit | CPF_InstancedReference);
+    c.Property("m_interactionComponent", &T::m_interactionComponent, CPF_Edit | CPF_InstancedReference);
+    c.ImplementsScriptEvent("ReceiveInteractionTriggeredByPlayer");
+    c.ImplementsScriptEvent("ShouldSkipInteraction");
+}
+
+bool ABP_SampleVehicle::ShouldSkipInteraction(QE_InteractionType interaction, AQPawn* pawn) const
+{
+    if (IsDestroyed() || IsInside(pawn)) return true;
+    bool exists = false;
+    const bool driverTaken = IsSeatTaken(QVS_Driver, exists);
+    if (interaction == QICT_EnterVehicleDriver) return driverTaken;
+    if (interaction == QICT_EnterVehicleCoDriver) return !driverTaken || !IsSeatGroupContainFreeSeat(QVSG_PassengerFront);
+    return false;
+}
+
+void ABP_SampleVehicle::ReceiveInteractionTriggeredByPlayer(QE_InteractionType interaction, AActor* actor, AQPawn* pawn, UPrimitiveComponent* collisionComp)
+{
+    AQPawnPlayer* player = Cast<AQPawnPlayer>(pawn);
+    if (!player || !HasAuthority() || player->IsDead()) return;
+    if (interaction == QICT_EnterVehicleDriver) EnterVehicleBySeatGroup(player, QVSG_Driver);
+    else if (interaction == QICT_EnterVehicleCoDriver) EnterVehicleBySeatGroup(player, QVSG_PassengerFront);
 }
 
 void ABP_SampleVehicle::PostInitializeComponents()
@@ -86,6 +143,9 @@ void ABP_SampleVehicle::PostInitializeComponents()
         }
     }
     Super::PostInitializeComponents();
+    // every machine declares the same seats: the driver on the left, one passenger on the right
+    SetupSeat(QVS_Driver, {m_stepOutLeft}, false, false);
+    SetupSeat(QVS_FrontRow_Right, {m_stepOutRight}, false, false);
 }
 
 void ABP_SampleVehicle::BeginPlay()

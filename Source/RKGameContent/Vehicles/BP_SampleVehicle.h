@@ -2,9 +2,12 @@
 // wheel bones) on four wheels, the front ones steering and the rear ones taking the handbrake; the
 // server puts it down on the ground where the map places it. Armour 100; its upgrades: the default
 // "SampleBullBar" (defense: armour 1.5, a bull bar on the body) and "SampleSportKit" (driving: torque
-// 1.2, mass 50, sport wheels). It runs over AI pawns with the game's plain damage type.
+// 1.2, mass 50, sport wheels). It runs over AI pawns with the game's plain damage type. It seats a
+// driver and one passenger: a player who uses it (X beside it) takes the driver seat when it is free,
+// else the passenger seat; the server seats him after its own interaction checks.
 #pragma once
 
+#include "Interaction/QInterface_Interact.h"
 #include "Vehicle/QVehicle.h"
 #include "Vehicles/VehicleWheel.h"
 
@@ -37,15 +40,32 @@ public:
     explicit UBP_SampleVehicleSportRearWheel(const FObjectInitializer& init);
 };
 
-class ABP_SampleVehicle : public AQVehicle
+class UBoxComponent;
+class UQInteractionComponent;
+
+class ABP_SampleVehicle : public AQVehicle, public IQInterface_Interact
 {
     DECLARE_CLASS(ABP_SampleVehicle, AQVehicle)
 
 public:
     explicit ABP_SampleVehicle(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
     static constexpr const char* MeshPath = "/Game/Meshes/Vehicles/SK_SampleVehicle";
     static constexpr const char* BullBarMeshPath = "/Game/Meshes/Vehicles/SM_SampleVehicleBullBar";
 
     void PostInitializeComponents() override;
     void BeginPlay() override;
+
+    // ---- use --------------------------------------------------------------------------------
+    FName GetInteractionNameProperty() const override { return FName("Vehicle"); }
+    // Offered to a player outside: the driver entry while that seat is free, then the passenger's.
+    bool ShouldSkipInteraction(QE_InteractionType interaction, AQPawn* pawn) const override;
+    // The server seats the user (the client's repeat changes nothing).
+    void ReceiveInteractionTriggeredByPlayer(QE_InteractionType interaction, AActor* actor, AQPawn* pawn, UPrimitiveComponent* collisionComp) override;
+    UQInteractionComponent* GetInteractionComponent() const { return m_interactionComponent; }
+
+    UBoxComponent* m_interactionBox = nullptr;                 // what the players' sensors meet
+    UQInteractionComponent* m_interactionComponent = nullptr;  // "enter" on X
+    USceneComponent* m_stepOutLeft = nullptr;   // the driver's step-out place
+    USceneComponent* m_stepOutRight = nullptr;  // the passenger's
 };

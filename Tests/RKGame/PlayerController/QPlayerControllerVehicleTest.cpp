@@ -23,6 +23,13 @@
 #include "Vehicle/QVehicleMovementComponent.h"
 
 #include <functional>
+#include "Animation/QAnimGraphInstance.h"
+#include "Animation/QVehicleAnimGraphInstance.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
+#include "GameFramework/LocalPlayer.h"
+#include "GameFramework/PlayerInput.h"
+#include "TestUtilities/ProjectInputMappings.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -104,6 +111,21 @@ public:
     int32 m_changes = 0;
 };
 IMPLEMENT_CLASS(AQTestUpgradeVehicle, "/Script/RKGameTests", CLASS_None)
+
+// A vehicle whose back seat only the server's content declares: the clients' copies lack it.
+class AQTestServerSeatVehicle : public AQTestUpgradeVehicle
+{
+    DECLARE_CLASS(AQTestServerSeatVehicle, AQTestUpgradeVehicle)
+
+public:
+    using Super::Super;
+    void PostInitializeComponents() override
+    {
+        Super::PostInitializeComponents();
+        if (HasAuthority()) SetupSeat(QVS_Special_SeatA, {}, false, false);
+    }
+};
+IMPLEMENT_CLASS(AQTestServerSeatVehicle, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
@@ -1022,6 +1044,80 @@ TEST_F(QPlayerControllerVehicleTest, TheServerTakesHornCallsOnlyFromTheDriverMea
     TickFrames(2);
     EXPECT_LE(vehicle->m_hornPresses, 5);
     EXPECT_GE(vehicle->m_hornPresses, 3);
+
+    // the driver leaves with the horn still down: the server lets it go, once
+    const int32 releases = vehicle->m_hornDurations.Num();
+    vehicle->LeaveVehicle(player);
+    EXPECT_EQ(vehicle->m_hornDurations.Num(), releases + 1);
+    copy->ServerOnHornReleased(0.1f);
+    TickFrames(3);
+    EXPECT_EQ(vehicle->m_hornDurations.Num(), releases + 1);
+}
+
+TEST_F(QPlayerControllerVehicleTest, ACoDriverWhoMayHandleWeaponsKeepsThemMayInteractAndHisExitKeyLetsHimOut)
+{
+    StartServer(1);
+    TickFrames(5);
+    // the client's machine has a local player with the game's keys
+    Client()->SetPlayer(NewObject<ULocalPlayer>());
+    ASSERT_NE(Client()->PlayerInput, nullptr);
+    ASSERT_TRUE(AddProjectInputMappings(*Client()->PlayerInput));
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    AQTestUpgradeVehicle* copy = Copy(vehicle);
+    ASSERT_NE(copy, nullptr);
+    // both machines declare the seat with weapon handling; the client binds the exit at once
+    vehicle->SetupSeat(QVS_BackRow_Left, {}, false, true);
+    copy->SetupSeat(QVS_BackRow_Left, {}, false, true);
+    copy->m_leaveVehicleBindingDelay = 0.0f;
+    AQPawnPlayer* pawn = ServerPawn(0);
+    AQPawnPlayer* own = FindClientCopy(0, pawn);
+    ASSERT_NE(own, nullptr);
+    // the client's animations of the chassis and of the player
+    copy->VehicleMesh->SetAnimInstanceClass(UQVehicleAnimGraphInstance::StaticClass());
+    own->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
+    ASSERT_TRUE(vehicle->EnterVehicleBySeatGroup(pawn, QVSG_PassengerBack));
+    TickFrames(3);
+    for (AQTestUpgradeVehicle* machine : {vehicle, copy})
+    {
+        EXPECT_EQ(machine->GetSeatOwner(QVS_BackRow_Left), machine == vehicle ? pawn : own);
+    }
+    EXPECT_EQ(Server()->GetPawn(), pawn) << "a co-driver keeps his pawn";
+    for (AQPlayerController* player : {Server(), Client()})
+    {
+        for (EQPlayerControlRestriction r : {QCR_Jump, QCR_Sprint, QCR_Crouch, QCR_Kick, QCR_Execution, QCR_ConsumeItem, QCR_Movement})
+        {
+            EXPECT_TRUE(player->IsControlRestricted(r)) << *AQPlayerController::GetControlRestrictionName(r) << " on " << *player->GetName();
+        }
+        for (EQPlayerControlRestriction r : {QCR_Fire, QCR_Aim, QCR_Reload, QCR_ToggleInventory, QCR_Interactions})
+        {
+            EXPECT_FALSE(player->IsControlRestricted(r)) << *AQPlayerController::GetControlRestrictionName(r) << " on " << *player->GetName();
+        }
+        EXPECT_TRUE(player->IsMoveInputIgnored());
+    }
+    // the seat event reached both animations; a rebuilt mesh hears its seat again and stays hidden
+    const auto* chassis = Cast<UQVehicleAnimGraphInstance>(copy->VehicleMesh->GetAnimInstance());
+    UQAnimGraphInstance* anim = own->GetQAnimGraphInstance();
+    ASSERT_TRUE(chassis && anim);
+    EXPECT_EQ(chassis->m_lastVehicleEvent, QVE_EnterAsCoDriver);
+    EXPECT_EQ(chassis->m_lastVehicleEventSeat, QVS_BackRow_Left);
+    EXPECT_EQ(anim->m_lastVehicleEvent, QVE_EnterAsCoDriver);
+    EXPECT_TRUE(own->IsHidden());
+    anim->m_lastVehicleEvent = QVE_MAX;
+    own->SetActorHiddenInGame(false);
+    UQPlayerCharacterClassComponent* classComponent = own->FindComponentByClass<UQPlayerCharacterClassComponent>();
+    if (!classComponent) classComponent = NewObject<UQPlayerCharacterClassComponent>(own);
+    UQPlayerCharacterClassComponent::OnAnyClassMeshSet.Broadcast(classComponent, true);
+    EXPECT_EQ(anim->m_lastVehicleEvent, QVE_EnterAsCoDriver);
+    EXPECT_EQ(anim->m_lastVehicleEventSeat, QVS_BackRow_Left);
+    EXPECT_TRUE(own->IsHidden()) << "the seat does not show its occupant";
+
+    // the exit key on his own machine asks the server through his pawn
+    Client()->PlayerInput->InputKey(EKeys::E, IE_Pressed, 1.0f, false);
+    TickFrames(2);
+    Client()->PlayerInput->InputKey(EKeys::E, IE_Released, 0.0f, false);
+    TickFrames(5);
+    EXPECT_FALSE(vehicle->IsInside(pawn));
+    EXPECT_EQ(vehicle->m_leaveRequests, 1);
 }
 
 TEST_F(QPlayerControllerVehicleTest, EnteringTheDriverSeatHandsTheControllerTheVehicleWithTheDriversRestrictionsAndRefusesTheRest)
@@ -1066,3 +1162,34 @@ TEST_F(QPlayerControllerVehicleTest, EnteringTheDriverSeatHandsTheControllerTheV
     ASSERT_EQ(vehicle->m_seatsRep.m_seats.Num(), 1);
     EXPECT_EQ(vehicle->m_seatsRep.m_seats[0].m_pawn, pawn);
 }
+
+namespace
+{
+TEST_F(QPlayerControllerVehicleTest, AClientWhoseContentLacksTheSeatLogsItAndSkipsTheSeating)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestServerSeatVehicle* vehicle = SpawnReplicated<AQTestServerSeatVehicle>(ServerPawn(0)->GetActorLocation() + FVector(300.0f, 0.0f, 0.0f));
+    TickFrames(5);
+    AQTestServerSeatVehicle* copy = FindClientCopy(0, vehicle);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_FALSE(copy->IsHavingSeat(QVS_Special_SeatA));
+    AQPawnPlayer* pawn = ServerPawn(0);
+    AQPawnPlayer* own = FindClientCopy(0, pawn);
+    FLogCapture log;
+    ASSERT_TRUE(vehicle->EnterVehicle(pawn, QVS_Special_SeatA));
+    TickFrames(5);
+    EXPECT_EQ(vehicle->GetSeatOwner(QVS_Special_SeatA), pawn);
+    EXPECT_EQ(log.Count(FString::Printf("AQVehicle::HandleCoDriverEnterVehicle: %s has no seat 4", *copy->GetName()), "LogQVehicle"), 1);
+    EXPECT_FALSE(copy->HasDriverOrPassenger());
+    EXPECT_EQ(own->GetVehicle(), nullptr) << "nothing seated where the seat is missing";
+    EXPECT_EQ(own->GetAttachParentActor(), nullptr);
+    // a client that first sees the vehicle now: its seat list names the missing seat
+    const int32 late = AddClient();
+    TickFrames(10);
+    AQTestServerSeatVehicle* lateCopy = FindClientCopy(late, vehicle);
+    ASSERT_NE(lateCopy, nullptr);
+    EXPECT_GE(log.Count(FString::Printf("AQVehicle::OnRep_Seats: %s has no seat 4", *lateCopy->GetName()), "LogQVehicle"), 1);
+    EXPECT_FALSE(lateCopy->HasDriverOrPassenger());
+}
+}  // namespace

@@ -132,6 +132,24 @@ TEST_F(QServerCallRefusalsTest, AThousandRefusedCallsLeaveAFewLinesAndCloseTheCo
                  EXPECT_EQ(vehicle->m_leaveRequests, 0);
              };
          }},
+        {"ServerLeaveVehicle", "LogQVehicle",
+         [&](int32 client) -> std::function<void()> {
+             // the vehicle's own call reaches the server only from its owner: the intruder owns a car
+             // without a driver and names the bystander's pawn, who drives another one
+             AQVehicle* owned = SpawnReplicated<AQVehicle>(FVector(900.0f, 500.0f, 100.0f));
+             owned->SetupSeat(QVS_Driver, {}, false, false);
+             owned->SetOwner(ServerPlayer(client));
+             TickFrames(5);
+             AQVehicle* ownedCopy = FindClientCopy(client, owned);
+             AQPawnPlayer* other = FindClientCopy(client, static_cast<AQPawnPlayer*>(ServerPawn(bystander)));
+             return [ownedCopy, other] { ownedCopy->ServerLeaveVehicle(other); };
+         },
+         [&](int32) -> std::function<void()> {
+             return [&] {
+                 EXPECT_EQ(ServerPawn(bystander)->m_vehicleDriving.Get(), vehicle);
+                 EXPECT_EQ(vehicle->m_leaveRequests, 0);
+             };
+         }},
     };
     for (const FCase& c : cases)
     {

@@ -1,5 +1,11 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/World.h"
+#include "GameFramework/InputComponent.h"
+#include "GUI/HUD/QHUD.h"
+#include "PlayerController/QPlayerController.h"
+#include "RKGameModule.h"
+#include "Core/Logging/LogCapture.h"
+#include "TestUtilities/ProjectInputMappings.h"
 #include "Vehicle/QVehicle.h"
 #include "Vehicle/QVehicleMovementComponent.h"
 
@@ -7,6 +13,20 @@
 
 #include <functional>
 #include <limits>
+
+
+// The horn and D-pad events a vehicle's script would take.
+class AQControlsTestVehicle : public AQVehicle
+{
+    DECLARE_CLASS(AQControlsTestVehicle, AQVehicle)
+public:
+    using Super::Super;
+    void OnHornPressed() override { ++m_hornPresses; }
+    void OnHornReleased(float duration) override { ++m_hornReleases; }
+    int32 m_hornPresses = 0;
+    int32 m_hornReleases = 0;
+};
+IMPLEMENT_CLASS(AQControlsTestVehicle, "/Script/RKGameTests", CLASS_None)
 
 namespace QVehicleControlsTest
 {
@@ -19,7 +39,7 @@ struct FControlsWorld
         FActorSpawnParameters params;
         params.bNoFail = true;
         const FTransform at(FVector::ZeroVector);
-        Vehicle = Cast<AQVehicle>(World->SpawnActor(AQVehicle::StaticClass(), &at, params));
+        Vehicle = Cast<AQVehicle>(World->SpawnActor(AQControlsTestVehicle::StaticClass(), &at, params));
     }
     ~FControlsWorld()
     {
@@ -121,5 +141,99 @@ TEST(QVehicleControlsTest, TheEntryHandbrakeHoldsUntilTheFirstDriveInputAndTheHa
     EXPECT_FALSE(v.m_keySteering);
     EXPECT_TRUE(v.IsHandbrakeActive());
     EXPECT_FALSE(v.VehicleMesh->m_bShouldUpdateOverlaps);
+}
+
+// The keys of Config/DefaultInput.ini through the engine's input path into the bindings the vehicle
+// makes for its driver (the controller's stack stands in with the vehicle's component alone).
+TEST(QVehicleControlsTest, TheConfiguredKeysAndAxesReachTheDriversControls)
+{
+    FControlsWorld w;
+    AQControlsTestVehicle& vehicle = *static_cast<AQControlsTestVehicle*>(w.Vehicle);
+    UPlayerInput* input = NewObject<UPlayerInput>(w.Vehicle);
+    ASSERT_TRUE(AddProjectInputMappings(*input));
+    UInputComponent* component = NewObject<UInputComponent>(w.Vehicle);
+    vehicle.SetupPlayerInputComponent(component);
+    const TArray<UInputComponent*> stack = {component};
+    auto key = [&](const FKey& k, bool down) {
+        input->InputKey(k, down ? IE_Pressed : IE_Released, down ? 1.0f : 0.0f, k.IsGamepadKey());
+        input->ProcessInputStack(stack, 1.0f / 60.0f, false);
+    };
+    key(EKeys::W, true);
+    EXPECT_FLOAT_EQ(w.Throttle(), 1.0f) << "accelerate";
+    key(EKeys::W, false);
+    key(EKeys::S, true);
+    EXPECT_FLOAT_EQ(w.Throttle(), -1.0f) << "brake and reverse";
+    key(EKeys::S, false);
+    EXPECT_FLOAT_EQ(w.Throttle(), 0.0f);
+    key(EKeys::D, true);
+    EXPECT_FLOAT_EQ(w.Steering(), 1.0f);
+    key(EKeys::A, true);
+    EXPECT_FLOAT_EQ(w.Steering(), 0.0f) << "both turn keys";
+    key(EKeys::D, false);
+    key(EKeys::A, false);
+    key(EKeys::SpaceBar, true);
+    EXPECT_TRUE(w.Handbrake());
+    key(EKeys::SpaceBar, false);
+    EXPECT_FALSE(w.Handbrake());
+    key(EKeys::H, true);
+    key(EKeys::H, false);
+    EXPECT_EQ(vehicle.m_hornPresses, 1);
+    EXPECT_EQ(vehicle.m_hornReleases, 1);
+    key(EKeys::C, true);
+    EXPECT_TRUE(vehicle.m_firstPersonCamera) << "camera switch";
+    key(EKeys::X, true);
+    EXPECT_TRUE(vehicle.m_lookBack);
+    key(EKeys::X, false);
+    EXPECT_FALSE(vehicle.m_lookBack);
+    // the trigger axis: half pressed gives the throttle between the minimum and the maximum
+    input->InputAxis(EKeys::Gamepad_RightTriggerAxis, 0.5f, 1.0f / 60.0f, 1, true);
+    input->ProcessInputStack(stack, 1.0f / 60.0f, false);
+    EXPECT_NEAR(w.Throttle(), 0.55f, 1e-5f);
+    input->InputAxis(EKeys::Gamepad_LeftX, -0.25f, 1.0f / 60.0f, 1, true);
+    input->ProcessInputStack(stack, 1.0f / 60.0f, false);
+    EXPECT_FLOAT_EQ(w.Steering(), -0.25f);
+}
+
+// The HUD's screen stands in for the customisation menu (nothing is drawn here).
+TEST(QVehicleControlsTest, TheCustomizationMenuOpensOnceForAPlayerWithAHudAndCloses)
+{
+    FControlsWorld w;
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPlayerController* player = w.World->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(w.Vehicle->OpenCustomizationMenu(player)) << "no HUD";
+    EXPECT_FALSE(w.Vehicle->CloseCustomizationMenu(player));
+    EXPECT_FALSE(w.Vehicle->IsCustomizationMenuOpen(nullptr));
+    player->ClientSetHUD_Implementation(AQHUD::StaticClass());
+    AQHUD* hud = player->GetQHUD();
+    ASSERT_NE(hud, nullptr);
+    FLogCapture log;
+    ASSERT_TRUE(w.Vehicle->OpenCustomizationMenu(player));
+    EXPECT_TRUE(w.Vehicle->IsCustomizationMenuOpen(player));
+    const TSharedPtr<SQHUDWidget_VehicleCustomization> screen = hud->GetVehicleCustomizationScreen();
+    ASSERT_TRUE(screen.IsValid());
+    EXPECT_EQ(screen->GetVehicle(), w.Vehicle);
+    EXPECT_EQ(screen->GetPlayer(), player);
+    for (int32 attempt = 0; attempt < 2; ++attempt) EXPECT_FALSE(w.Vehicle->OpenCustomizationMenu(player));
+    EXPECT_EQ(log.Count("AQVehicle::OpenCustomizationMenu. Another vehicle customization menu is already open.", "LogQInventory"), 2);
+    EXPECT_EQ(hud->GetVehicleCustomizationScreen(), screen) << "the first screen stays";
+    EXPECT_TRUE(w.Vehicle->CloseCustomizationMenu(player));
+    EXPECT_FALSE(w.Vehicle->IsCustomizationMenuOpen(player));
+    EXPECT_FALSE(hud->GetVehicleCustomizationScreen().IsValid());
+    EXPECT_FALSE(screen->IsVisible());
+    EXPECT_TRUE(w.Vehicle->CloseCustomizationMenu(player)) << "closing a closed menu";
+}
+
+// A listen server's driver leaving with the horn held: the horn lets go.
+TEST(QVehicleControlsTest, ALeavingDriversHeldHornLetsGo)
+{
+    FControlsWorld w;
+    AQControlsTestVehicle& vehicle = *static_cast<AQControlsTestVehicle*>(w.Vehicle);
+    vehicle.OnHornKeyPressed();
+    vehicle.ReleaseHornOnLeave();
+    EXPECT_EQ(vehicle.m_hornReleases, 1);
+    vehicle.ReleaseHornOnLeave();
+    EXPECT_EQ(vehicle.m_hornReleases, 1) << "nothing held, nothing let go";
 }
 }  // namespace QVehicleControlsTest

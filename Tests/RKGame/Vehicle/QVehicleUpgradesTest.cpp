@@ -18,6 +18,7 @@
 #include "Physics/PhysVehicle.h"
 #include "Vehicle/QVehicle.h"
 #include "Vehicle/QVehicleMovementComponent.h"
+#include "Vehicles/VehicleWheel.h"
 
 #include <functional>
 #include <gtest/gtest.h>

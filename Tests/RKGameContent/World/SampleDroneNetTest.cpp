@@ -11,6 +11,7 @@
 #include "GameFramework/PlayerInput.h"
 #include "GameFramework/PlayerState.h"
 #include "Input/QPlayerInput.h"
+#include "TestUtilities/ProjectInputMappings.h"
 #include "TestUtilities/SampleMapNetFixture.h"
 #include "Vehicle/QVehicleRCDrone.h"
 
@@ -63,20 +64,14 @@ protected:
         ServerWorld()->GetActorsOfClass(drones);
         return drones.Num() == 1 ? drones[0] : nullptr;
     }
-    // A's machine gets a local player whose keys are the drone's.
+    // A's machine gets a local player with the game's key mappings (Config/DefaultInput.ini).
     UPlayerInput* MakePlayerAInput()
     {
         AQPlayerController* own = OwnPlayer(DronePlayerA);
         if (!own) return nullptr;
         own->SetPlayer(NewObject<ULocalPlayer>());
         UPlayerInput* input = own->PlayerInput;
-        if (!input) return nullptr;
-        for (const auto& [action, key] : {std::pair{"Vehicle_Accelerate", EKeys::Y}, {"Vehicle_TurnRight", EKeys::D}, {"Drone_StrafeRight", EKeys::E},
-                                          {"Drone_SpeedUp", EKeys::U}, {"Vehicle_Exit", EKeys::F}})
-        {
-            input->AddActionMapping(FInputActionKeyMapping(FName(action), key));
-        }
-        return input;
+        return input && AddProjectInputMappings(*input) ? input : nullptr;
     }
     static bool HasDroneRestrictions(const AQPlayerController& player)
     {
@@ -118,7 +113,9 @@ TEST_F(SampleDroneNetTest, PlayerAFliesTheDroneBFollowsItsMovementAndAsExitFrees
     EXPECT_TRUE(onB->IsRemoteControlled());
     EXPECT_EQ(onB->GetControllerPlayerState(), SeenBy(DronePlayerB, ServerPlayer(DronePlayerA)->PlayerState));
 
-    for (const FKey& key : {EKeys::Y, EKeys::D, EKeys::E, EKeys::U}) input->InputKey(key, IE_Pressed, 1.0f, false);
+    // the drone's keys share W, D and LeftShift with walking and sprinting: the drone's bindings sit
+    // above the player's and take them
+    for (const FKey& key : {EKeys::W, EKeys::D, EKeys::R, EKeys::LeftShift}) input->InputKey(key, IE_Pressed, 1.0f, false);
     TickFrames(2);
     EXPECT_EQ(onA->m_currentHoverPower, 1.0f);
     EXPECT_EQ(onA->m_currentSteering, 1.0f);
@@ -144,7 +141,7 @@ TEST_F(SampleDroneNetTest, PlayerAFliesTheDroneBFollowsItsMovementAndAsExitFrees
     EXPECT_EQ(CountRefusals("LogQVehicle", "ServerEndRemoteControl", "which " + ServerPlayer(DronePlayerA)->GetName() + " controls"), 1);
 
     // A's exit key: released on A at once, and the server frees the drone with A's restrictions
-    input->InputKey(EKeys::F, IE_Pressed, 1.0f, false);
+    input->InputKey(EKeys::E, IE_Pressed, 1.0f, false);
     TickFrames(5);
     EXPECT_FALSE(onA->IsRemoteControlled());
     EXPECT_EQ(onA->m_currentHoverPower, 0.0f);
@@ -216,7 +213,7 @@ TEST_F(SampleDroneNetTest, TheStartAndTheEndRaiseTheScriptEventsOnceOnEveryMachi
     EXPECT_EQ(onA->GetRemoteControlInput()->GetNumActionBindings(), 20);
 
     // A's exit ends it everywhere, once
-    input->InputKey(EKeys::F, IE_Pressed, 1.0f, false);
+    input->InputKey(EKeys::E, IE_Pressed, 1.0f, false);
     TickFrames(10);
     expectCounts(1, 1, "A's exit");
     for (const AQNetCountingDrone* copy : {drone, onA, onB}) EXPECT_FALSE(copy->IsRemoteControlled()) << *copy->GetWorld()->GetName();

@@ -5,6 +5,15 @@
 // reaches both clients. While it rolls, its chassis body's velocities travel with its transform and
 // pull both clients' copies along.
 #include "Components/SkeletalMeshComponent.h"
+#include "GameFramework/InputComponent.h"
+#include "GameFramework/LocalPlayer.h"
+#include "Input/QPlayerInput.h"
+#include "Inventory/QInventory.h"
+#include "Input/QPlayerInputRecord.h"
+#include "Pawn/Component/QMovementComp_Character.h"
+#include "Pawn/QPawnPlayer.h"
+#include "TestUtilities/InteractionSensorNet.h"
+#include "TestUtilities/ProjectInputMappings.h"
 #include "Net/ActorReplicationFrame.h"
 #include "Physics/PhysScene.h"
 #include "TestUtilities/SampleMapNetFixture.h"
@@ -17,7 +26,7 @@
 
 namespace
 {
-class SampleMapVehicleNetTest : public FSampleMapNetTest
+class SampleMapVehicleNetTest : public TInteractionSensorNet<FSampleMapNetTest>
 {
 protected:
     ABP_SampleVehicle* ServerVehicle() const
@@ -25,6 +34,23 @@ protected:
         TArray<ABP_SampleVehicle*> vehicles;
         ServerWorld()->GetActorsOfClass(vehicles);
         return vehicles.Num() == 1 ? vehicles[0] : nullptr;
+    }
+    AQPawnPlayer* ServerPlayerPawn(int32 client) const { return Cast<AQPawnPlayer>(ServerPawn(client)); }
+    // The occupant is seated in the machine's copy of the car: in its seat, riding at "bodyJNT",
+    // hidden (the car shows nobody), its own movement stopped.
+    static void ExpectSeated(const ABP_SampleVehicle* car, AQPawnPlayer* pawn, EQVehicleSeat seat, const char* machine)
+    {
+        ASSERT_TRUE(car && pawn) << machine;
+        EXPECT_EQ(car->GetSeatOwner(seat), pawn) << machine;
+        EXPECT_EQ(pawn->GetVehicle(), car) << machine;
+        EXPECT_EQ(pawn->GetAttachParentActor(), car) << machine;
+        EXPECT_EQ(pawn->GetRootComponent()->GetAttachSocketName(), FName("bodyJNT")) << machine;
+        EXPECT_TRUE(pawn->IsHidden()) << machine;
+        EXPECT_FALSE(pawn->m_useBaseTranslationOffset) << machine;
+        const UQMovementComp_Character* movement = pawn->GetQMovementComponent();
+        ASSERT_NE(movement, nullptr) << machine;
+        EXPECT_EQ(movement->MovementMode, MOVE_None) << machine;
+        EXPECT_TRUE(movement->m_suspendSimulatedMovement) << machine;
     }
 };
 
@@ -210,5 +236,110 @@ TEST_F(SampleMapVehicleNetTest, ARollingCarsBodyStateReachesBothClientsAndPullsT
         const FVector copyVelocity = ClientWorld(client)->GetPhysicsScene()->GetLinearVelocity(copy->VehicleMesh->GetBodyHandle());
         EXPECT_LT(copyVelocity.Size(), 30.0f) << client;
     }
+}
+
+// Both players walk up to the car and use it; the driver's keys come from his input record.
+TEST_F(SampleMapVehicleNetTest, ADriverAndAPassengerSitInTheCarOnEveryMachineTheDriversRecordDrivesItAndALateClientSeesThemSeated)
+{
+    StartPlayers(2);
+    ABP_SampleVehicle* vehicle = ServerVehicle();
+    ASSERT_NE(vehicle, nullptr);
+    TickFrames(20);
+    // both machines have a local player (the driver's with the game's keys)
+    OwnPlayer(1)->SetPlayer(NewObject<ULocalPlayer>());
+    OwnPlayer(0)->SetPlayer(NewObject<ULocalPlayer>());
+    UQPlayerInput* input = Cast<UQPlayerInput>(OwnPlayer(0)->PlayerInput);
+    ASSERT_NE(input, nullptr);
+    ASSERT_TRUE(AddProjectInputMappings(*input));
+    AQPawnPlayer* driver = ServerPlayerPawn(0);
+    AQPawnPlayer* passenger = ServerPlayerPawn(1);
+    ASSERT_TRUE(driver && passenger);
+
+    // the sample players come with a weapon in hand
+    for (AQPawnPlayer* player : {driver, passenger}) ASSERT_NE(player->GetInventory()->GetActiveWeaponForType(QIST_MainHand), nullptr);
+
+    // each stands at a door looking at the car and presses X: the first takes the wheel, the second
+    // the seat beside him
+    for (int32 client : {0, 1})
+    {
+        const FVector middle = vehicle->GetActorLocation() + FVector(0.0f, 0.0f, 80.0f);
+        const FVector door = vehicle->GetActorLocation() + vehicle->GetActorRightVector() * (client == 0 ? -190.0f : 190.0f);
+        PlacePlayer(client, door, FRotator::ZeroRotator);
+        SetView(client, (middle - ClientEye(client)).Rotation());
+        TickFrames(3);
+        ASSERT_EQ(Search(client), SeenBy(client, vehicle)->GetInteractionComponent()) << client;
+        ClientSensor(client)->InteractKeyPressed_X();
+        TickFrames(5);
+        ClientSensor(client)->InteractKeyReleased_X();
+        TickFrames(10);
+    }
+    ExpectSeated(vehicle, driver, QVS_Driver, "server");
+    ExpectSeated(vehicle, passenger, QVS_FrontRow_Right, "server");
+    for (int32 client = 0; client < 2; ++client)
+    {
+        const FString machine = FString::Printf("client %d", client);
+        ABP_SampleVehicle* copy = SeenBy(client, vehicle);
+        ExpectSeated(copy, SeenBy(client, driver), QVS_Driver, *machine);
+        ExpectSeated(copy, SeenBy(client, passenger), QVS_FrontRow_Right, *machine);
+    }
+    // the driver's controller took the car; the passenger keeps his pawn, cannot walk, may interact
+    EXPECT_EQ(ServerPlayer(0)->GetPawn(), vehicle);
+    EXPECT_EQ(OwnPlayer(0)->GetPawn(), SeenBy(0, vehicle));
+    EXPECT_TRUE(SeenBy(0, vehicle)->m_isLocallyDriven);
+    EXPECT_FALSE(vehicle->m_isLocallyDriven) << "nobody drives on the dedicated server itself";
+    EXPECT_TRUE(ServerPlayer(0)->IsControlRestricted(QCR_Interactions));
+    EXPECT_TRUE(OwnPlayer(0)->IsControlRestricted(QCR_Movement)) << "the server's restrictions reach the driver";
+    for (AQPlayerController* player : {ServerPlayer(1), OwnPlayer(1)})
+    {
+        EXPECT_EQ(player->GetPawn(), player == ServerPlayer(1) ? static_cast<APawn*>(passenger) : SeenBy(1, static_cast<APawn*>(passenger)));
+        EXPECT_TRUE(player->IsMoveInputIgnored()) << *player->GetName();
+        EXPECT_TRUE(player->IsControlRestricted(QCR_Movement)) << *player->GetName();
+        EXPECT_FALSE(player->IsControlRestricted(QCR_Interactions)) << *player->GetName();
+    }
+    EXPECT_EQ(vehicle->m_seatsRep.m_seats.Num(), 2);
+    for (AQPawnPlayer* player : {driver, passenger})
+    {
+        EXPECT_EQ(player->GetInventory()->GetActiveWeaponForType(QIST_MainHand), nullptr) << "hands holstered: " << *player->GetName();
+    }
+
+    // the exit is bound on the occupants' own machines after half a second
+    auto exitBindings = [](const AQPlayerController* player) {
+        int32 count = 0;
+        const UInputComponent* component = player->InputComponent;
+        for (int32 i = 0; component && i < component->GetNumActionBindings(); ++i)
+        {
+            if (const_cast<UInputComponent*>(component)->GetActionBinding(i).ActionName == FName("Vehicle_Exit")) ++count;
+        }
+        return count;
+    };
+    AdvanceSeconds(0.6f);
+    EXPECT_EQ(exitBindings(OwnPlayer(0)), 1);
+    EXPECT_EQ(exitBindings(OwnPlayer(1)), 1);
+
+    // the driver's record: accelerate, turn, handbrake
+    UQPlayerInputRecord* record = LoadObject<UQPlayerInputRecord>(nullptr, "/Game/PlayerInputRecords/PIR_SampleDrive.PIR_SampleDrive");
+    ASSERT_NE(record, nullptr);
+    const FVector start = vehicle->GetActorLocation();
+    input->StartPlayback(record);
+    AdvanceSeconds(2.0f);
+    EXPECT_GT(vehicle->m_vehicleMovement->ReplicatedState.ThrottleInput, 0.5f) << "the driver's throttle reached the server";
+    AdvanceSeconds(3.0f);
+    EXPECT_FALSE(input->IsPlayingBack());
+    EXPECT_TRUE(vehicle->IsHandbrakeActive() || vehicle->m_vehicleMovement->ReplicatedState.HandbrakeInput == 0.0f);
+    const float travelled = FVector::Dist(vehicle->GetActorLocation(), start);
+    EXPECT_GT(travelled, 1000.0f) << "at least 10 m on the server";
+    for (int32 client = 0; client < 2; ++client)
+    {
+        EXPECT_GT(FVector::Dist(SeenBy(client, vehicle)->GetActorLocation(), start), 1000.0f) << client;
+        EXPECT_EQ(SeenBy(client, driver)->GetAttachParentActor(), SeenBy(client, vehicle)) << "the driver rides along on " << client;
+    }
+
+    // a third player joins: the first replication's seat list seats both occupants
+    const int32 late = AddClient();
+    TickFrames(20);
+    ABP_SampleVehicle* lateCopy = SeenBy(late, vehicle);
+    ASSERT_NE(lateCopy, nullptr);
+    ExpectSeated(lateCopy, SeenBy(late, driver), QVS_Driver, "late client");
+    ExpectSeated(lateCopy, SeenBy(late, passenger), QVS_FrontRow_Right, "late client");
 }
 }

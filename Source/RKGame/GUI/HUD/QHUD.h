@@ -14,6 +14,8 @@
 #include "GUI/HUD/QUiTypes.h"
 #include "Core/Math/Vector2D.h"
 #include "Core/Logging/LogMacros.h"
+#include "Core/Templates/SharedPointer.h"
+#include "GUI/HUD/QHUDWidget_VehicleCustomization.h"
 
 // The HUD and what the player's machine shows through it.
 DECLARE_LOG_CATEGORY_EXTERN(LogQHUD, Display, All);
@@ -318,7 +320,16 @@ public:
     int32 GetAIDebugDataUpdates() const { return m_aiDebugDataUpdates; }
     int32 GetAIDebugPageRefreshes() const { return m_aiDebugPageRefreshes; }
 
+    // ---- the vehicle customisation screen (QHUDVehicleCustomization.cpp) ----
+    // Makes the screen when there is none, binds it to the vehicle and the player and shows it.
+    void EnableVehicleCustomizationHUD(class AQPlayerController* player, class AQVehicle* vehicle);
+    // Hides and lets go of the screen; nothing without one.
+    void DisableVehicleCustomizationHUD();
+    // Empty while closed.
+    const TSharedPtr<SQHUDWidget_VehicleCustomization>& GetVehicleCustomizationScreen() const { return m_vehicleCustomizationScreen; }
+
 private:
+    TSharedPtr<SQHUDWidget_VehicleCustomization> m_vehicleCustomizationScreen;
     bool m_aiDebugWidgetShown = false;
     TWeakObjectPtr<AQPawnAI> m_aiDebugPawn;
     int32 m_aiDebugDataUpdates = 0;

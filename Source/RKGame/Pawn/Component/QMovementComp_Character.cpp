@@ -1087,3 +1087,9 @@ void UQMovementComp_Character::ApplyImpactPhysicsForces(const FHitResult& impact
     Super::ApplyImpactPhysicsForces(impact, impactAcceleration, impactVelocity);
     bEnablePhysicsInteraction = saved;
 }
+
+void UQMovementComp_Character::SimulatedTick(float deltaSeconds)
+{
+    if (m_suspendSimulatedMovement) return;
+    Super::SimulatedTick(deltaSeconds);
+}

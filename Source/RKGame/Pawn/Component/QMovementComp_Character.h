@@ -109,6 +109,10 @@ public:
     explicit UQMovementComp_Character(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
+    // A proxy that only simulates moves nothing while m_suspendSimulatedMovement is set (a player
+    // seated in a vehicle rides on its attachment).
+    void SimulatedTick(float deltaSeconds) override;
+    bool m_suspendSimulatedMovement = false;
 
     // ---- speed modifiers ---------------------------------------------------------------------
     // Adds or replaces (in place) the modifier of that name; duration <= 0 makes it permanent. With
