@@ -343,3 +343,90 @@ TEST_F(SampleMapVehicleNetTest, ADriverAndAPassengerSitInTheCarOnEveryMachineThe
     ExpectSeated(lateCopy, SeenBy(late, passenger), QVS_FrontRow_Right, "late client");
 }
 }
+
+namespace
+{
+// Both players take their seats as in the test above (the sensor and X), then get out again. The
+// exit key's binding is covered by the co-driver test of the controller; here OnPlayerLeaveVehicle,
+// the function that binding calls, stands in for the key on each occupant's machine.
+TEST_F(SampleMapVehicleNetTest, APassengerAndThenTheDriverGetOutOnEveryMachineAndTheDriverTakesHisPawnAgain)
+{
+    StartPlayers(2);
+    ABP_SampleVehicle* vehicle = ServerVehicle();
+    ASSERT_NE(vehicle, nullptr);
+    TickFrames(20);
+    OwnPlayer(1)->SetPlayer(NewObject<ULocalPlayer>());
+    OwnPlayer(0)->SetPlayer(NewObject<ULocalPlayer>());
+    AQPawnPlayer* driver = ServerPlayerPawn(0);
+    AQPawnPlayer* passenger = ServerPlayerPawn(1);
+    ASSERT_TRUE(driver && passenger);
+    for (int32 client : {0, 1})
+    {
+        const FVector middle = vehicle->GetActorLocation() + FVector(0.0f, 0.0f, 80.0f);
+        const FVector door = vehicle->GetActorLocation() + vehicle->GetActorRightVector() * (client == 0 ? -190.0f : 190.0f);
+        PlacePlayer(client, door, FRotator::ZeroRotator);
+        SetView(client, (middle - ClientEye(client)).Rotation());
+        TickFrames(3);
+        ASSERT_EQ(Search(client), SeenBy(client, vehicle)->GetInteractionComponent()) << client;
+        ClientSensor(client)->InteractKeyPressed_X();
+        TickFrames(5);
+        ClientSensor(client)->InteractKeyReleased_X();
+        TickFrames(10);
+    }
+    ExpectSeated(vehicle, driver, QVS_Driver, "server");
+    ExpectSeated(vehicle, passenger, QVS_FrontRow_Right, "server");
+    AdvanceSeconds(0.6f);
+
+    // the passenger's machine asks through his own pawn
+    SeenBy(1, vehicle)->OnPlayerLeaveVehicle();
+    TickFrames(30);
+    EXPECT_EQ(vehicle->GetSeatOwner(QVS_FrontRow_Right), nullptr);
+    EXPECT_EQ(vehicle->GetDriver(), driver) << "the driver stays";
+    for (int32 machine = -1; machine < 2; ++machine)
+    {
+        AQPawnPlayer* pawn = machine < 0 ? passenger : SeenBy(machine, passenger);
+        ASSERT_NE(pawn, nullptr);
+        EXPECT_EQ(pawn->GetVehicle(), nullptr) << machine;
+        EXPECT_EQ(pawn->GetAttachParentActor(), nullptr) << machine;
+        EXPECT_FALSE(pawn->IsHidden()) << machine;
+        EXPECT_TRUE(pawn->m_useBaseTranslationOffset) << machine;
+        EXPECT_NEAR(pawn->GetActorRotation().Pitch, 0.0f, 0.5f) << machine;
+        EXPECT_NEAR(pawn->GetActorRotation().Roll, 0.0f, 0.5f) << machine;
+        EXPECT_LT(FVector::Dist2D(pawn->GetActorLocation(), passenger->GetActorLocation()), 30.0f) << "where the server put him: " << machine;
+    }
+    for (AQPlayerController* player : {ServerPlayer(1), OwnPlayer(1)})
+    {
+        EXPECT_FALSE(player->IsMoveInputIgnored()) << *player->GetName();
+        EXPECT_FALSE(player->IsControlRestricted(QCR_Movement)) << *player->GetName();
+    }
+
+    // the driver's machine asks the vehicle
+    SeenBy(0, vehicle)->OnPlayerLeaveVehicle();
+    TickFrames(30);
+    EXPECT_FALSE(vehicle->HasDriver());
+    EXPECT_EQ(ServerPlayer(0)->GetPawn(), driver);
+    EXPECT_EQ(OwnPlayer(0)->GetPawn(), SeenBy(0, driver));
+    EXPECT_TRUE(vehicle->IsHandbrakeActive());
+    EXPECT_FALSE(SeenBy(0, vehicle)->m_isLocallyDriven);
+    EXPECT_EQ(vehicle->m_seatsRep.m_seats.Num(), 0);
+    for (AQPlayerController* player : {ServerPlayer(0), OwnPlayer(0)})
+    {
+        EXPECT_FALSE(player->IsControlRestricted(QCR_Movement)) << *player->GetName();
+        EXPECT_FALSE(player->IsControlRestricted(QCR_Interactions)) << *player->GetName();
+    }
+    // he faces the way he looked from the wheel (the car stood, so his view never turned with it)
+    const float viewYaw = ServerPlayer(0)->GetControlRotation().Yaw;
+    for (int32 machine = -1; machine < 2; ++machine)
+    {
+        AQPawnPlayer* pawn = machine < 0 ? driver : SeenBy(machine, driver);
+        ASSERT_NE(pawn, nullptr);
+        EXPECT_EQ(pawn->GetVehicle(), nullptr) << machine;
+        EXPECT_EQ(pawn->GetAttachParentActor(), nullptr) << machine;
+        EXPECT_FALSE(pawn->IsHidden()) << machine;
+        EXPECT_NEAR(FRotator::NormalizeAxis(pawn->GetActorRotation().Yaw - viewYaw), 0.0f, 1.0f) << "facing his view: " << machine;
+        EXPECT_NEAR(pawn->GetActorRotation().Pitch, 0.0f, 0.5f) << machine;
+        EXPECT_LT(FVector::Dist2D(pawn->GetActorLocation(), driver->GetActorLocation()), 30.0f) << "where the server put him: " << machine;
+        EXPECT_GT(FVector::Dist2D(pawn->GetActorLocation(), vehicle->GetActorLocation()), 50.0f) << "beside the car: " << machine;
+    }
+}
+}  // namespace
