@@ -58,6 +58,18 @@ public:
         for (const std::string& id : m_order) out.push_back(m_sessions.at(id));
         return out;
     }
+    // Holds a session as if a host at address ("host:port") had created it; returns its id. Not a
+    // request: nothing is counted.
+    std::string Seed(nlohmann::json record, const std::string& address)
+    {
+        std::lock_guard lock(m_mutex);
+        const std::string id = "session-" + std::to_string(++m_nextId);
+        record["id"] = id;
+        record["address"] = address;
+        m_sessions[id] = record;
+        m_order.push_back(id);
+        return id;
+    }
     // Requests seen so far, as "POST /sessions", "PUT /sessions/<id>", ...
     std::vector<std::string> Requests() const
     {

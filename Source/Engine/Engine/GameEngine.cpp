@@ -1,4 +1,5 @@
 #include "Engine/Engine.h"
+#include "Engine/EngineDelegates.h"
 #include "Engine/FrameWork.h"
 
 #include "Audio/AudioDevice.h"
@@ -348,6 +349,7 @@ void UEngine::TravelNow(FWorldContext& context)
     FString error;
     if (bServerMapChange ? LoadMap(context, url, error) : Browse(context, url, error)) return;
     UE_LOG(LogEngine, Error, "Travel to %s failed: %s", *url.ToString(), *error);
+    FEngineDelegates::OnTravelFailure.Broadcast(world, FString("ClientTravelFailure"), error);
     RequestExitWithStatus(1);
 }
 
@@ -404,6 +406,8 @@ void UEngine::TickWorldTravel(FWorldContext& context, float deltaSeconds)
     const bool bHadWorld = pending->ClientWorld != nullptr;
     // a refusal before the map (an incompatible version) still came with the server's text
     const bool bWasAnswered = reason != "connection lost";
+    FEngineDelegates::OnNetworkFailure.Broadcast(context.World(), pending->NetDriver,
+                                                 FString(bHadJoined ? "ConnectionLost" : (bWasAnswered ? "PendingConnectionFailure" : "ConnectionTimeout")), reason);
     ShutdownWorldNetDriver(context);
     if (bHadJoined)
     {
@@ -424,6 +428,23 @@ void UEngine::TickWorldTravel(FWorldContext& context, float deltaSeconds)
     }
 }
 
+namespace GameEngineLocalPlayer
+{
+// The game instance's first local player, made (of the game's class) on first need.
+ULocalPlayer* GetOrMakeLocalPlayer(const UEngine& engine, FWorldContext& context)
+{
+    UGameInstance* instance = context.OwningGameInstance;
+    ULocalPlayer* player = instance->GetFirstGamePlayer();
+    if (player) return player;
+    player = NewObject<ULocalPlayer>(instance, engine.GetLocalPlayerClass());
+    instance->AddLocalPlayer(player);
+    // added as a viewport adds its player, without a viewport: its online session with it
+    player->PlayerAdded(nullptr, 0);
+    UE_LOG(LogNet, Log, "Made local player %s (%s)", *player->GetName(), *player->GetClass()->GetName());
+    return player;
+}
+}  // namespace GameEngineLocalPlayer
+
 void UEngine::ReportClientPlayer(FWorldContext& context)
 {
     UNetDriver* driver = context.PendingNetGame ? context.PendingNetGame->NetDriver : nullptr;
@@ -437,20 +458,7 @@ void UEngine::ReportClientPlayer(FWorldContext& context)
     // a client process is a player at this machine: the server's controller for it takes the game
     // instance's local player (made on first need, of the game's class), so that the player's input
     // and console reach it
-    UGameInstance* instance = context.OwningGameInstance;
-    if (controller && !controller->Player && instance)
-    {
-        ULocalPlayer* player = instance->GetFirstGamePlayer();
-        if (!player)
-        {
-            player = NewObject<ULocalPlayer>(instance, GetLocalPlayerClass());
-            instance->AddLocalPlayer(player);
-            // added as a viewport adds its player, without a viewport: its online session with it
-            player->PlayerAdded(nullptr, 0);
-            UE_LOG(LogNet, Log, "Made local player %s (%s)", *player->GetName(), *player->GetClass()->GetName());
-        }
-        controller->SetPlayer(player);
-    }
+    if (controller && !controller->Player && context.OwningGameInstance) controller->SetPlayer(GameEngineLocalPlayer::GetOrMakeLocalPlayer(*this, context));
     APawn* pawn = controller ? controller->GetPawn() : nullptr;
     if (pawn && pawn != context.ReportedPawn)
     {
@@ -458,6 +466,7 @@ void UEngine::ReportClientPlayer(FWorldContext& context)
         UE_LOG(LogNet, Log, "Possessed pawn %s (%s)", *pawn->GetName(), *pawn->GetClass()->GetName());
     }
 }
+
 
 bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
 {
@@ -495,6 +504,15 @@ bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
             return false;
         }
         url.Port = listenURL.Port;
+    }
+    // a client process on a map of its own (the menu) plays there itself
+    if (GIsClient && world->GetNetMode() == NM_Standalone && context.OwningGameInstance)
+    {
+        FString playerError;
+        if (!GameEngineLocalPlayer::GetOrMakeLocalPlayer(*this, context)->SpawnPlayActor(url.ToString(), playerError, world))
+        {
+            UE_LOG(LogLoad, Warning, "LoadMap: no player on %s: %s", *mapPackage, *playerError);
+        }
     }
     world->UpdateLevelStreaming();
     world->BeginPlay();

@@ -149,6 +149,8 @@ void UWorld::CleanupWorld(bool bSessionEnded)
 }
 
 FEngineDelegates::FWorldDestroyedEvent FEngineDelegates::OnWorldDestroyed;
+FEngineDelegates::FTravelFailureEvent FEngineDelegates::OnTravelFailure;
+FEngineDelegates::FNetworkFailureEvent FEngineDelegates::OnNetworkFailure;
 
 void UWorld::DestroyWorld()
 {

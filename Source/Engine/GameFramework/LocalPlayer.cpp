@@ -63,11 +63,13 @@ void ULocalPlayer::PlayerAdded(UGameViewportClient* inViewportClient, int32 inCo
     {
         UClass* sessionClass = GetOnlineSessionClass();
         OnlineSession = Cast<UOnlineSession>(NewObject<UObject>(this, sessionClass ? sessionClass : UOnlineSession::StaticClass()));
+        if (OnlineSession) OnlineSession->RegisterOnlineDelegates(GetWorld());
     }
 }
 
 void ULocalPlayer::PlayerRemoved()
 {
+    if (OnlineSession) OnlineSession->ClearOnlineDelegates(GetWorld());
     ViewportClient = nullptr;
 }
 

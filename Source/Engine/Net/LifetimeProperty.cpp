@@ -34,6 +34,17 @@ void AddLifetimeProperty(TArray<FLifetimeProperty>& out, UClass* cls, const char
     out.Add(FLifetimeProperty(name, condition, notify, serializer));
 }
 
+void AddLifetimeProperty(TArray<FLifetimeProperty>& out, UClass* cls, const char* propertyName, const FDoRepLifetimeParams& params,
+                         const FNetPropertySerializer* serializer)
+{
+    AddLifetimeProperty(out, cls, propertyName, params.Condition, params.RepNotifyCondition, serializer);
+    const FName name(propertyName);
+    for (FLifetimeProperty& entry : out)
+    {
+        if (entry.PropertyName == name) entry.bIsPushBased = params.bIsPushBased;
+    }
+}
+
 const FLifetimeProperty* FindLifetimeProperty(const TArray<FLifetimeProperty>& props, FName propertyName)
 {
     return props.FindByPredicate([&](const FLifetimeProperty& prop) { return prop.PropertyName == propertyName; });

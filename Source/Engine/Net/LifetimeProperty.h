@@ -61,6 +61,8 @@ struct FLifetimeProperty
     ELifetimeRepNotifyCondition RepNotifyCondition = REPNOTIFY_OnChanged;
     // Null: the property's reflected type ops serialize it.
     const FNetPropertySerializer* Serializer = nullptr;
+    // Replicated by marking (Net/PushModel.h): every write of it marks it.
+    bool bIsPushBased = false;
 
     FLifetimeProperty() = default;
     FLifetimeProperty(FName name, ELifetimeCondition condition = COND_None, ELifetimeRepNotifyCondition notify = REPNOTIFY_OnChanged,
@@ -72,6 +74,14 @@ struct FLifetimeProperty
     {
         return PropertyName == other.PropertyName && Condition == other.Condition && RepNotifyCondition == other.RepNotifyCondition;
     }
+};
+
+// How DOREPLIFETIME_WITH_PARAMS declares a property.
+struct FDoRepLifetimeParams
+{
+    ELifetimeCondition Condition = COND_None;
+    ELifetimeRepNotifyCondition RepNotifyCondition = REPNOTIFY_OnChanged;
+    bool bIsPushBased = false;
 };
 
 const char* LexToString(ELifetimeCondition condition);

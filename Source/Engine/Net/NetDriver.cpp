@@ -13,6 +13,7 @@
 #include "Net/NetTransportFactory.h"
 #include "Net/NetworkNotify.h"
 #include "Net/PackageMapClient.h"
+#include "Net/PushModel.h"
 #include "Net/RemoteFunction.h"
 
 #include "Core/Config/ConfigCacheIni.h"
@@ -915,6 +916,7 @@ void UNetDriver::PurgeStaleState()
 {
     RemoveEntriesOfGoneObjects(m_sharedStates);
     RemoveEntriesOfGoneObjects(m_actorInfo);
+    UE::Net::PushModel::PurgeGoneObjects();
     // the live list, not last frame's scratch: a collection may have freed a closed connection since
     for (UNetConnection* connection : ClientConnections)
     {

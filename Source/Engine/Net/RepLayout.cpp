@@ -8,6 +8,7 @@
 #include "Core/Strings/Char.h"
 #include "Net/NetTypes.h"
 #include "Net/PackageMapClient.h"
+#include "Net/PushModel.h"
 #include "Net/UnrealNetwork.h"
 
 #include <algorithm>
@@ -252,9 +253,10 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
         }
     }
     m_customChanged = false;
-    m_customHint = 0;
+    m_customCall = 0;
     CallPreReplication(object, *this);
     bool bChanged = bFirst || m_customChanged;
+    const bool bTakeEveryValue = bChanged || !bCompareImages;
 
     const TArray<FRepLayout::FImageRun>& runs = layout.GetImageRuns();
     if (!bChanged && bCompareImages && m_offsetsHold)
@@ -300,9 +302,29 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
             if (UpdateRun(layout, r, object, bCompareImages)) bChanged = true;
         }
     }
+    if (!layout.GetPushParents().IsEmpty() && UpdateMarked(layout, object, bTakeEveryValue, bCompareImages)) bChanged = true;
     if (bChanged) ChangeSerial = NextChangeSerial();
     Frame = frame;
     bValid = true;
+}
+
+bool FRepSharedState::UpdateMarked(const FRepLayout& layout, UObject* object, bool bTakeEveryValue, bool bCompareImages)
+{
+    // taken every time, so that marks never pile up
+    const uint64 marks = UE::Net::PushModel::TakeMarks(object);
+    const bool bVerify = UE::Net::PushModel::IsVerifying();
+    if (marks == 0 && !bTakeEveryValue && !bVerify) return false;
+    const TArray<FRepParentCmd>& parents = layout.GetParents();
+    bool bChanged = false;
+    for (int32 i : layout.GetPushParents())
+    {
+        const bool bMarked = (marks & parents[i].PushBit) != 0;
+        if (!bMarked && !bTakeEveryValue && !bVerify) continue;
+        if (!UpdateValue(layout, i, object, bCompareImages)) continue;
+        bChanged = true;
+        if (bVerify && !bMarked && !bTakeEveryValue) UE::Net::PushModel::ReportUnmarkedChange(object, parents[i].Property->GetFName());
+    }
+    return bChanged;
 }
 
 void FRepSharedState::PrefetchForUpdate(const FRepLayout& layout) const
@@ -403,7 +425,14 @@ bool FRepSharedState::UpdateValue(const FRepLayout& layout, int32 i, UObject* ob
 void FRepSharedState::SetCustomIsActiveOverride(UObject* owningObject, FName propertyName, bool bIsActive)
 {
     if (!m_layout) return;
-    const int32 index = m_layout->FindParent(propertyName, m_customHint);
+    const int32 call = m_customCall++;
+    const int32 index = m_layout->FindParent(propertyName, m_customSequence.IsValidIndex(call) ? m_customSequence[call] : INDEX_NONE);
+    if (call < 64)
+    {
+        // a PreReplication that switches a great many is held to what the list keeps
+        if (m_customSequence.Num() <= call) m_customSequence.SetNum(call + 1);
+        m_customSequence[call] = index;
+    }
     if (index == INDEX_NONE)
     {
         UE_LOG(LogRep, Warning, "SetCustomIsActiveOverride: %s replicates no property %s", owningObject ? *owningObject->GetName() : "(null)",
@@ -411,7 +440,6 @@ void FRepSharedState::SetCustomIsActiveOverride(UObject* owningObject, FName pro
         return;
     }
     if (!CustomActive.IsValidIndex(index)) return;
-    m_customHint = index + 1;
     const uint8 active = bIsActive ? 1 : 0;
     if (CustomActive[index] != active) m_customChanged = true;
     CustomActive[index] = active;
@@ -484,6 +512,9 @@ void FRepLayout::Build(UClass* cls)
         cmd.Serializer = entry->Serializer;
         UScriptStruct* structType = property->GetOps().GetStruct();
         cmd.bIsFastArray = structType && structType->IsChildOf(FFastArraySerializer::StaticStruct());
+        // a fast array marks its items its own way
+        cmd.bIsPushBased = entry->bIsPushBased && !cmd.bIsFastArray;
+        cmd.PushBit = UE::Net::PushModel::GetBit(property->GetFName());
         cmd.bImageCoversReferences = cmd.Serializer && cmd.Serializer->GetImage && !cmd.Serializer->bCustomNetSerialize &&
                                      HasOnlyPlainReferences(property->GetOps());
         cmd.ValueOffset = static_cast<int32>(static_cast<uint8*>(property->ContainerPtrToValuePtr(defaults)) - reinterpret_cast<uint8*>(defaults));
@@ -544,9 +575,15 @@ void FRepLayout::BuildImageRuns()
     m_fixedImageParents.Reset();
     m_otherParents.Reset();
     m_valuesReadEachUpdate.Reset();
+    m_pushParents.Reset();
     for (int32 i = 0; i < m_parents.Num(); ++i)
     {
         const FRepParentCmd& cmd = m_parents[i];
+        if (cmd.bIsPushBased)
+        {
+            m_pushParents.Add(i);
+            continue;
+        }
         (cmd.FixedImageSize > 0 ? m_fixedImageParents : m_otherParents).Add(i);
         if (cmd.FixedImageSize == 0 || cmd.bIsWeakReference) m_valuesReadEachUpdate.Add(i);
     }
@@ -567,6 +604,13 @@ void FRepLayout::BuildImageRuns()
         }
         const int32 first = m_imageRuns.IsEmpty() ? 0 : m_imageRuns.Last().FirstParent + m_imageRuns.Last().NumParents;
         m_imageRuns.Add(FImageRun{cmd.ValueOffset, cmd.SnapshotOffset, cmd.FixedImageSize, first, 1});
+    }
+    // a marked value keeps its last bytes in the snapshot too, outside every run
+    for (int32 i : m_pushParents)
+    {
+        FRepParentCmd& cmd = m_parents[i];
+        cmd.SnapshotOffset = m_snapshotSize;
+        m_snapshotSize += cmd.FixedImageSize;
     }
 }
 

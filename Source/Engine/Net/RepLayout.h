@@ -50,6 +50,9 @@ struct FRepParentCmd
     // and where those bytes are kept in a shared state's snapshot of the object's fixed images.
     int32 FixedImageSize = 0;
     int32 SnapshotOffset = 0;
+    // Replicated by marking (Net/PushModel.h), with the bit its marks set.
+    bool bIsPushBased = false;
+    uint64 PushBit = 0;
 };
 
 // What a connection is to the object whose properties are being sent.
@@ -65,7 +68,8 @@ class FRepSharedState final : public IRepChangedPropertyTracker
 {
 public:
     // Once per frame: runs the object's PreReplication, then takes its values (a fast array: gives
-    // its new items their identity and takes its key). A frame in which a value or a custom switch
+    // its new items their identity and takes its key; one replicated by marking: only when marked,
+    // at the first update, or when a switch moved). A frame in which a value or a custom switch
     // differs from the last one gives the state a new ChangeSerial. bCompareImages: a value whose type
     // has an image (FNetPropertySerializer::GetImage) and that names no objects is serialized again
     // only when its image differs from the last frame's, so that an unchanged object costs little.
@@ -103,6 +107,8 @@ public:
     bool bValid = false;
 
 private:
+    // Takes the values replicated by marking that are due; true when one differs.
+    bool UpdateMarked(const class FRepLayout& layout, UObject* object, bool bTakeEveryValue, bool bCompareImages);
     // Takes one value; true when it differs from the last frame's.
     bool UpdateValue(const class FRepLayout& layout, int32 index, UObject* object, bool bCompareImages);
     // Takes the values of one image run; true when one differs. Notes whether the snapshot alone now
@@ -116,8 +122,10 @@ private:
     // per image run: every value of it that is switched on is decided by the snapshot alone, so a run
     // equal to the snapshot needs none of its values looked at
     TArray<uint8> m_runDecides;
-    // where the last custom switch was found: PreReplication sets them in the same order every frame
-    int32 m_customHint = 0;
+    // PreReplication sets its switches in the same order every frame: the index each call found in
+    // the last frame, by the call's place in the frame, is looked at before any search
+    TArray<int32> m_customSequence;
+    int32 m_customCall = 0;
     // the fixed images (FRepParentCmd::FixedImageSize) at the last serialization, side by side
     TArray<uint8> m_snapshot;
     // 1: the value's image in the snapshot alone decides whether it changed (taken, and valid for it)
@@ -208,6 +216,8 @@ public:
     const TArray<int32>& GetOtherParents() const { return m_otherParents; }
     // the values an update of an unchanged object still reads: the others and the weak references
     const TArray<int32>& GetValuesReadEachUpdate() const { return m_valuesReadEachUpdate; }
+    // the properties replicated by marking: in neither list above, looked at only when marked
+    const TArray<int32>& GetPushParents() const { return m_pushParents; }
 
     // bActive: the property's PreReplication switch; a property switched off is never sent.
     static bool IsConditionMet(ELifetimeCondition condition, const FRepConditionContext& context, bool bActive);
@@ -245,4 +255,5 @@ private:
     TArray<int32> m_fixedImageParents;
     TArray<int32> m_otherParents;
     TArray<int32> m_valuesReadEachUpdate;
+    TArray<int32> m_pushParents;
 };

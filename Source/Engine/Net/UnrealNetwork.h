@@ -19,6 +19,7 @@
 
 #include "Net/LifetimeProperty.h"
 #include "Net/NetSerialization.h"
+#include "Net/PushModel.h"
 #include "Net/RepChangedPropertyTracker.h"
 
 namespace UE::Net
@@ -27,6 +28,9 @@ namespace UE::Net
 // with an ensure (and left out); the property is marked CPF_Net.
 void AddLifetimeProperty(TArray<FLifetimeProperty>& out, UClass* cls, const char* propertyName, ELifetimeCondition condition,
                          ELifetimeRepNotifyCondition notify = REPNOTIFY_OnChanged, const FNetPropertySerializer* serializer = nullptr);
+// The same with the declaration's parameters (a property replicated by marking among them).
+void AddLifetimeProperty(TArray<FLifetimeProperty>& out, UClass* cls, const char* propertyName, const FDoRepLifetimeParams& params,
+                         const FNetPropertySerializer* serializer);
 // The entry for a property, or null.
 const FLifetimeProperty* FindLifetimeProperty(const TArray<FLifetimeProperty>& props, FName propertyName);
 }
@@ -40,6 +44,20 @@ const FLifetimeProperty* FindLifetimeProperty(const TArray<FLifetimeProperty>& p
 #define DOREPLIFETIME_CONDITION(TClass, TMember, TCondition) DOREPLIFETIME_CONDITION_NOTIFY(TClass, TMember, TCondition, REPNOTIFY_OnChanged)
 
 #define DOREPLIFETIME(TClass, TMember) DOREPLIFETIME_CONDITION(TClass, TMember, COND_None)
+
+// Params: an FDoRepLifetimeParams. With bIsPushBased every write of the member must be followed by
+// MARK_PROPERTY_DIRTY_FROM_NAME on the server (Net/PushModel.h), or it does not travel.
+#define DOREPLIFETIME_WITH_PARAMS(TClass, TMember, Params)                                                          \
+    UE::Net::AddLifetimeProperty(outLifetimeProps, TClass::StaticClass(), #TMember, Params,                        \
+                                 &UE::Net::GetNetPropertySerializer<std::remove_cvref_t<decltype(TClass::TMember)>>())
+
+#define MARK_PROPERTY_DIRTY_FROM_NAME(TClass, TMember, Object)                                                     \
+    do                                                                                                             \
+    {                                                                                                              \
+        static_assert(sizeof(decltype(TClass::TMember)) > 0, "replicated member must exist");                      \
+        static const FName markedPropertyName(#TMember);                                                           \
+        UE::Net::PushModel::MarkPropertyDirty(Object, markedPropertyName);                                         \
+    } while (0)
 
 #define DOREPLIFETIME_ACTIVE_OVERRIDE(TClass, TMember, bActive)                                                    \
     do                                                                                                             \

@@ -265,8 +265,19 @@ bool FOnlineSessionDirectory::UpdateSession(FName sessionName, FOnlineSessionSet
 
 bool FOnlineSessionDirectory::SendUpdate(FName sessionName, const FString& id, int32 calls)
 {
+    const FNamedOnlineSession* session = FindConstSession(sessionName);
+    if (!session)
+    {
+        // destroyed while its update waited: the calls fail, nothing goes to the directory
+        UE_LOG(LogOnline, Warning, "Session directory: session %s is gone; its update is not sent", *sessionName.ToString());
+        m_updatesWaiting.Remove(id);
+        PostCompletion([this, sessionName, calls]() {
+            for (int32 i = 0; i < calls; ++i) TriggerOnUpdateSessionCompleteDelegates(sessionName, false);
+        });
+        return false;
+    }
     FString body;
-    FJsonSerializer::Serialize(WriteSessionRecord(*FindConstSession(sessionName), GetGamePort()), body);
+    FJsonSerializer::Serialize(WriteSessionRecord(*session, GetGamePort()), body);
     return SendRequest("PUT", "/sessions/" + id, body, [this, sessionName, id, calls](int32 code, const FString&) {
         if (code != 200) UE_LOG(LogOnline, Warning, "Session directory: updating session %s failed (HTTP status %d)", *sessionName.ToString(), code);
         int32 waiting = 0;
@@ -502,12 +513,27 @@ bool FOnlineSessionDirectory::ParseSearchReply(const FString& body, int32 maxRes
 namespace OnlineSessionDirectoryWire
 {
 // The parts of a query the directory does not answer, applied to one of its results. A result carries
-// no players, only its open slots: it is empty when every slot is open.
+// no players, only its open slots: it is empty when every slot is open. The map name compares without
+// letter case (as a platform's map filter does), and a search that says it is no presence search
+// looks for servers, not for players' lobbies.
 bool MatchesLocally(const FOnlineSession& session, const FOnlineSessionSearch& search)
 {
     const bool bEmpty = session.NumOpenPublicConnections >= session.SessionSettings.NumPublicConnections &&
                         session.NumOpenPrivateConnections >= session.SessionSettings.NumPrivateConnections;
-    return FOnlineSessionNull::MatchesQuery(session, bEmpty, search);
+    bool bPresence = true;
+    if (const FOnlineSessionSearchParam* presence = search.QuerySettings.SearchParams.Find(SEARCH_PRESENCE))
+    {
+        if (presence->Data.GetValue(bPresence) && !bPresence && session.SessionSettings.bUsesPresence) return false;
+    }
+    const FOnlineSessionSearchParam* map = search.QuerySettings.SearchParams.Find(SETTING_MAPNAME);
+    FString wantedMap;
+    if (!map || map->ComparisonOp != EOnlineComparisonOp::Equals || !map->Data.GetValue(wantedMap)) return FOnlineSessionNull::MatchesQuery(session, bEmpty, search);
+    FString sessionMap;
+    if (!wantedMap.IsEmpty() && (!session.SessionSettings.Get(SETTING_MAPNAME, sessionMap) || !sessionMap.Equals(wantedMap, ESearchCase::IgnoreCase))) return false;
+    FOnlineSessionSearch rest;
+    rest.QuerySettings = search.QuerySettings;
+    rest.QuerySettings.SearchParams.Remove(SETTING_MAPNAME);
+    return FOnlineSessionNull::MatchesQuery(session, bEmpty, rest);
 }
 }
 
@@ -518,7 +544,8 @@ bool FOnlineSessionDirectory::FindSessions(int32 searchingPlayerNum, const TShar
     for (const auto& pair : searchSettings->QuerySettings.SearchParams)
     {
         FString text;
-        if (IsSpecialSearchKey(pair.Key) || pair.Value.ComparisonOp != EOnlineComparisonOp::Equals) continue;
+        // the map name is compared here, without letter case
+        if (IsSpecialSearchKey(pair.Key) || pair.Key == SETTING_MAPNAME || pair.Value.ComparisonOp != EOnlineComparisonOp::Equals) continue;
         if (pair.Value.Data.GetValue(text) && text.IsEmpty()) continue;
         query->SetObjectField(pair.Key.ToString(), WriteValue(pair.Value.Data));
     }

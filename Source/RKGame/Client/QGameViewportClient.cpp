@@ -218,12 +218,12 @@ void UQGameViewportClient::DrawOverlay(UCanvas& canvas)
                 const UQLocalPlayer* localPlayer = firstController ? Cast<UQLocalPlayer>(firstController->Player) : nullptr;
                 const UQOnlineSessionClient* session = localPlayer ? localPlayer->GetOnlineSessionClient() : nullptr;
                 float addressY = viewportSize.Y * 0.1f;
-                const FString serverText = FString::Printf("Server Address: %s   ", session ? *session->m_joinedServerAddress : "");
+                const FString serverText = FString::Printf("Server Address: %s   ", session ? *session->m_connectedServerId : "");
                 DrawTextAt(canvas, serverText, viewportSize.X - TextWidth(canvas, serverText), addressY, Yellow);
-                if (session && !session->m_udpPingAddress.IsEmpty())
+                if (session && !session->m_connectedUdpPingAddress.IsEmpty())
                 {
                     addressY += layout.rowHeight;
-                    const FString pingText = FString::Printf("UDPPing Address: %s   ", *session->m_udpPingAddress);
+                    const FString pingText = FString::Printf("UDPPing Address: %s   ", *session->m_connectedUdpPingAddress);
                     DrawTextAt(canvas, pingText, viewportSize.X - TextWidth(canvas, pingText), addressY, Yellow);
                 }
             }

@@ -393,7 +393,9 @@ void UQPlayerCharacterPersistenceComponent::ServerResetProfile_Implementation(FN
     {
         const float rate = FMath::IsFinite(m_maxProfileResetsPerSecond) ? FMath::Max(0.0f, m_maxProfileResetsPerSecond) : 0.0f;
         const UWorld* world = GetWorld();
-        if (!m_profileResetBudget.Take(world ? world->GetTimeSeconds() : 0.0f, 1.0f, 2.0f, rate))
+        // a press again while the reset waits for the streamer replaces the waiting one: no new work
+        const bool bPending = world && world->GetTimerManager().IsTimerActive(m_resetRetryTimerHandle);
+        if (!bPending && !m_profileResetBudget.Take(world ? world->GetTimeSeconds() : 0.0f, 1.0f, 2.0f, rate))
         {
             UE::Net::RefuseRemoteCall(this, "ServerResetProfile",
                                       FString::Printf("UQPlayerCharacterPersistenceComponent::ServerResetProfile: %s asked for resets more often than %.1f a second",
@@ -417,6 +419,9 @@ void UQPlayerCharacterPersistenceComponent::ServerResetProfile_Implementation(FN
                                       &LogQCharacterProfile);
             return;
         }
+        if (bPending)
+            UE_LOG(LogQCharacterProfile, Log, "UQPlayerCharacterPersistenceComponent::ServerResetProfile: %s asked again while its reset waits; the wait takes the latest",
+                   *GetPathName());
     }
     ResetProfileBody(className, characterName);
 }
@@ -453,7 +458,8 @@ void UQPlayerCharacterPersistenceComponent::ResetProfileBody(FName className, FS
         m_profileInitialized = false;
         return;
     }
-    if (world) world->GetTimerManager().ClearAllTimersForObject(this);
+    // only the wait for the streamer ends here: a pending auto-save (a listen host's) stays
+    if (world) world->GetTimerManager().ClearTimer(m_resetRetryTimerHandle);
     // a fresh object: the one replaced may still be held as the join's received profile
     const UClass* profileClass = m_currentProfileData ? m_currentProfileData->GetClass() : UQCharacterProfileSaveGame::StaticClass();
     const FString slotName = m_currentProfileData ? m_currentProfileData->GetSlotName() : FString();
@@ -466,6 +472,8 @@ void UQPlayerCharacterPersistenceComponent::ResetProfileBody(FName className, FS
     if (controller)
     {
         FQQuestGroup::RemovePlayerFromAllGroups(controller);
+        // after leaving the groups, which keeps his shares: a reset player has none to come back to
+        FQQuestContributionSystem::ForgetDepartedContributions(controller);
         if (controller->m_questStateComponent) controller->m_questStateComponent->ResetAllQuests();
     }
     AllowAutoSave();

@@ -67,6 +67,9 @@ int32 BuildQFireLevelGrid(FQFireLevelGrid& grid, const TArray<FVector>& instance
     grid.m_groundMinZ.Empty();
     grid.m_groundMaxZ.Empty();
     grid.m_bounds = FBox(ForceInit);
+    grid.m_spreadingCells.Reset();
+    grid.m_isSpreading.Empty();
+    grid.m_standingBoxStale = true;
 
     // the key-sorted cells with their instances, in instance order within a cell
     std::map<FQFireCellKey, TArray<uint32>> byKey;
@@ -124,5 +127,6 @@ int32 BuildQFireLevelGrid(FQFireLevelGrid& grid, const TArray<FVector>& instance
     }
     grid.m_burningSlotOfCell.Init(-1, grid.m_cells.Num());
     grid.m_burnedSlotOfCell.Init(-1, grid.m_cells.Num());
+    grid.m_isSpreading.Init(0, grid.m_cells.Num());
     return leftOut;
 }

@@ -105,6 +105,14 @@ struct FQFireLevelGrid
     // per cell: the lowest and highest ground (instance) height, for what stands in it
     TArray<float> m_groundMinZ;
     TArray<float> m_groundMaxZ;
+    // the burning cells that may still damage an intact neighbour, or that lie on the border: only
+    // these are walked for spreading; a cell comes back when a neighbour within its reach regrows
+    TArray<int32> m_spreadingCells;
+    TArray<uint8> m_isSpreading;  // per cell: it is in m_spreadingCells
+    // what the burning cells' standing room covers, grown as cells start; made again from every
+    // burning cell only after one on its edge has stopped
+    mutable FBox m_standingBox{ForceInit};
+    mutable bool m_standingBoxStale = true;
     // sent with the next replication batch
     TArray<int32> m_pendingBurningCells;
     TArray<int32> m_pendingRegenerationCells;

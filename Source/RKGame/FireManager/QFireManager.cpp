@@ -352,6 +352,17 @@ void UQFireManager::TickComponent(float deltaTime, ELevelTick tickType, FActorCo
 void UQFireManager::RemoveBurningRecord(FQFireLevelGrid& grid, int32 slot)
 {
     const int32 cellIndex = grid.m_burningCells[slot].GetCellIndex();
+    if (!grid.m_standingBoxStale && grid.IsValidCellIndex(cellIndex) && grid.m_groundMinZ.IsValidIndex(cellIndex))
+    {
+        // the box is made of the cells' own rooms, so a cell inside it leaves it as it is
+        const FBox room = GetStandingRoom(grid, grid.m_burningCells[slot].m_location, cellIndex);
+        const FBox& box = grid.m_standingBox;
+        if (room.Min.X <= box.Min.X || room.Min.Y <= box.Min.Y || room.Min.Z <= box.Min.Z || room.Max.X >= box.Max.X ||
+            room.Max.Y >= box.Max.Y || room.Max.Z >= box.Max.Z)
+        {
+            grid.m_standingBoxStale = true;
+        }
+    }
     if (grid.m_burningSlotOfCell.IsValidIndex(cellIndex)) grid.m_burningSlotOfCell[cellIndex] = -1;
     const int32 last = grid.m_burningCells.Num() - 1;
     if (slot != last)
@@ -396,13 +407,28 @@ void UQFireManager::TickLevelGrid(UWorld* world, FQFireLevelGrid& grid, float de
     TArray<FQFireCellDamage>& cellDamage = m_cellDamageScratch;
     cellDamage.Reset();
     const float damage = deltaSeconds * m_damagePerSecond;
-    for (const FQFireBurningCell& burning : grid.m_burningCells)
+    // only the cells that can still spread: one whose neighbours within its reach have all caught
+    // leaves the list until one of them regrows (RestoreCell)
+    for (int32 n = 0; n < grid.m_spreadingCells.Num();)
     {
-        checkf(grid.IsValidCellIndex(burning.GetCellIndex()), "cell index %d outside the grid", burning.GetCellIndex());
-        checkf(grid.m_cells[burning.GetCellIndex()].m_hitPoints < 0.0f && burning.m_burningLifetime > 0.0f,
-               "gridCell.m_hitPoints < 0.0f && burningCell.m_burningLifetime > 0.0f");
-        CollectNeighbourDamage(grid, burning, damage, cellDamage);
-        CollectBorderDamage(world, grid, burning, damage, cellDamage);
+        const int32 cellIndex = grid.m_spreadingCells[n];
+        bool bKeep = false;
+        if (grid.IsBurning(cellIndex))
+        {
+            const FQFireBurningCell& burning = grid.m_burningCells[grid.m_burningSlotOfCell[cellIndex]];
+            checkf(grid.m_cells[cellIndex].m_hitPoints < 0.0f && burning.m_burningLifetime > 0.0f,
+                   "gridCell.m_hitPoints < 0.0f && burningCell.m_burningLifetime > 0.0f");
+            bKeep = CollectNeighbourDamage(grid, burning, damage, cellDamage);
+            CollectBorderDamage(world, grid, burning, damage, cellDamage);
+            bKeep = bKeep || burning.IsBorderCell();
+        }
+        if (bKeep)
+        {
+            ++n;
+            continue;
+        }
+        if (grid.m_isSpreading.IsValidIndex(cellIndex)) grid.m_isSpreading[cellIndex] = 0;
+        grid.m_spreadingCells.RemoveAtSwap(n);
     }
     TArray<FQFireActorDamageParams>& actorDamage = m_actorDamageScratch;
     actorDamage.Reset();
@@ -412,9 +438,10 @@ void UQFireManager::TickLevelGrid(UWorld* world, FQFireLevelGrid& grid, float de
     UpdateRecreation(grid, m_recreationTime);
 }
 
-void UQFireManager::CollectNeighbourDamage(FQFireLevelGrid& grid, const FQFireBurningCell& burning, float damage,
+bool UQFireManager::CollectNeighbourDamage(FQFireLevelGrid& grid, const FQFireBurningCell& burning, float damage,
                                            TArray<FQFireCellDamage>& records)
 {
+    bool bAny = false;
     for (uint16 neighbour : burning.m_neighbours)
     {
         if (neighbour == QFireGrid::NoCell) break;
@@ -423,7 +450,9 @@ void UQFireManager::CollectNeighbourDamage(FQFireLevelGrid& grid, const FQFireBu
         const float d = Distance2D(GetCellLocation(grid, cell), burning.m_location);
         if (d > burning.m_reach) continue;
         records.Add({damage, burning.m_reach - d, &grid, burning.m_instigator, neighbour});
+        bAny = true;
     }
+    return bAny;
 }
 
 void UQFireManager::CollectBorderDamage(UWorld* world, FQFireLevelGrid& grid, const FQFireBurningCell& burning, float damage,
@@ -477,7 +506,23 @@ int32 UQFireManager::FindBurningCellOf(const FQFireLevelGrid& grid, const AActor
     return cellIndex;
 }
 
+FBox UQFireManager::GetStandingRoom(const FQFireLevelGrid& grid, const FVector& centre, int32 cellIndex)
+{
+    // each cell reaches half a cell around its centre (odd columns are shifted, not wider)
+    return FBox(FVector(centre.X - QFireGrid::HalfCellSize, centre.Y - QFireGrid::HalfCellSize, grid.m_groundMinZ[cellIndex] - StandingDepthBelow),
+                FVector(centre.X + QFireGrid::HalfCellSize, centre.Y + QFireGrid::HalfCellSize, grid.m_groundMaxZ[cellIndex] + StandingHeightAbove));
+}
+
 FBox UQFireManager::GetBurningStandingBox(const FQFireLevelGrid& grid) const
+{
+    if (grid.m_burningCells.IsEmpty()) return FBox(ForceInit);
+    if (!grid.m_standingBoxStale) return grid.m_standingBox;
+    grid.m_standingBox = MakeBurningStandingBox(grid);
+    grid.m_standingBoxStale = false;
+    return grid.m_standingBox;
+}
+
+FBox UQFireManager::MakeBurningStandingBox(const FQFireLevelGrid& grid)
 {
     if (grid.m_burningCells.IsEmpty()) return FBox(ForceInit);
     constexpr float Huge = 3.4e38f;
@@ -563,7 +608,9 @@ void UQFireManager::ApplyCellDamage(FQFireLevelGrid& grid, TArray<FQFireCellDama
     std::sort(records.GetData(), records.GetData() + records.Num(), [](const FQFireCellDamage& a, const FQFireCellDamage& b) {
         if (a.m_grid != b.m_grid) return a.m_grid < b.m_grid;
         if (a.m_cellIndex != b.m_cellIndex) return a.m_cellIndex < b.m_cellIndex;
-        return a.m_damage > b.m_damage;
+        if (a.m_damage != b.m_damage) return a.m_damage > b.m_damage;
+        // the one that reaches furthest lights it, whatever order the burning cells were walked in
+        return a.m_reachLeft > b.m_reachLeft;
     });
     for (int32 first = 0; first < records.Num();)
     {
@@ -597,7 +644,37 @@ void UQFireManager::IgniteCell(FQFireLevelGrid& grid, int32 cellIndex, float rea
     burning.SetBorderCell(grid.IsBorderKey(cell.GetKey()));
     FindNeighbours(grid, burning);
     grid.m_burningSlotOfCell[cellIndex] = grid.m_burningCells.Num() - 1;
+    AddSpreadingCell(grid, cellIndex);
+    if (!grid.m_standingBoxStale && grid.m_groundMinZ.IsValidIndex(cellIndex))
+    {
+        const FBox room = GetStandingRoom(grid, burning.m_location, cellIndex);
+        grid.m_standingBox = grid.m_standingBox.IsValid ? grid.m_standingBox + room : room;
+    }
     if (IsServerWorld()) grid.m_pendingBurningCells.Add(cellIndex);
+}
+
+void UQFireManager::AddSpreadingCell(FQFireLevelGrid& grid, int32 cellIndex)
+{
+    if (!grid.m_isSpreading.IsValidIndex(cellIndex) || grid.m_isSpreading[cellIndex]) return;
+    grid.m_isSpreading[cellIndex] = 1;
+    grid.m_spreadingCells.Add(cellIndex);
+}
+
+void UQFireManager::ResumeSpreadingAround(FQFireLevelGrid& grid, int32 cellIndex)
+{
+    // the burning cells that may list it among their neighbours (the six around it)
+    const FQFireCellKey key = grid.m_cells[cellIndex].GetKey();
+    const int32 x = key.x, y = key.y;
+    const bool odd = (x & 1) != 0;
+    const int32 keys[QFireGrid::NumNeighbours][2] = {
+        {x, y + 1}, {x, y - 1}, {x + 1, y}, {x - 1, y}, {x - 1, odd ? y - 1 : y + 1}, {x + 1, odd ? y - 1 : y + 1},
+    };
+    for (const auto& k : keys)
+    {
+        if (k[0] < QFireGrid::MinKey || k[0] > QFireGrid::MaxKey || k[1] < QFireGrid::MinKey || k[1] > QFireGrid::MaxKey) continue;
+        const int32 index = grid.FindCell(FQFireCellKey{static_cast<int16>(k[0]), static_cast<int16>(k[1])});
+        if (index >= 0 && grid.IsBurning(index)) AddSpreadingCell(grid, index);
+    }
 }
 
 void UQFireManager::FindNeighbours(FQFireLevelGrid& grid, FQFireBurningCell& burning)
@@ -627,6 +704,7 @@ void UQFireManager::RestoreCell(FQFireLevelGrid& grid, int32 cellIndex)
     const int32 slot = grid.FindBurnedRecord(cellIndex);
     if (slot < 0) return;
     grid.m_cells[cellIndex].m_hitPoints = m_hitPoints;
+    ResumeSpreadingAround(grid, cellIndex);
     grid.m_burnedSlotOfCell[cellIndex] = -1;
     const int32 last = grid.m_burnedCells.Num() - 1;
     if (slot != last)

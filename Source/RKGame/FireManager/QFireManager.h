@@ -126,7 +126,11 @@ protected:
     void OnRegister() override;
     void OnUnregister() override;
     void SendFireCellReplication(float deltaSeconds);
-    void CollectNeighbourDamage(FQFireLevelGrid& grid, const FQFireBurningCell& burning, float damage, TArray<FQFireCellDamage>& records);
+    // True when some neighbour within the cell's reach is still intact (it was given damage).
+    bool CollectNeighbourDamage(FQFireLevelGrid& grid, const FQFireBurningCell& burning, float damage, TArray<FQFireCellDamage>& records);
+    void AddSpreadingCell(FQFireLevelGrid& grid, int32 cellIndex);
+    // A regrown cell: the burning cells around it may spread into it again.
+    void ResumeSpreadingAround(FQFireLevelGrid& grid, int32 cellIndex);
     void CollectBorderDamage(UWorld* world, FQFireLevelGrid& grid, const FQFireBurningCell& burning, float damage,
                              TArray<FQFireCellDamage>& records);
     // Fills the list with the damageable actors standing in the grid's burning cells, found by one
@@ -138,6 +142,9 @@ protected:
     // The box around the grid's burning cells in which an actor may stand in their fire; invalid when
     // nothing burns.
     FBox GetBurningStandingBox(const FQFireLevelGrid& grid) const;
+    // The same made from every burning cell, and the room one cell's standing takes.
+    static FBox MakeBurningStandingBox(const FQFireLevelGrid& grid);
+    static FBox GetStandingRoom(const FQFireLevelGrid& grid, const FVector& centre, int32 cellIndex);
     void ApplyActorDamage(FQFireLevelGrid& grid, float deltaSeconds, TArray<FQFireActorDamageParams>& records);
     void ApplyCellDamage(FQFireLevelGrid& grid, TArray<FQFireCellDamage>& records);
     void FindNeighbours(FQFireLevelGrid& grid, FQFireBurningCell& burning);

@@ -218,4 +218,19 @@ public:
     // Whether the caller's world's dialogue manager runs a dialogue; false without one.
     static bool IsDialogueRunning(const UObject* caller);
     // ---- end of dialogue ----
+    // ---- quest groups (QKismetFunctionLibraryQuestGroups.cpp) ----
+    // Adds the player only to a group that exists (a warning otherwise); FQQuestGroup::AddPlayerToGroup.
+    static bool AddPlayerToGroup(FName groupId, AQPlayerController* player, const UObject* callee);
+    static bool IsPlayerInGroup(FName groupId, AQPlayerController* player);
+    static void RemoveAllPlayersFromGroup(FName groupId);
+    static void RemoveGroup(FName groupId);
+    static void RemovePlayerFromAllGroups(AQPlayerController* player);
+    static bool RemovePlayerFromGroup(FName groupId, AQPlayerController* player);
+    static bool SetQuestGroupActive(FName groupId, FName questId, bool active, const UObject* callee);
+    static bool SetQuestGroupComplete(FName groupId, FName questId, bool completed, const UObject* callee);
+    // Does nothing: a group quest goes in process through its members.
+    static bool SetQuestGroupInProcess(FName groupId, FName questId, bool inProcess, const UObject* callee);
+    // The member count; with fill, r_members the members still there.
+    static int32 GetGroupMembers(FName groupId, bool fill, TArray<AQPlayerController*>& r_members);
+    // ---- end of quest groups ----
 };

@@ -619,6 +619,8 @@ bool UQPlayerLootManagerComponent::ReleaseSpawnedLoot(AQLootActor* lootActor, UL
             r_level = pair.Value.m_level;
             r_positionIndex = pair.Value.m_positionIndex;
             list.Value.m_lootPositions.Remove(pair.Key);
+            // a pooled actor goes on to other loot: its pick-up is no longer ours
+            lootActor->OnLootActorPickedUp.RemoveDynamic(this, &UQPlayerLootManagerComponent::SpawnedLootPickedUp);
             lootActor->m_playerLootOnly = false;
             PushToPoolOrDestroy(lootActor);
             return true;

@@ -7,6 +7,7 @@
 #include "DataTable/QDataTable.h"
 #include "Engine/QEngineGameSingleton.h"
 #include "Engine/World.h"
+#include "GameFramework/PlayerState.h"
 #include "Interaction/QInterface_Interact.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
@@ -79,7 +80,7 @@ void UQSimpleLootContainerComponent::AddReferencedObjects(FReferenceCollector& c
 {
     Super::AddReferencedObjects(collector);
     for (FQLootDefinition& definition : m_lootDefinitions) definition.AddReferencedObjects(collector, this);
-    for (TPair<TWeakObjectPtr<AQPlayerController>, FPlayerLoot>& record : m_playerLoot)
+    for (TPair<FPlayerKey, FPlayerLoot>& record : m_playerLoot)
         for (FQLootDefinition& definition : record.Value.m_definitions) definition.AddReferencedObjects(collector, this);
 }
 
@@ -310,21 +311,60 @@ bool UQSimpleLootContainerComponent::IsServedPerPlayer(const AQPlayerController*
     return !IsNetMode(NM_Client) && !player->IsLocalController();
 }
 
+UQSimpleLootContainerComponent::FPlayerKey UQSimpleLootContainerComponent::KeyOf(const AQPlayerController& player)
+{
+    FPlayerKey key;
+    const APlayerState* state = player.PlayerState;
+    if (state && state->UniqueId.IsValid()) key.m_id = state->UniqueId;
+    else key.m_controller = const_cast<AQPlayerController*>(&player);
+    return key;
+}
+
+const UQSimpleLootContainerComponent::FPlayerLoot* UQSimpleLootContainerComponent::FindPlayerLoot(const AQPlayerController* player) const
+{
+    return player ? m_playerLoot.Find(KeyOf(*player)) : nullptr;
+}
+
+UQSimpleLootContainerComponent::FPlayerLoot& UQSimpleLootContainerComponent::FindOrAddPlayerLoot(AQPlayerController& player, FPlayerKey& outKey)
+{
+    outKey = KeyOf(player);
+    if (!m_playerLoot.Contains(outKey) && m_playerLoot.Num() >= MaxPlayerRecords)
+    {
+        // the oldest records of players who are gone make room; those of players here stay
+        TArray<FPlayerKey> gone;
+        for (const TPair<FPlayerKey, FPlayerLoot>& record : m_playerLoot)
+        {
+            const AQPlayerController* controller = record.Value.m_controller.Get();
+            if (!controller || !(KeyOf(*controller) == record.Key)) gone.Add(record.Key);
+        }
+        for (int32 i = 0; i < gone.Num() && m_playerLoot.Num() >= MaxPlayerRecords; ++i) m_playerLoot.Remove(gone[i]);
+    }
+    FPlayerLoot& record = m_playerLoot.FindOrAdd(outKey);
+    if (record.m_controller.Get() != &player)
+    {
+        // a rejoin: what the old controller's pawn was being given is his new pawn's to take
+        record.m_targetInventory.Reset();
+        record.m_controller = &player;
+    }
+    return record;
+}
+
 EQLootEvaluationState UQSimpleLootContainerComponent::GetPlayerEvaluationState(const AQPlayerController* player) const
 {
-    const FPlayerLoot* record = m_playerLoot.Find(const_cast<AQPlayerController*>(player));
+    const FPlayerLoot* record = FindPlayerLoot(player);
     return record ? record->m_state : EQLootEvaluationState::None;
 }
 
 const TArray<FQLootDefinition>* UQSimpleLootContainerComponent::GetPlayerDefinitions(const AQPlayerController* player) const
 {
-    const FPlayerLoot* record = m_playerLoot.Find(const_cast<AQPlayerController*>(player));
+    const FPlayerLoot* record = FindPlayerLoot(player);
     return record ? &record->m_definitions : nullptr;
 }
 
 void UQSimpleLootContainerComponent::BeginLootingForPlayer(AQPlayerController& player, AQInventory& inventory)
 {
-    FPlayerLoot& record = m_playerLoot.FindOrAdd(&player);
+    FPlayerKey key;
+    FPlayerLoot& record = FindOrAddPlayerLoot(player, key);
     if (record.m_targetInventory.IsValid())
     {
         UE_LOG(LogQLoot, Warning, "UQSimpleLootContainerComponent::BeginLootingProcess: already giving loot!");
@@ -341,7 +381,7 @@ void UQSimpleLootContainerComponent::BeginLootingForPlayer(AQPlayerController& p
         m_targetInventory = &inventory;
         GiveLootTo(inventory, definitions, &player);
         m_targetInventory.Reset();
-        if (FPlayerLoot* still = m_playerLoot.Find(&player)) still->m_targetInventory.Reset();
+        if (FPlayerLoot* still = m_playerLoot.Find(key)) still->m_targetInventory.Reset();
         break;
     }
     case EQLootEvaluationState::None:
@@ -353,7 +393,7 @@ void UQSimpleLootContainerComponent::BeginLootingForPlayer(AQPlayerController& p
         }
         record.m_state = EQLootEvaluationState::Evaluating;
         TellOwnerItNeedsResetting();
-        EvaluateLootForPlayer(&player);
+        EvaluateLootForPlayer(key);
         break;
     default:
         break;
@@ -366,11 +406,12 @@ void UQSimpleLootContainerComponent::FailPlayerEvaluation(FPlayerLoot& record)
     record.m_state = EQLootEvaluationState::EvaluationFailed;
 }
 
-void UQSimpleLootContainerComponent::EvaluateLootForPlayer(TWeakObjectPtr<AQPlayerController> player)
+void UQSimpleLootContainerComponent::EvaluateLootForPlayer(const FPlayerKey& key)
 {
-    FPlayerLoot* record = m_playerLoot.Find(player);
+    FPlayerLoot* record = m_playerLoot.Find(key);
     if (!record || record->m_state != EQLootEvaluationState::Evaluating) return;
-    const AQPawnPlayer* pawn = player.IsValid() ? player->GetQPawnPlayer() : nullptr;
+    const AQPlayerController* player = record->m_controller.Get();
+    const AQPawnPlayer* pawn = player ? player->GetQPawnPlayer() : nullptr;
     if (!pawn)
     {
         UE_LOG(LogQInventory, Warning, "UQSimpleLootContainerComponent::EvaluateLoot: no player pawn!");
@@ -383,8 +424,8 @@ void UQSimpleLootContainerComponent::EvaluateLootForPlayer(TWeakObjectPtr<AQPlay
         UQEngineGameSingleton* singleton = UQEngineGameSingleton::Get();
         UQContentStreamer* streamer = singleton ? singleton->GetOwnContentStreamer() : nullptr;
         const bool requested = streamer && !m_lootDatatable.IsNull() &&
-                               streamer->RequestAsyncLoad(m_lootDatatable.ToStringReference(), FSimpleDelegate::CreateWeakLambda(this, [this, player]() {
-                                                              FPlayerLoot* waiting = m_playerLoot.Find(player);
+                               streamer->RequestAsyncLoad(m_lootDatatable.ToStringReference(), FSimpleDelegate::CreateWeakLambda(this, [this, key]() {
+                                                              FPlayerLoot* waiting = m_playerLoot.Find(key);
                                                               if (!waiting) return;
                                                               if (!m_lootDatatable.Get())
                                                               {
@@ -392,7 +433,7 @@ void UQSimpleLootContainerComponent::EvaluateLootForPlayer(TWeakObjectPtr<AQPlay
                                                                   FailPlayerEvaluation(*waiting);
                                                                   return;
                                                               }
-                                                              EvaluateLootForPlayer(player);
+                                                              EvaluateLootForPlayer(key);
                                                           }),
                                                           "UQSimpleLootContainerComponent::EvaluateLoot");
         if (!requested)
@@ -415,33 +456,38 @@ void UQSimpleLootContainerComponent::EvaluateLootForPlayer(TWeakObjectPtr<AQPlay
     params.SetLootRarity(m_lootRarity);
     if (UQLootSpawner::IsSpawnerTable(table))
         manager->EvaluateLootTableAsync(TAssetPtr<UQDataTable>(table), std::move(params),
-                                        FQLootSpawnerEvaluatedDelegate::CreateWeakLambda(this, [this, player](const TArray<FQLootDefinition>& definitions) {
-                                            OnPlayerEvaluationFinished(player, definitions, true);
+                                        FQLootSpawnerEvaluatedDelegate::CreateWeakLambda(this, [this, key](const TArray<FQLootDefinition>& definitions) {
+                                            OnPlayerEvaluationFinished(key, definitions, true);
                                         }));
     else
         manager->EvaluateLootDatatableAsync(TAssetPtr<UQDataTable>(table), std::move(params),
-                                            FQLootDefinitionCreatedDelegate::CreateWeakLambda(this, [this, player](const FQLootDefinition& definition) {
-                                                OnPlayerEvaluationFinished(player, {definition}, false);
+                                            FQLootDefinitionCreatedDelegate::CreateWeakLambda(this, [this, key](const FQLootDefinition& definition) {
+                                                OnPlayerEvaluationFinished(key, {definition}, false);
                                             }));
 }
 
-void UQSimpleLootContainerComponent::OnPlayerEvaluationFinished(TWeakObjectPtr<AQPlayerController> player, const TArray<FQLootDefinition>& definitions, bool replace)
+void UQSimpleLootContainerComponent::OnPlayerEvaluationFinished(const FPlayerKey& key, const TArray<FQLootDefinition>& definitions, bool replace)
 {
-    FPlayerLoot* record = m_playerLoot.Find(player);
-    // reset while it ran, or the player left: the loot is nobody's
+    FPlayerLoot* record = m_playerLoot.Find(key);
+    // reset while it ran: the loot is nobody's
     if (!record || record->m_state != EQLootEvaluationState::Evaluating) return;
     if (replace) record->m_definitions = definitions;
     else record->m_definitions.Append(definitions);
     record->m_state = EQLootEvaluationState::EvaluationSuceeded;
     AQInventory* inventory = record->m_targetInventory.Get();
-    AQPlayerController* controller = player.Get();
-    if (!inventory || !controller) return;
+    AQPlayerController* controller = record->m_controller.Get();
+    // the player left while it ran: the loot waits in his record for his rejoin
+    if (!inventory || !controller || inventory->GetQPlayerController() != controller)
+    {
+        record->m_targetInventory.Reset();
+        return;
+    }
     const TArray<FQLootDefinition> loot = std::move(record->m_definitions);
     record->m_definitions.Empty();
     m_targetInventory = inventory;
     GiveLootTo(*inventory, loot, controller);
     m_targetInventory.Reset();
-    if (FPlayerLoot* still = m_playerLoot.Find(player)) still->m_targetInventory.Reset();
+    if (FPlayerLoot* still = m_playerLoot.Find(key)) still->m_targetInventory.Reset();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
-// AQRKMenuGameMode: the game mode of the front-end menu map; its settings come from content.
+// AQRKMenuGameMode: the game mode of the front-end menu map, whose player gets the menu's controller
+// (and with it matchmaking); the rest of its settings come from content.
 #pragma once
 
 #include "GameFramework/GameMode.h"
@@ -8,5 +9,5 @@ class AQRKMenuGameMode : public AGameMode
     DECLARE_CLASS(AQRKMenuGameMode, AGameMode)
 
 public:
-    using Super::Super;
+    explicit AQRKMenuGameMode(const FObjectInitializer& init);
 };

@@ -16,6 +16,12 @@ void AQRKMenuPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_matchmakingComponent", &AQRKMenuPlayerController::m_matchmakingComponent);
     c.Function("GetQHUD", &AQRKMenuPlayerController::GetQHUD);
     c.Function("UnbindAllMenuActions", &AQRKMenuPlayerController::UnbindAllMenuActions);
+    c.Function("DoMatchmaking", &AQRKMenuPlayerController::DoMatchmaking, FUNC_Exec | FUNC_BlueprintCallable);
+}
+
+void AQRKMenuPlayerController::DoMatchmaking(const FString& mapName)
+{
+    m_matchmakingComponent->DoMatchmaking(mapName);
 }
 
 AQHUD* AQRKMenuPlayerController::GetQHUD() const

@@ -23,6 +23,8 @@ public:
     AQHUD* GetQHUD() const;
     // Removes every binding from the eight menu events.
     void UnbindAllMenuActions();
+    // Console command of the menu: matchmaking for the map, as the menu's play button starts it.
+    void DoMatchmaking(const FString& mapName);
 
     // ---- engine hooks ----------------------------------------------------------------------
     void SetupInputComponent() override;

@@ -22,7 +22,7 @@ UQOnlineSessionClient* UQPlayerMatchmakingComponent::GetOnlineSessionClient() co
     return player ? player->GetOnlineSessionClient() : nullptr;
 }
 
-bool UQPlayerMatchmakingComponent::DoMatchmaking(const FString& filterStr)
+bool UQPlayerMatchmakingComponent::DoMatchmaking(const FString& mapName)
 {
     UQOnlineSessionClient* client = GetOnlineSessionClient();
     if (!client)
@@ -30,16 +30,15 @@ bool UQPlayerMatchmakingComponent::DoMatchmaking(const FString& filterStr)
         UE_LOG(LogQOnline, Warning, "Online session client pointer is not valid. Possibly started with PIE");
         return false;
     }
-    if (!UQOnlineSessionClient::IsOnlineModeEnabled())
-    {
-        UE_LOG(LogQOnline, Warning, "Online mode is not enabled");
-        return false;
-    }
-    if (client->IsMatchmakingInProgress() || !client->StartMatchmaking(filterStr))
+    if (client->IsMatchmakingInProgress())
     {
         UE_LOG(LogQOnline, Warning, "Matchmaking already in progress");
         return false;
     }
+    const APlayerController* controller = m_owningController.Get();
+    const UQLocalPlayer* player = controller ? Cast<UQLocalPlayer>(controller->Player) : nullptr;
+    // a refusal ends through the client's completion, as every other end does
+    client->DoMatchmaking(player ? player->GetNickname() : FString(), mapName, FString());
     return true;
 }
 

@@ -84,6 +84,7 @@ bool AQPawn::Die(float killingDamage, const FDamageEvent& damageEvent, AControll
             UQStatistics::PostPlayerDeathEvent(victimController, killer ? killer->GetPawn() : nullptr, damageType, damageCauser, amount);
         else if (AQPlayerController* killerPlayer = Cast<AQPlayerController>(killer))
             UQStatistics::PostPlayerKillEvent(killerPlayer, this, damageType, damageCauser, amount);
+        if (AQPlayerController* killerPlayer = Cast<AQPlayerController>(killer)) killerPlayer->OnKill.Broadcast(this, damageType, damageCauser, killingDamage);
     }
     OnDied_Rep(Cast<AQPlayerController>(killer), victimController, damageType, damageCauser, killingDamage);
     return true;

@@ -93,6 +93,8 @@ DECLARE_MULTICAST_DELEGATE_OneParam(FOnQHudChanged, class AQPlayerController*);
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPlayerStateReplicated, class AQPlayerController*);
 // Raised with the controller, the old and the new team when its pawn's team changed.
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnQPawnTeamChanged, class AQPlayerController*, QE_TeamIndex, QE_TeamIndex);
+// The player killed a pawn (killed pawn, damage type, damage causer, damage amount).
+DECLARE_MULTICAST_DELEGATE_FourParams(FOnQPlayerKill, APawn*, const UDamageType*, const UObject*, float);
 // Raised with the controller when container data it carries for its client arrived.
 DECLARE_MULTICAST_DELEGATE_OneParam(FQOnContainerRepData, class AQPlayerController*);
 
@@ -520,6 +522,8 @@ public:
     UQPlayerMovementReplicationComponent* m_movementReplicationComponent = nullptr;
 
     static FOnQPlayerControllerDestroyed OnPlayerControllerDestroyed;
+    // Server: raised by the death of a pawn this player killed, after the statistics heard of it.
+    FOnQPlayerKill OnKill;
 
     // ==== state and lifecycle (QPlayerControllerLifecycle.cpp) ========================    // Possession: registers the pawn as a target of the AI world's zone, starts the local player's
     // analytics, gives a player pawn the health its profile kept (its maximum when the profile keeps
@@ -1173,7 +1177,7 @@ public:
     // ==== matchmaking and vehicle beacons (QPlayerControllerOnline.cpp) =========================
     static void DeclareOnlineReflection(FClassBuilder& c);
     // Console commands of the player's machine, through the matchmaking component.
-    void DoMatchmaking(const FString& filterStr);
+    void DoMatchmaking(const FString& mapName);
     // Flags "0" (any case) stand for none.
     void OnlineTestAllocateServer(const FString& mapName, const FString& version, const FString& flags);
     void OnlineTestRefreshQOSScoreTable();

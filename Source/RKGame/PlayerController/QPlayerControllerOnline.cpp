@@ -21,10 +21,10 @@ void AQPlayerController::DeclareOnlineReflection(FClassBuilder& c)
 // ---------------------------------------------------------------------------------------------
 // matchmaking
 
-void AQPlayerController::DoMatchmaking(const FString& filterStr)
+void AQPlayerController::DoMatchmaking(const FString& mapName)
 {
     if (!ensure(m_matchmakingComponent)) return;
-    m_matchmakingComponent->DoMatchmaking(filterStr);
+    m_matchmakingComponent->DoMatchmaking(mapName);
 }
 
 void AQPlayerController::OnlineTestAllocateServer(const FString& mapName, const FString& version, const FString& flags)

@@ -25,4 +25,6 @@ public:
     }
     // Script event: the quest graph raised the event id for the player.
     virtual void OnQuestSystemEvent(FName questItemId, AQPlayerController* player, const FString& id) {}
+    // The quest's timer is over.
+    virtual void OnQuestTimerExpired(FName questItemId) {}
 };

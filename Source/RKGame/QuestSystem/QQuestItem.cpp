@@ -9,10 +9,12 @@
 #include "QuestSystem/Nodes/QQuestNodeItem.h"
 #include "QuestSystem/QQuestAutoCompletionCondition.h"
 #include "QuestSystem/QQuestCollection.h"
+#include "QuestSystem/QQuestContributionState.h"
 #include "QuestSystem/QQuestDefinition.h"
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestIdHash.h"
 #include "QuestSystem/QQuestStateArray.h"
+#include "QuestSystem/QQuestTimerClock.h"
 
 FQOnAnyQuestChanged FQS_QuestItem::OnAnyQuestChanged;
 FQOnRefreshQuestView FQS_QuestItem::OnRefreshQuestView;
@@ -64,6 +66,7 @@ FQS_QuestItem::FQS_QuestItem(FName questId, UQQuestStateComponent* component) : 
 
 FQS_QuestItem::~FQS_QuestItem()
 {
+    BindKillEvent(false);
     if (m_groupMembersHandle.IsValid()) FQQuestGroup::RemoveMemberEventListener(m_groupMembersHandle);
     if (m_groupPlayerHandle.IsValid()) FQQuestGroup::RemoveMemberEventListener(m_groupPlayerHandle);
     for (const TSharedPtr<FQQuestAutoCompletionCondition>& condition : m_conditions)
@@ -79,10 +82,8 @@ void FQS_QuestItem::SetUp()
     // groups are the server's
     if (!groupId.IsNone() && owner && owner->HasAuthority())
     {
-        FQQuestGroupState state;
-        state.m_questIdHash = GetQuestIdHash();
-        state.m_isMainQuest = m_parent == nullptr;
-        FQQuestGroup::FindGroup(groupId, true)->InitializeGroupQuest(state);
+        // a group that has a state of the quest keeps it; a new one takes the item's
+        FQQuestGroup::InitializeGroupInternal(groupId, FQQuestGroup::MakeState(*this));
         if (!m_groupMembersHandle.IsValid())
         {
             m_groupMembersHandle = FQQuestGroup::GetGroupMembersEvent(groupId).AddLambda(
@@ -107,10 +108,11 @@ void FQS_QuestItem::SetUp()
 void FQS_QuestItem::OnGroupMembersChanged(FName groupId, AQPlayerController* player, uint8 change)
 {
     if (!ensureMsgf(GetGroupId() == groupId, "Internal Error. Event called on delegate with mismatching group id.")) return;
-    // the contribution updates of the other types come with the contribution system
-    if (m_contribution.m_type != EQQuestContributionSystemType::AutoCompletion) return;
     FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
-    UpdateAutoCompletionState(changes, QQuestItemRules::AllConditionTypes, EQQuestChangeEventType::Default);
+    if (m_contribution.m_type == EQQuestContributionSystemType::AutoCompletion)
+        UpdateAutoCompletionState(changes, QQuestItemRules::AllConditionTypes, EQQuestChangeEventType::Default);
+    else
+        m_contribution.UpdateByType(*this, changes);
     changes.CommitChanges();
 }
 
@@ -120,10 +122,17 @@ void FQS_QuestItem::OnGroupPlayerChanged(FName groupId, AQPlayerController* play
     AQPlayerController* owner = GetOwner();
     if (!owner) return;
     if (!ensureMsgf(player == owner, "Internal Error. Event called on delegate with mismatching quest ownership.")) return;
-    // a leaving member's share is kept for it, and given back when it joins again, with the contribution system
-    if (change != FQQuestGroup::MemberRemoved) return;
+    // a leaving member's share is kept for it, and given back when it joins again
     FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
-    SetActive(false, nullptr, changes, EQQuestChangeEventType::Default, nullptr, true);
+    if (change == FQQuestGroup::MemberRemoved)
+    {
+        m_contribution.StoreDepartedContribution(*this);
+        SetActive(false, nullptr, changes, EQQuestChangeEventType::Default, nullptr, true);
+    }
+    else if (change == FQQuestGroup::MemberAdded)
+    {
+        m_contribution.RestoreDepartedContribution(*this, changes);
+    }
     changes.CommitChanges();
 }
 
@@ -134,7 +143,22 @@ void FQS_QuestItem::OnPlayerDestroyed(AQPlayerController* player)
     {
         if (condition) condition->OnPlayerRemoved(player);
     }
+    BindKillEvent(false);
+    m_contribution.StoreDepartedContribution(*this);
     m_owner.Reset();
+}
+
+void FQS_QuestItem::BindKillEvent(bool bind)
+{
+    AQPlayerController* owner = GetOwner();
+    if (!bind || !owner || !m_contribution.IsKill())
+    {
+        if (m_killHandle.IsValid() && owner) owner->OnKill.Remove(m_killHandle);
+        m_killHandle.Reset();
+        return;
+    }
+    if (m_killHandle.IsValid()) return;
+    m_killHandle = owner->OnKill.AddLambda([this](APawn*, const UDamageType*, const UObject*, float) { m_contribution.OnKill(*this); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -172,18 +196,10 @@ bool FQS_QuestItem::CanContribute() const
 
 void FQS_QuestItem::SetContributionToZero(FQQuestStateChangesTracker& r_changes, bool recordWhenUnchanged)
 {
-    const int32 applied = m_contribution.ChangeContribution(*this, -static_cast<int32>(m_contribution.m_own));
+    const int32 applied = m_contribution.SetContribution(*this, r_changes, 0);
     if (applied != 0 || recordWhenUnchanged) r_changes.SetStateChanged(this, FQQuestStateChanges::CompletionProgressBit);
 }
 
-void FQS_QuestItem::ClearActiveTimer(FQQuestStateChangesTracker& r_changes)
-{
-    if (m_timerEnd == 0) return;
-    m_timerEnd = 0;
-    m_timerStart = 0;
-    r_changes.SetStateChanged(this, FQQuestStateChanges::TimerBit);
-    OnTimerCleared.Broadcast();
-}
 
 // ---------------------------------------------------------------------------------------------
 // state operations
@@ -205,6 +221,9 @@ void FQS_QuestItem::SetActive(bool active, FQS_QuestItem* other, FQQuestStateCha
             {
                 if (condition) condition->Update(*this, QQuestItemRules::AllConditionTypes);
             }
+            // the rewards load while the quest runs, ready at its completion
+            const AQPlayerController* owner = GetOwner();
+            if (!m_rewardPackageId.IsNone() && owner && owner->HasAuthority()) RequestNewRewardItem();
         }
         if (chain)
         {
@@ -221,14 +240,18 @@ void FQS_QuestItem::SetActive(bool active, FQS_QuestItem* other, FQQuestStateCha
                 }
             }
         }
+        // a rejoining player's share comes back with the quest
+        if (active) m_contribution.RestoreDepartedContribution(*this, r_changes);
         if (!active && m_contribution.m_type != EQQuestContributionSystemType::None &&
             (m_scope != EQQuestItemScope::QQIS_Group || IsRelevantForGroup()))
         {
+            FQQuestContributionState::RemoveQuest(m_questId);
+            m_contribution.ClearRestored();
             MarkConditionsDirty(QQuestItemRules::DirtyContributionReset);
             SetContributionToZero(r_changes, false);
         }
         SetInProcess(IsActive(), this, r_changes, eventType, origin, chain);
-        if (!active) ClearActiveTimer(r_changes);
+        if (!active) ClearActiveTimer(r_changes, TimerOwnOnly);
         return;
     }
     if (active && eventType != EQQuestChangeEventType::Replication && eventType != EQQuestChangeEventType::Shared)
@@ -256,7 +279,7 @@ bool FQS_QuestItem::SetCompleted(bool completed, FQS_QuestItem* other, FQQuestSt
             else
             {
                 // every player's completion is one step; the quest completes with the last
-                m_contribution.ChangeContribution(*this, 1);
+                m_contribution.ChangeContribution(*this, r_changes, 1);
                 r_changes.SetStateChanged(this, FQQuestStateChanges::CompletionProgressBit);
                 if (m_contribution.m_combined < m_contribution.m_maximum) return true;
             }
@@ -292,8 +315,17 @@ bool FQS_QuestItem::SetCompleted(bool completed, FQS_QuestItem* other, FQQuestSt
             }
         }
     }
-    // the rewards of a completion come with the quest completion rewards (m_rewardPackageId)
-    if (completed && eventType != EQQuestChangeEventType::Load) ++m_amountCompleted;
+    if (completed && eventType != EQQuestChangeEventType::Load)
+    {
+        ++m_amountCompleted;
+        const AQPlayerController* owner = GetOwner();
+        // rewards are the server's; a component without player (the developer's tools) has nobody to pay
+        if (!m_rewardPackageId.IsNone() && (!owner || owner->HasAuthority()))
+        {
+            GrantRewards(r_changes, true, -1.0f);
+            if (m_contribution.m_type != EQQuestContributionSystemType::None && owner) GrantDepartedRewards(m_questId, owner, true);
+        }
+    }
     return true;
 }
 
@@ -306,6 +338,7 @@ void FQS_QuestItem::SetInProcess(bool inProcess, FQS_QuestItem* other, FQQuestSt
     if (eventType == EQQuestChangeEventType::Replication) return;
 
     if (inProcess && !IsActive()) SetActive(true, this, r_changes, eventType, origin, chain);
+    BindKillEvent(IsInProcess());
     if (!chain) return;
     {
         FQScopedQuestInstigation raised(FQQuestChangeInstigation::Raised(FQQuestChangeInstigation::Get()));
@@ -339,7 +372,10 @@ void FQS_QuestItem::OnSubQuestChanged(FQS_QuestItem* subQuest, FQQuestStateChang
 
 void FQS_QuestItem::SetTier(EQRewardTier tier, FQQuestStateChangesTracker& r_changes)
 {
-    // a pending reward request takes the tier too (quest completion rewards)
+    // a pending reward request takes the tier too
+    UQQuestStateComponent* component = GetComponent();
+    if (FQRewardPackageData* request = component && m_rewardRequestId != -1 ? component->m_rewardPackageLoader.FindEntry(static_cast<int16>(m_rewardRequestId)) : nullptr)
+        request->m_tier = tier;
     if (tier == m_tier) return;
     m_tier = tier;
     r_changes.SetStateChanged(this, FQQuestStateChanges::TierBit);
@@ -420,6 +456,7 @@ void FQS_QuestItem::UpdateAutoCompletionState(FQQuestStateChangesTracker& r_chan
                                                      : eventType == EQQuestChangeEventType::Load      ? EQQuestChangeInstigationType::Load
                                                                                                       : EQQuestChangeInstigationType::Scripted;
     FQScopedQuestInstigation scoped(instigation);
+    if (m_contribution.m_type == EQQuestContributionSystemType::AutoCompletion) m_contribution.UpdateAutoCompletionContribution(*this, r_changes);
     if (!HasConditions() || IsCompleted() || !IsAllLinkedQuestsCompleted() || !IsAutoCompletionFulfilled())
     {
         RefreshQuestView();
@@ -521,10 +558,11 @@ void FQS_QuestItem::ApplyQuestState(const FQS_QuestState& record, FQQuestStateCh
 void FQS_QuestItem::ApplyPlayerState(const FQQuestStatePlayer& record, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType)
 {
     FQScopedQuestInstigation scoped(QQuestItemRules::InstigationOfRecord(eventType, record.m_isInstigatedByLoad));
-    if (record.m_contributionState.m_progress != m_contribution.m_own || record.m_contributionState.m_isOwnerBestPerformer != m_isOwnerBestPerformer)
+    if (record.m_contributionState.m_progress != m_contribution.m_own ||
+        record.m_contributionState.m_isOwnerBestPerformer != m_contribution.IsOwnerBestPerformer())
     {
         m_contribution.m_own = record.m_contributionState.m_progress;
-        m_isOwnerBestPerformer = record.m_contributionState.m_isOwnerBestPerformer;
+        m_contribution.SetOwnerBestPerformer(record.m_contributionState.m_isOwnerBestPerformer);
         r_changes.SetStateChanged(this, FQQuestStateChanges::CompletionProgressBit);
     }
     SetInProcess(record.m_inProcess, nullptr, r_changes, eventType, nullptr, true);
@@ -543,7 +581,12 @@ void FQS_QuestItem::ApplyGroupState(const FQQuestGroupState& record, FQQuestStat
     SetActive(record.m_active, nullptr, r_changes, EQQuestChangeEventType::Default, nullptr, true);
     SetCompleted(record.m_completed, nullptr, r_changes, EQQuestChangeEventType::Default, nullptr, true);
     SetTier(record.m_tier, r_changes);
-    // a shared group timer is taken over with the quest timers
+    // the group's shared timer, while it runs
+    if (record.m_timerEndtime > QQuestTimerClock::NowTicks())
+    {
+        ClearActiveTimer(r_changes, TimerOwnOnly);
+        StartTimer(record.m_timerEndtime, r_changes, TimerOwnOnly);
+    }
 }
 
 FQS_QuestState FQS_QuestItem::MakeQuestState() const
@@ -567,7 +610,7 @@ FQQuestStatePlayer FQS_QuestItem::MakePlayerState() const
     record.m_inProcess = IsInProcess();
     record.m_isInstigatedByLoad = FQQuestChangeInstigation::Get() == EQQuestChangeInstigationType::Load;
     record.m_contributionState.m_progress = m_contribution.m_own;
-    record.m_contributionState.m_isOwnerBestPerformer = m_isOwnerBestPerformer;
+    record.m_contributionState.m_isOwnerBestPerformer = m_contribution.IsOwnerBestPerformer();
     return record;
 }
 

@@ -109,6 +109,22 @@ struct FQS_QuestItem
     bool CanBeAutoCompleted() const;
     bool HasConditions() const { return !m_conditions.IsEmpty(); }
     void AddCondition(const TSharedPtr<FQQuestAutoCompletionCondition>& condition) { m_conditions.Add(condition); }
+    const TArray<TSharedPtr<FQQuestAutoCompletionCondition>>& GetConditions() const { return m_conditions; }
+
+    // ---- rewards (QQuestItemRewards.cpp) ------------------------------------------------------------
+    // Grants the quest's reward package to the owner with the multiplier (negative: from the
+    // contribution), now when its request is loaded, else when it arrives; resetContribution: the
+    // own share goes to 0 afterwards. False without a package, owner or quest state component.
+    bool GrantRewards(FQQuestStateChangesTracker& r_changes, bool resetContribution, float multiplier);
+    // The players of the world with a departed share of the quest get their rewards by that share
+    // through their own items; dropDeparted: the quest's records go afterwards.
+    static void GrantDepartedRewards(FName questId, const UObject* worldContextObject, bool dropDeparted);
+    // Replaces the item's reward request with a new one that only loads.
+    void RequestNewRewardItem();
+    // [out] r_details: the package's, or zeros with item category Unknown and no rarity (false).
+    bool GetRewardPackage(struct FQRewardPackageDetails& r_details) const;
+    // The owner's quest state component finished loading one of its requests.
+    void OnRewardItemLoaded(bool isSuccess, int32 requestId, const struct FQRewardPackageData& entry);
 
     // ---- records ---------------------------------------------------------------------------------
     void RestoreFromPersistentData(const FQQuestPersistentData& saved, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType);
@@ -160,8 +176,26 @@ struct FQS_QuestItem
     void OnGroupPlayerChanged(FName groupId, AQPlayerController* player, uint8 change);
     // The owner left (its component tells every item): its conditions let go, the owner is cleared.
     void OnPlayerDestroyed(AQPlayerController* player);
-    // Ends a running timer without telling other players (timers come with the quest timers).
-    void ClearActiveTimer(FQQuestStateChangesTracker& r_changes);
+    // ---- timer (QQuestItemTimer.cpp) ------------------------------------------------------------
+    // Propagation of the timer operations: this item only; this item and every player sharing the
+    // quest; the call made by such a propagation.
+    static constexpr int32 TimerOwnOnly = 0;
+    static constexpr int32 TimerShared = 1;
+    static constexpr int32 TimerPropagated = 2;
+    // The end in effect (UTC ticks), 0 when none: a second start and an end already past are refused
+    // with a warning; shared, the end of another sharer's running timer is taken instead.
+    int64 StartTimer(int64 endTime, FQQuestStateChangesTracker& r_changes, int32 mode);
+    // Moves a running timer's end (starts one when none runs); an end before the start is refused.
+    int64 SetActiveTimerEndTime(int64 endTime, FQQuestStateChangesTracker& r_changes, int32 mode);
+    void ClearActiveTimer(FQQuestStateChangesTracker& r_changes, int32 mode);
+    // The same with its own tracker, committed at once.
+    void ClearActiveTimer(int32 mode);
+    // The quest's script actors hear that its timer is over.
+    void NotifyTimerExpired();
+    // A start or a move of the end: the owner's remote client is told of timers longer than 1.5 s,
+    // the conditions are updated and the timer change recorded.
+    void OnTimerStarted(FQQuestStateChangesTracker& r_changes);
+    static constexpr int64 MinAnnouncedTimerTicks = 15'000'000;
 
     // ---- hierarchy (the component links these; not owned) ------------------------------------------
     FQS_QuestItem* m_parent = nullptr;
@@ -177,7 +211,11 @@ struct FQS_QuestItem
     FName m_rewardPackageId;  // none: the quest grants no reward
     uint16 m_amountCompleted = 0;
     int32 m_rewardRequestId = -1;  // the owner's pending reward request; -1 none
-    TMap<FName, uint8> m_questStates;  // the quest's state values
+    TMap<FName, uint8> m_questStates;  // the quest's state values (QQuestStateValues.h)
+    // A state value of the quest (0 or 1; 255 resets); with replicate the owning remote client is told.
+    void SetQuestState(FName stateId, uint8 value, bool replicate);
+    void ResetQuestState(FName stateId, bool replicate);
+    const uint8* FindQuestState(FName stateId) const;
     int64 m_timerStart = 0;  // UTC ticks
     int64 m_timerEnd = 0;    // UTC ticks; 0: no timer runs
 
@@ -185,7 +223,6 @@ struct FQS_QuestItem
     // Whether the quest takes contributions now: not once it is both active and completed.
     bool CanContribute() const;
     FQQuestContributionSystem m_contribution;
-    bool m_isOwnerBestPerformer = false;
     // What the player contributes with: ItemCollection counts the items whose name the target names.
     uint8 m_contributionKind = 0;
     static constexpr uint8 ItemCollectionContribution = 1;
@@ -209,6 +246,8 @@ private:
     TArray<TSharedPtr<FQQuestAutoCompletionCondition>> m_conditions;
     FDelegateHandle m_groupMembersHandle;  // on the group's member event
     FDelegateHandle m_groupPlayerHandle;   // on the owner's member event of the group
+    FDelegateHandle m_killHandle;          // on the owner's kill event: a Kill quest in process
+    void BindKillEvent(bool bind);
     TMap<int32, FQQuestStateChanges> m_pendingChanges;  // by EQQuestChangeEventType
     TArray<EQQuestChangeEventType> m_pendingOrder;
 };

@@ -70,17 +70,7 @@ void FQS_QuestItem::OnQuestStateChanged(const FQQuestStateChanges& changes, EQQu
     const FName groupId = m_scope == EQQuestItemScope::QQIS_Group ? GetGroupId() : NAME_None;
     if (!groupId.IsNone() && FQQuestGroup::IsPlayerInGroup(groupId, owner))
     {
-        FQQuestGroupState initial;
-        initial.m_questIdHash = GetQuestIdHash();
-        initial.m_isMainQuest = m_parent == nullptr;
-        if (FQQuestGroupState* state = FQQuestGroup::FindGroup(groupId, true)->InitializeGroupQuest(initial))
-        {
-            state->m_active = IsActive();
-            state->m_completed = IsCompleted();
-            state->m_tier = m_tier;
-            state->m_completionProgress = m_contribution.m_type == EQQuestContributionSystemType::Completion ? m_contribution.m_own : 0;
-            state->m_timerEndtime = 0;
-        }
+        FQQuestGroup::SetGroupStates(groupId, FQQuestGroup::MakeState(*this));
     }
 
     OnAnyQuestChanged.Broadcast(owner, this, changes);

@@ -334,6 +334,27 @@ void UQCharacterClassComponent::ServerSetCurrentClass_Implementation(FName newCl
                                                          *UE::Net::CutClientTextForLog(newClass.ToString())),
                                          &LogQClass);
     }
+    if (QProgressionServerCalls::IsRemoteCallWithoutCheats(this) && newClass != m_appliedClass)
+    {
+        // a player's class is his character's: the one the server's profile of him names
+        const AQPlayerController* controller = QCharacterClassComponentParts::PlayerControllerOf(this);
+        const FName character = controller && controller->IsProfileInitialized() ? controller->GetCharacterProfileData(false).m_selectedClassName : FName();
+        const FString asked = UE::Net::CutClientTextForLog(newClass.ToString());
+        // before his profile is here the change can be a step ahead of it
+        if (character.IsNone())
+        {
+            return UE::Net::RefuseRemoteCallUncounted(
+                this, "ServerSetCurrentClass", FString::Printf("%s asked for class %s before the server holds a character class for it", *GetOwnerNameText(), *asked),
+                &LogQClass);
+        }
+        if (newClass != character)
+        {
+            return UE::Net::RefuseRemoteCall(this, "ServerSetCurrentClass",
+                                             FString::Printf("%s asked for class %s; its character is of class %s", *GetOwnerNameText(), *asked,
+                                                             *character.ToString()),
+                                             &LogQClass);
+        }
+    }
     m_replicatedClass = newClass;
     if (newClass != m_appliedClass) SetCurrentClassInternal(newClass);
 }

@@ -215,6 +215,20 @@ bool UQPlayerCharacterClassComponent::UnlockClassSkillOnServer(FName classSkillN
     return true;
 }
 
+bool UQPlayerCharacterClassComponent::IsUnlockableInAnyClass(FName classSkillName) const
+{
+    const UQDataTable* table = m_classesDataTableToLookUp;
+    if (classSkillName.IsNone() || !UQDataTable::IsOfType<FQS_PlayerCharacterClassDataTableRow>(table)) return false;
+    TArray<FName> skills;
+    for (const TPair<FName, uint8*>& row : table->GetRowMap())
+    {
+        if (!row.Value) continue;
+        reinterpret_cast<const FQS_PlayerCharacterClassDataTableRow*>(row.Value)->GetUnlockableSkills(skills);
+        if (skills.Contains(classSkillName)) return true;
+    }
+    return false;
+}
+
 bool UQPlayerCharacterClassComponent::ServerUnlockClassSkill_Validate(FName classSkillName, bool requireSkillPoint) { return true; }
 bool UQPlayerCharacterClassComponent::ServerUnlockAllClassSkills_Validate() { return true; }
 bool UQPlayerCharacterClassComponent::ServerResetAllClassSkills_Validate() { return true; }
@@ -228,6 +242,14 @@ void UQPlayerCharacterClassComponent::ServerUnlockClassSkill_Implementation(FNam
                                          FString::Printf("%s asked for class skill %s without paying; free unlocks are for cheat players", *GetOwnerNameText(),
                                                          *skillText),
                                          &LogQClass);
+    }
+    if (!m_unlockableSkills.Contains(classSkillName) && IsUnlockableInAnyClass(classSkillName))
+    {
+        // a skill of another class: the client's list can lag behind a class change on the server
+        return UE::Net::RefuseRemoteCallUncounted(this, "ServerUnlockClassSkill",
+                                                  FString::Printf("%s asked for %s, which class %s does not unlock", *GetOwnerNameText(), *skillText,
+                                                                  *m_appliedClass.ToString()),
+                                                  &LogQClass);
     }
     if (!m_unlockableSkills.Contains(classSkillName))
     {

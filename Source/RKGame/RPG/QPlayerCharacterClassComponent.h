@@ -103,6 +103,8 @@ protected:
 private:
     // The server's checked unlock (the body of UnlockClassSkill there).
     bool UnlockClassSkillOnServer(FName classSkillName, bool requireSkillPoint);
+    // Whether some class of the classes table lets its players unlock the skill.
+    bool IsUnlockableInAnyClass(FName classSkillName) const;
     int32 ResetAllClassSkillsOnServer();
 
     TArray<FName> m_unlockableSkills;  // of the applied class

@@ -110,7 +110,7 @@ TEST_F(QGameViewportClientTest, OnAClientTheServerRowsShowTheGameStatesValues)
     m_gameState->m_serverNumAIs = 12;
     m_gameState->m_serverIsAnySpawnPriorityGroupAtCapacity = true;
     m_controller->m_incomingBytesPerSecond = 9500.0f;
-    m_session->m_joinedServerAddress = "10.0.0.5:7777";
+    m_session->m_connectedServerId = "10.0.0.5:7777";
 
     m_viewport->DrawFrame();
     const FCanvasDrawRecord* label = FindText("Server:");
@@ -150,7 +150,7 @@ TEST_F(QGameViewportClientTest, OnAClientTheServerRowsShowTheGameStatesValues)
     EXPECT_EQ(Texts().FilterByPredicate([](const FString& t) { return t.StartsWith("UDPPing Address:"); }).Num(), 0);
 
     m_gameState->m_serverAsyncLoads = 3;
-    m_session->m_udpPingAddress = "10.0.0.5:7780";
+    m_session->m_connectedUdpPingAddress = "10.0.0.5:7780";
     m_gameState->m_serverIsAnySpawnPriorityGroupAtCapacity = false;
     m_viewport->DrawFrame();
     EXPECT_NE(FindText("Svr GObjAsyncPackages: "), nullptr);

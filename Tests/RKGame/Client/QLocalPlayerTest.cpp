@@ -49,5 +49,5 @@ TEST(QLocalPlayerTest, ItsOnlineSessionIsTheGamesClient)
     EXPECT_EQ(player->GetOnlineSessionClient(), nullptr);  // made when the viewport takes the player
     player->PlayerAdded(nullptr, 0);
     ASSERT_NE(player->GetOnlineSessionClient(), nullptr);
-    EXPECT_TRUE(player->GetOnlineSessionClient()->m_joinedServerAddress.IsEmpty());
+    EXPECT_TRUE(player->GetOnlineSessionClient()->m_connectedServerId.IsEmpty());
 }

@@ -157,6 +157,23 @@ TEST_F(QPlayerCharacterPersistenceLocalTest, AResetWhileAssetsStreamIsRetriedEve
     EXPECT_EQ(m_persistence->GetCurrentProfileData()->m_saveData.m_selectedClassName, wanted);
 }
 
+TEST_F(QPlayerCharacterPersistenceLocalTest, AResetLeavesTheMachinesOwnPendingAutoSaveInPlace)
+{
+    ASSERT_TRUE(m_persistence->m_profileInitialized);
+    m_persistence->RequestAutoSaveOnClient();
+    AdvanceSeconds(0.1f);
+    const int32 requestsBefore = m_persistence->GetNumSaveRequests();
+    const FName before = m_persistence->GetCurrentProfileData()->m_saveData.m_selectedClassName;
+    m_persistence->ResetProfile(before == FName("Speeder") ? FName("Support") : FName("Speeder"));
+    ASSERT_TRUE(m_persistence->m_profileInitialized) << "the streamer is idle: the reset ran at once";
+    ASSERT_EQ(m_persistence->GetNumSaveRequests(), requestsBefore) << "the reset asked for no save of its own";
+    AdvanceSeconds(0.2f);
+    EXPECT_EQ(m_persistence->GetNumSavesWritten(), 1) << "the save asked for before the reset is still written";
+    AdvanceSeconds(1.0f);
+    EXPECT_EQ(m_persistence->GetNumSavesWritten(), 1);
+    ASSERT_TRUE(WaitForSaveWriter());
+}
+
 TEST(QPlayerCharacterPersistenceServerTest, ADedicatedServerNeitherLoadsNorSaves)
 {
     const FScopedSavedDir saved;

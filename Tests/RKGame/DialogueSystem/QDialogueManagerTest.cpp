@@ -2,6 +2,7 @@
 // start checks and the restart guard, the scene, the processing queue tick by tick, sentences and
 // their choice, the composite nodes, and the bound that ends a dialogue which never finishes.
 #include "Core/Logging/LogCapture.h"
+#include "Core/Math/UnrealMathUtility.h"
 #include "DialogueSystem/Nodes/QDialogueNodeActionTriggerSentence.h"
 #include "DialogueSystem/Nodes/QDialogueNodeRandom.h"
 #include "DialogueSystem/Nodes/QDialogueNodeSelect.h"
@@ -257,6 +258,9 @@ TEST_F(QDialogueManagerTest, CompositeNodesChooseTheirChildren)
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.what);
+        // the same draws whatever ran before in this process: three draws of the target-less
+        // connection evaluate nothing, which the earlier tests' draws could otherwise bring about
+        FMath::RandInit(1);
         UQDialogue* dialogue = MakeDialogue();
         UQDialogueNode* composite = NewObject<UQDialogueNode>(dialogue, c.composite, FName("Composite"));
         dialogue->AddGraphNode(composite);

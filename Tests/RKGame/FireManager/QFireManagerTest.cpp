@@ -604,3 +604,69 @@ TEST_F(QFireManagerTest, OnlyActorsWithQueryCollisionStandingInABurningCellAreFo
     for (int32 i = 0; i < crates.Num(); ++i) EXPECT_EQ(crates[i]->m_damage.Num(), cases[i].bBurns ? 2 : 0) << cases[i].Name;
     EXPECT_TRUE(reaching->m_damage.IsEmpty());
 }
+
+TEST_F(QFireManagerTest, ABurningCellSpreadsAgainIntoANeighbourThatRegrewWhileItStillBurns)
+{
+    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "3");
+    StartWorld();
+    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "1000");
+    const int32 centre = Cell(0, 0);
+    const int32 above = Cell(0, 1);
+    const int32 below = Cell(0, -1);
+    // the centre lists both while they are intact; 270 reaches them (256) but not the sides (286)
+    m_fire->m_burningLifetime = 1000.0f;
+    m_fire->IgniteCell(*m_grid, centre, 270.0f, nullptr, 0.0f);
+    m_fire->m_burningLifetime = 1.0f;
+    m_fire->IgniteCell(*m_grid, above, 0.0f, nullptr, 0.0f);
+    m_fire->IgniteCell(*m_grid, below, 0.0f, nullptr, 0.0f);
+    TickFrames(1);
+    // everything it reaches burns: it is no longer walked for spreading
+    EXPECT_FALSE(m_grid->m_isSpreading[centre]);
+    EXPECT_EQ(m_grid->m_burningCells.Num(), 3);
+
+    // both burn out; the one above regrows while the centre still burns, and catches from it again
+    AdvanceSeconds(1.5f);
+    EXPECT_FALSE(m_grid->IsBurning(above));
+    int32 frames = 0;
+    while (m_grid->m_cells[above].m_hitPoints < 0.0f && frames < 300)
+    {
+        TickFrames(1);
+        ++frames;
+    }
+    ASSERT_GE(m_grid->m_cells[above].m_hitPoints, 0.0f);
+    // 100 hit points at 100 a second, then it burns for a second
+    AdvanceSeconds(1.4f);
+    EXPECT_TRUE(m_grid->IsBurning(above));
+    EXPECT_FALSE(m_grid->IsBurning(Cell(1, 0)));
+    EXPECT_TRUE(m_grid->IsBurning(centre));
+}
+
+TEST_F(QFireManagerTest, ActorsAreFoundInCellsLitAfterTheFireAroundThemChanged)
+{
+    StartWorld();
+    m_fire->m_spreadingRadiusLimit = 0.0f;
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    const auto crateAt = [&](int32 x, int32 y) {
+        return m_world->SpawnActor<AQFireTestActor>(AQFireTestActor::StaticClass(), Centre(x, y), FRotator::ZeroRotator, params);
+    };
+    AQFireTestActor* east = crateAt(4, 4);
+    AQFireTestActor* west = crateAt(-4, -4);
+    ASSERT_TRUE(east && west);
+    // the box around the fire is worked out, then grows with a cell lit far from it
+    m_fire->m_burningLifetime = 1.0f;
+    Light(0, 0);
+    TickFrames(1);
+    m_fire->m_burningLifetime = 1000.0f;
+    Light(4, 4);
+    TickFrames(1);
+    EXPECT_EQ(east->m_damage.Num(), 1);
+    // the first cell, on the box's edge, goes out; a cell lit beyond where it was is still found
+    AdvanceSeconds(1.5f);
+    ASSERT_FALSE(m_grid->IsBurning(Cell(0, 0)));
+    const int32 eastBefore = east->m_damage.Num();
+    Light(-4, -4);
+    TickFrames(2);
+    EXPECT_EQ(west->m_damage.Num(), 2);
+    EXPECT_EQ(east->m_damage.Num(), eastBefore + 2);
+}

@@ -6,6 +6,7 @@
 #include "Core/Misc/App.h"
 #include "Core/Platform/GameThreadTasks.h"
 #include "Core/Platform/PlatformProcess.h"
+#include "Core/Platform/PlatformTime.h"
 #include "CoreGame/QGameEngine.h"
 #include "Engine/World.h"
 #include "Http/HttpModule.h"

@@ -8,6 +8,8 @@
 #include "CoreUObject/GarbageCollection.h"
 #include "Engine/World.h"
 #include "Online/QOnlineSessionClient.h"
+#include "Online/OnlineSessionNull.h"
+#include "Online/OnlineSubsystem.h"
 #include "Online/QServerAllocator.h"
 #include "Client/QLocalPlayer.h"
 #include "RKGame/Online/OnlineLogScope.h"
@@ -69,26 +71,44 @@ protected:
 TEST_F(QPlayerControllerMatchmakingTest, MatchmakingRunsOnceAtATimeThroughThePlayersSessionClient)
 {
     // no local player: a machine without a session client
-    m_controller->ConsoleCommand("DoMatchmaking region=eu");
-    m_controller->DoMatchmaking("region=eu");
+    m_controller->ConsoleCommand("DoMatchmaking Harbor");
+    m_controller->DoMatchmaking("Harbor");
     EXPECT_TRUE(m_log.Contains("Online session client pointer is not valid. Possibly started with PIE", "LogQOnline", ELogVerbosity::Warning));
 
     UQOnlineSessionClient* client = GivePlayer();
     ASSERT_NE(client, nullptr);
-    m_log.Clear();
-    m_controller->ConsoleCommand("DoMatchmaking region=eu");
-    EXPECT_TRUE(client->IsMatchmakingInProgress());
-    EXPECT_EQ(client->GetMatchmakingFilter(), "region=eu");
-    EXPECT_FALSE(m_log.Contains("Online session client pointer is not valid"));
-    m_controller->DoMatchmaking("region=us");
-    EXPECT_TRUE(m_log.Contains("Matchmaking already in progress", "LogQOnline", ELogVerbosity::Warning));
-    EXPECT_EQ(client->GetMatchmakingFilter(), "region=eu");
+    TArray<FString> ends;
+    client->AddOnMatchmakingCompleteDelegate_Handle(
+        FOnMatchmakingCompleteDelegate::CreateLambda([&](bool bSuccess, const FString& error) { ends.Add(bSuccess ? FString("ok") : error); }));
+    // the placeholder service is no online service to match with
+    client->SessionInt = IOnlineSubsystem::Get(FName("NULL"))->GetSessionInterface();
+    m_controller->ConsoleCommand("DoMatchmaking Harbor");
+    ASSERT_EQ(ends.Num(), 1);
+    EXPECT_EQ(ends[0], "Online client not initialized");
 
-    // the service's search ends it: a new one may start
+    // a service of its own (sessions of this process) and an allocator that answers when told
+    TSharedPtr<FOnlineSessionNull> service = MakeShared<FOnlineSessionNull>(nullptr, false);
+    client->SessionInt = service;
+    auto* allocator = NewObject<UQTestRecordingAllocator>(client);
+    allocator->m_onlineSessionClient = client;
+    client->m_serverAllocator = allocator;
+    m_log.Clear();
+    client->m_matchmakingStartTime = -1.0e9;  // stands in for the minimum time between two starts passing
+    m_controller->ConsoleCommand("DoMatchmaking Harbor");
+    EXPECT_TRUE(client->IsMatchmakingInProgress());
+    EXPECT_FALSE(m_log.Contains("Online session client pointer is not valid"));
+    EXPECT_FALSE(m_controller->m_matchmakingComponent->DoMatchmaking("Sample"));
+    EXPECT_TRUE(m_log.Contains("Matchmaking already in progress", "LogQOnline", ELogVerbosity::Warning));
+    for (int32 i = 0; i < 20 && allocator->m_requests.IsEmpty(); ++i) FGameThreadTasks::Pump();
+    ASSERT_EQ(allocator->m_requests.Num(), 1) << "no lobby found: its own, and a server for it";
+    EXPECT_TRUE(allocator->m_requests[0].StartsWith("Harbor|"));
+    EXPECT_EQ(ends.Num(), 1);
+    client->AbortMatchmaking();
+    allocator->Finish("");
     for (int32 i = 0; i < 20 && client->IsMatchmakingInProgress(); ++i) FGameThreadTasks::Pump();
     EXPECT_FALSE(client->IsMatchmakingInProgress());
-    EXPECT_TRUE(m_controller->m_matchmakingComponent->DoMatchmaking("region=us"));
-    EXPECT_EQ(client->GetMatchmakingFilter(), "region=us");
+    EXPECT_EQ(ends.Last(), "Matchmaking aborted.");
+    client->SessionInt.Reset();
 }
 
 TEST_F(QPlayerControllerMatchmakingTest, ATestAllocationPassesItsValuesWithFlagsZeroAsNone)

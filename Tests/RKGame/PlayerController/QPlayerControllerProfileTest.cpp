@@ -5,6 +5,8 @@
 #include "PlayerController/QPlayerController.h"
 
 #include "Actor/QParkingLotManager.h"
+#include "ContentStreaming/QContentStreamer.h"
+#include "Core/Platform/GameThreadTasks.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Net/NetConnection.h"
@@ -12,11 +14,14 @@
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Profile/QRKProfileManager.h"
+#include "RKGameModule.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -397,6 +402,40 @@ TEST_F(QPlayerControllerProfileTest, AClientsResetTakesOnlyAClassOfTheTableAndAN
     }
     // the refusals' log lines are rate-limited per connection: the first one is there
     EXPECT_TRUE(m_log.Contains("asked for the class QClass_Nope, which the classes table does not have", "LogQCharacterProfile"));
+}
+
+TEST_F(QPlayerControllerProfileTest, PressesAgainWhileTheResetWaitsForTheStreamerAreNotCountedAndTheLatestIsTaken)
+{
+    const FScopedGameEngine engine;  // the game singleton's content streamer, which the reset waits for
+    JoinWithProfile();
+    FScopedTestContent content;
+    const FString asset = content.Write("/Game/Tests/Busy/BusyResetItem", R"({"type":"Class","parent":"/Script/RKGame.QInventoryItem_Weapon"})");
+    UQContentStreamer* streamer = engine.Singleton()->GetOwnContentStreamer();
+    ASSERT_TRUE(streamer->RequestAsyncLoad(FStringAssetReference(asset), FSimpleDelegate(), "busy"));
+    ASSERT_TRUE(streamer->HasPendingRequests());
+    ServerDriver()->MaxRefusedCalls = 0;  // any counted refusal closes the connection
+    LogQCharacterProfile.SetVerbosity(ELogVerbosity::Log);
+    m_log.Clear();
+
+    // the first waits for the streamer; the rest, past the burst of two, come while it waits
+    for (const char* className : {"Speeder", "Support", "Speeder", "Support", "VuroRiz"})
+        m_remote->m_characterPersistenceComp->ServerResetProfile(FName(className), FString("Rook"));
+    TickFrames(3);
+    EXPECT_EQ(m_log.Count("asked for resets more often than"), 0);
+    EXPECT_EQ(m_log.Count("asked again while its reset waits; the wait takes the latest", "LogQCharacterProfile", ELogVerbosity::Log), 4);
+    LogQCharacterProfile.ResetVerbosity();
+    ASSERT_NE(ServerConnectionOf(0), nullptr) << "an honest repeat is not counted";
+    for (int32 i = 0; i < 5000 && streamer->HasPendingRequests(); ++i)
+    {
+        FGameThreadTasks::Pump();
+        streamer->Tick(0.01f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(streamer->HasPendingRequests());
+    AdvanceSeconds(1.1f);
+    EXPECT_EQ(m_server->GetProfileDataForReading().m_selectedClassName, FName("VuroRiz")) << "the latest press";
+    EXPECT_TRUE(m_server->IsProfileInitialized());
+    ASSERT_NE(ServerConnectionOf(0), nullptr);
 }
 
 TEST_F(QPlayerControllerProfileTest, AClientsResetsPastItsBudgetAreRefusedAndOneWithoutAClassClosesItsConnection)

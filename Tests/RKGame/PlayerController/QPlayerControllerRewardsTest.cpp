@@ -85,6 +85,27 @@ TEST_F(QPlayerControllerRewardsTest, AClientsGrantIsTakenOnlyWithCheats)
     EXPECT_EQ(m_log.Count("ClientRewardGranted"), 0);
 }
 
+TEST_F(QPlayerControllerRewardsTest, AClientWithoutTheRewardTableStillSendsItsGrantAndTheServerLooksItUp)
+{
+    StartWithPackages();
+    // the table lies on the server alone, as a client that never loaded it
+    Cast<AQGameReplicationInfo>(ClientWorld(0)->GetGameState())->m_rewardsSystemData.m_rewardPackageDataTable = nullptr;
+    Server()->AddCheats(true);
+    const int32 xpBefore = ServerXP();
+    m_log.Clear();
+    EXPECT_TRUE(FQRewardsSystem::GiveRewardsFromPackage("Small", Client(0), 1.0f, EQRewardingReason::QuestCompletion, "Q1", EQRewardTier::Gold));
+    EXPECT_EQ(m_log.Count("Reward package not found", "LogQAchievements", ELogVerbosity::Warning), 0) << "the client does not look it up";
+    TickFrames(5);
+    EXPECT_EQ(ServerXP(), xpBefore + 40);
+    // an id the server's table lacks is the server's warning, and grants nothing
+    EXPECT_TRUE(FQRewardsSystem::GiveRewardsFromPackage("Nope", Client(0), 1.0f, EQRewardingReason::QuestCompletion, "Q1", EQRewardTier::Gold));
+    TickFrames(5);
+    EXPECT_EQ(ServerXP(), xpBefore + 40);
+    EXPECT_EQ(m_log.Count("Reward package not found: Nope", "LogQAchievements", ELogVerbosity::Warning), 1);
+    // without a controller there is nobody to grant to
+    EXPECT_FALSE(FQRewardsSystem::GiveRewardsFromPackage("Small", nullptr, 1.0f, EQRewardingReason::QuestCompletion, "Q1", EQRewardTier::Gold));
+}
+
 TEST_F(QPlayerControllerRewardsTest, ACheatersGrantOutOfRangeIsRefused)
 {
     StartWithPackages();

@@ -13,6 +13,7 @@
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestIdHash.h"
 #include "QuestSystem/QQuestStateArray.h"
+#include "QuestSystem/QQuestStateValues.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,10 @@ TEST_F(QQuestStateCallsTest, ARemoteClientMayOnlyFollowOrGiveUpWhatTheServerGave
         {"a quest state value", [&] { Remote()->ServerSetStateQuest(Hash("QI_LightTheBeacon"), FName("lit"), 1); }, "quest state values are the server's to set",
          [&] { return beacon->m_questStates.IsEmpty(); }},
         {"a global state value", [&] { Remote()->ServerSetStateGlobal(FName("met_the_keeper"), 1); }, "the player's state values are the server's to set",
-         [&] { return m_server->m_questStateComponent->FindGlobalState(FName("met_the_keeper")) == nullptr; }},
+         [&] {
+             uint8 value = 0;
+             return !FQQuestStateValues::GetGlobalState(m_server, FName("met_the_keeper"), value);
+         }},
         {"activating a quest", [&] { Remote()->ServerSetQuestActive(Hash("QI_HarborWatch"), true); }, "which only the server does",
          [&] { return !harbor->IsActive(); }},
         {"abandoning a shared quest", [&] { Remote()->ServerSetQuestActive(Hash("QI_LightTheBeacon"), false); }, "which only the server does",
@@ -168,7 +172,7 @@ TEST_F(QQuestStateCallsTest, TheDispatchWritesRecordsForChangesButNotForATimerAl
 
     radio->m_timerEnd = FDateTime::UtcNow().GetTicks() + 10'000'000;
     FQQuestStateChangesTracker timerOnly(EQQuestChangeEventType::Default);
-    radio->ClearActiveTimer(timerOnly);
+    radio->ClearActiveTimer(timerOnly, FQS_QuestItem::TimerOwnOnly);
     ASSERT_EQ(timerOnly.m_records.Num(), 1);
     timerOnly.CommitChanges();
     EXPECT_TRUE(m_server->m_questState.m_items.IsEmpty()) << "a timer-only change writes no records";
@@ -182,7 +186,9 @@ TEST_F(QQuestStateCallsTest, TheDispatchWritesRecordsForChangesButNotForATimerAl
     ASSERT_NE(record, nullptr) << "a player quest's record goes with the player's controller";
     EXPECT_TRUE(record->m_active);
     EXPECT_EQ(m_server->m_questState.m_items.Num(), 3) << "the player's own records of the parent and its two sub-quests";
-    EXPECT_EQ(announced, TArray<FName>({FName("QI_FindTheRadio"), FName("QI_Radio_SearchShed"), FName("QI_Radio_ClimbTower")}));
+    // the activation, then the quest's timer that its timer nodes start (a timer-only change), then the sub-quests
+    EXPECT_EQ(announced, TArray<FName>({FName("QI_FindTheRadio"), FName("QI_FindTheRadio"), FName("QI_Radio_SearchShed"), FName("QI_Radio_ClimbTower")}));
+    EXPECT_NE(radio->GetTimerEnd(), 0) << "the assigned 120 s timer behind the first one";
 
     beacon->SetActive(true);
     const AQGameReplicationInfo* gameState = ServerGameState();

@@ -335,14 +335,58 @@ TEST_F(QCharacterClassNetTest, UnlockingSpendsAPointOnTheServerAndAClientOnlyAsk
     EXPECT_EQ(classes->GetAppliedClass(), FName("Speeder"));
     EXPECT_FALSE(own->UnlockClassSkill(FName("Roll"), false)) << "a free unlock is not even asked for without cheats";
 
-    // a class of the table is taken; the other class's unlockable list replaces this one
+    // a class of the table other than his character's is not his to take
     Send([&] { own->ServerSetCurrentClass(FName("Berserker")); });
+    EXPECT_EQ(CountRefusals("LogQClass", "ServerSetCurrentClass", "its character is of class Speeder"), 1);
+    EXPECT_EQ(classes->GetAppliedClass(), FName("Speeder"));
+    // the server's own change (a script's SetPawnClass) is taken; the other class's unlockable list replaces this one
+    classes->SetCurrentClass(FName("Berserker"));
     EXPECT_EQ(classes->GetAppliedClass(), FName("Berserker"));
     EXPECT_EQ(classes->m_skillsAdded, TArray<FName>{FName("Kick")});
     EXPECT_EQ(classes->GetUnlockableSkills(), TArray<FName>{FName("Roll")});
     EXPECT_EQ(Learned(Pawn(0)), TArray<FName>{FName("Kick")}) << "the old class's skills left the pawn";
     classes->SetCurrentClass(FName("Plain"));
     EXPECT_TRUE(classes->GetUnlockableSkills().IsEmpty()) << "a row without unlockable skills";
+}
+
+TEST_F(QCharacterClassNetTest, AStaleUnlockIsRefusedUncountedWhileGarbageAndAnotherCharactersClassAreCounted)
+{
+    ASSERT_NO_FATAL_FAILURE(Join());
+    UQPlayerCharacterClassComponent* classes = Class(0);
+    AdvanceSeconds(0.3f);
+    UQPlayerCharacterClassComponent* own = ClientClass(0, 0);
+    UQPlayerCharacterClassComponent* other = ClientClass(1, 1);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(other, nullptr);
+    ServerDriver()->MaxRefusedCalls = 0;  // any counted refusal closes the connection
+    m_log.Clear();
+
+    // a skill no class unlocks is no stale view
+    Send([&] { other->ServerUnlockClassSkill(FName("NoSuchSkill"), true); });
+    TickFrames(3);
+    EXPECT_EQ(ServerConnectionOf(1), nullptr) << "garbage is counted";
+    m_log.Clear();
+
+    // his character's class again: nothing to change, nothing refused
+    Send([&] { own->ServerSetCurrentClass(FName("Speeder")); });
+    EXPECT_EQ(CountRefusals("LogQClass", "ServerSetCurrentClass", ""), 0);
+    // the server moves him to Berserker; his machine may still show Speeder's list when he asks
+    classes->SetCurrentClass(FName("Berserker"));
+    ServerState(0)->GiveSkillPoints(1);
+    Send([&] { own->ServerUnlockClassSkill(FName("Jump"), true); });
+    EXPECT_EQ(CountRefusals("LogQClass", "ServerUnlockClassSkill", "which class Berserker does not unlock"), 1);
+    EXPECT_FALSE(classes->HasSkill(FName("Jump")));
+    ASSERT_NE(ServerConnectionOf(0), nullptr) << "a stale view is not counted";
+    // back to his character's class: taken
+    Send([&] { own->ServerSetCurrentClass(FName("Speeder")); });
+    EXPECT_EQ(classes->GetAppliedClass(), FName("Speeder"));
+    ASSERT_NE(ServerConnectionOf(0), nullptr);
+    // another class than his character's: counted
+    Send([&] { own->ServerSetCurrentClass(FName("Berserker")); });
+    TickFrames(3);
+    EXPECT_EQ(classes->GetAppliedClass(), FName("Speeder"));
+    EXPECT_EQ(CountRefusals("LogQClass", "ServerSetCurrentClass", "its character is of class Speeder"), 1);
+    EXPECT_EQ(ServerConnectionOf(0), nullptr);
 }
 
 TEST_F(QCharacterClassNetTest, TheRespecRefundsWhatWasPaidAndLeavesOnlyTheDefaultsOnThePawn)

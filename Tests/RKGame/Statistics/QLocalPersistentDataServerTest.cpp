@@ -36,6 +36,23 @@ TEST_F(QLocalPersistentDataServerTest, EachPlayersCountersAreInHisOwnReceivedPro
     EXPECT_EQ(stored, 1.0f);
 }
 
+TEST_F(QLocalPersistentDataServerTest, ReadingAKeyLeavesTheStoreAsItWas)
+{
+    StartServer(1);
+    AQPlayerController* player = ServerPlayer(0);
+    ASSERT_TRUE(player && player->IsProfileInitialized());
+    UQCharacterProfileSaveGame* profile = player->m_characterPersistenceComp->GetCurrentProfileData();
+    const FName unknown("NeverWritten");
+    EXPECT_EQ(UQLocalPersistentDataSystem::GetValue(PersistentDatabase_CharacterProfile, unknown, player), 0.0f);
+    float stored = -1.0f;
+    EXPECT_FALSE(profile->GetNumericValue(unknown, stored)) << "a read adds no entry to what the profile saves";
+    // a written key reads back, and reading it changes nothing
+    UQLocalPersistentDataSystem::SetValue(PersistentDatabase_CharacterProfile, FName("Kills"), 4.0f, player);
+    EXPECT_EQ(UQLocalPersistentDataSystem::GetValue(PersistentDatabase_CharacterProfile, FName("Kills"), player), 4.0f);
+    ASSERT_TRUE(profile->GetNumericValue(FName("Kills"), stored));
+    EXPECT_EQ(stored, 4.0f);
+}
+
 TEST_F(QLocalPersistentDataServerTest, WithoutAPlayerOrBeforeHisProfileThereIsNoStore)
 {
     StartServer(1);

@@ -47,6 +47,12 @@ public:
     using Super::m_localAmmo;
     using Super::m_randomStream;
     using Super::m_shotsFiredInSequence;
+    using Super::ApplyShotsFired;
+    using Super::ApplyEmptyShotsFired;
+    using Super::ApplyShotMissed;
+    using Super::ApplyShootingEnded;
+    using Super::ApplyChargingState;
+    using Super::SetChargingState;
 };
 class UQTestSpreadShooting : public UQWeaponComponentShootingSpreaded
 {

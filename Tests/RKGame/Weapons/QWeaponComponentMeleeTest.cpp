@@ -228,6 +228,46 @@ TEST_F(QWeaponComponentMeleeTest, AClientsSwingDamagesAIPawnsOnTheServerAndTheOt
     EXPECT_EQ(other->m_melee->m_meleeImpactedData.m_attackIndex, 0);
 }
 
+TEST_F(QWeaponComponentMeleeTest, AClientsHitOnTheLevelFarFromTheMapsOriginIsTakenByItsPoint)
+{
+    StartServer(1);
+    AQPawn* holder = ServerPawn(0);
+    AQTestMeleeWeapon* weapon = DrawMeleeWeapon(holder);
+    ASSERT_NE(weapon, nullptr);
+    holder->SetActorLocation(FVector(9000.0f, 0.0f, holder->GetActorLocation().Z));
+    TickFrames(5);
+    AQTestMeleeWeapon* own = FindClientCopy(0, weapon);
+    ASSERT_NE(own, nullptr);
+    // the client's copy of the level's own actor (the server's world settings)
+    AActor* level = FindClientCopy(0, static_cast<AActor*>(ServerWorld()->GetWorldSettings()));
+    ASSERT_NE(level, nullptr);
+    ServerDriver()->MaxRefusedCalls = 0;  // any counted refusal closes the connection
+    m_log.Clear();
+    own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+    TickFrames(3);
+    // the blade meets a wall beside the holder: the level's geometry, hit through its own actor
+    FHitResult hit = HitOn(level);
+    hit.ImpactPoint = holder->GetActorLocation() + FVector(60.0f, 0.0f, 0.0f);
+    hit.Location = hit.ImpactPoint;
+    weapon->m_melee->m_meleeImpactedData.m_eventTimestamp = -1.0f;
+    own->m_melee->ServerProcessHitResult(hit, 0);
+    TickFrames(3);
+    EXPECT_EQ(m_log.Count("beyond reach"), 0) << *WarningText("LogQMelee");
+    EXPECT_GE(weapon->m_melee->m_meleeImpactedData.m_eventTimestamp, 0.0f) << "the impact is the server's to show the others";
+    ASSERT_NE(ServerConnectionOf(0), nullptr);
+    // a point out of reach on the level is still refused, and counted
+    AdvanceSeconds(2.0f);
+    own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+    TickFrames(3);
+    OpenFreshRefusalWindows(ServerDriver());
+    hit.ImpactPoint = holder->GetActorLocation() + FVector(2000.0f, 0.0f, 0.0f);
+    hit.Location = hit.ImpactPoint;
+    own->m_melee->ServerProcessHitResult(hit, 0);
+    TickFrames(3);
+    EXPECT_EQ(m_log.Count("beyond reach"), 1) << *WarningText("LogQMelee");
+    EXPECT_EQ(ServerConnectionOf(0), nullptr);
+}
+
 TEST_F(QWeaponComponentMeleeTest, TheServerRefusesMeleeCallsItCannotBelieve)
 {
     StartServer(2);
@@ -335,6 +375,59 @@ TEST_F(QWeaponComponentMeleeTest, AChainStartsOverOutsideTheInterruptSpan)
         EXPECT_FALSE(melee->IsChainActive(FName("Combo")));
         EXPECT_TRUE(melee->IsAttackActive(FName(c.Current)) || melee->IsAttackRequested()) << "the attack is under way";
     }
+}
+
+TEST_F(QWeaponComponentMeleeTest, AnAIsSwingCutShortAfterItsWeaponWasPutAwayEndsOnTheServerWithoutARefusal)
+{
+    StartServer(0);
+    UQWeaponComponentMelee* melee = ComboOnAI();
+    const struct
+    {
+        const char* what;
+        bool bPutAway;
+    } cases[] = {{"drawn", false}, {"put away mid-swing", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(melee->GetOwningWeapon()->ActivateItem(melee->GetOwningWeapon()->GetOwnerPawn(), QIST_MainHand, true));
+        melee->GetOwningWeapon()->ActivateComponentMelee(melee);
+        ASSERT_NE(Run(melee, FName("A"), 0.1f), nullptr) << "the swing is under way";
+        ASSERT_TRUE(melee->IsBusy());
+        melee->m_meleeEndedData.m_eventTimestamp = -1.0f;
+        m_log.Clear();
+        // the server puts the weapon away (a horde AI's switch or death), then the swing is cut short
+        if (c.bPutAway) melee->GetOwningWeapon()->DeactivateItem();
+        melee->CancelMelee();
+        EXPECT_FALSE(melee->IsBusy());
+        EXPECT_EQ(m_log.Count("Rejected RPC ServerOnMeleeEnded"), 0) << "the server's own end is no client's call";
+        EXPECT_GE(melee->m_meleeEndedData.m_eventTimestamp, 0.0f) << "the end reached the replicated record";
+    }
+}
+
+TEST_F(QWeaponComponentMeleeTest, AnAIsOwnSwingStartsAndHitsTheLevelOnTheServerWithoutAClientCallsChecks)
+{
+    StartServer(0);
+    UQWeaponComponentMelee* melee = ComboOnAI();
+    AQPawn* ai = melee->GetOwningWeapon()->GetOwnerPawn();
+    ASSERT_NE(ai, nullptr);
+    // far from the map's origin, where the level's own actor (its world settings) lies
+    ai->SetActorLocation(FVector(9000.0f, 0.0f, ai->GetActorLocation().Z));
+    m_log.Clear();
+    melee->m_meleeStartedData.m_eventTimestamp = -1.0f;
+    ASSERT_NE(Run(melee, FName("A"), 0.1f), nullptr);
+    EXPECT_GE(melee->m_meleeStartedData.m_eventTimestamp, 0.0f) << "the start reached the replicated record";
+    // the blade meets the level's geometry beside the AI
+    FHitResult hit = HitOn(ServerWorld()->GetWorldSettings());
+    hit.ImpactPoint = ai->GetActorLocation() + FVector(60.0f, 0.0f, 0.0f);
+    hit.Location = hit.ImpactPoint;
+    melee->m_meleeImpactedData.m_eventTimestamp = -1.0f;
+    melee->HandleAttackHit(hit, FName("A"));
+    EXPECT_GE(melee->m_meleeImpactedData.m_eventTimestamp, 0.0f) << "the impact reached the replicated record";
+    // the same actor again in this swing is dropped, quietly
+    melee->m_meleeImpactedData.m_eventTimestamp = -1.0f;
+    melee->HandleAttackHit(hit, FName("A"));
+    EXPECT_LT(melee->m_meleeImpactedData.m_eventTimestamp, 0.0f);
+    EXPECT_EQ(m_log.Count("Rejected RPC"), 0) << *WarningText("LogQMelee");
 }
 
 TEST_F(QWeaponComponentMeleeTest, AMeleeInputDuringASwingIsRefusedThenKeptThenRun)

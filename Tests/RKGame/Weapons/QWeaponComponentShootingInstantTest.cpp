@@ -12,6 +12,7 @@
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayNames.h"
 #include "Net/NetLogLimiter.h"
+#include "Net/PushModel.h"
 
 #include <cmath>
 #include <functional>
@@ -596,4 +597,59 @@ TEST_F(QInstantShotServerCallsTest, HitsOnACrossingTargetOverALossyJitteryLinkAr
     EXPECT_GE(RefusalLines("reaches nothing near the hit"), 1);
     EXPECT_EQ(m_target->m_damageHandedIn.Num(), Shots);
     EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
+TEST_F(QWeaponComponentShootingInstantTest, EveryShootingRecordChangedOnTheServerReachesTheOtherClients)
+{
+    // the records are replicated by marking: with the checking off, a write that forgot its mark
+    // would leave the clients' copies as they were
+    UE::Net::PushModel::SetVerifying(false);
+    StartServer(1);
+    AQTestShooterAI* shooter = SpawnShooter();
+    AQTestInstantRifle* rifle = Arm<AQTestInstantRifle>(shooter);
+    AQTestShotTarget* target = SpawnTarget(500.0f);
+    TickFrames(3);
+    UQTestInstantShooting* shooting = rifle->m_shooting;
+    const auto hitAt = [&](float x) {
+        FHitResult hit;
+        hit.Actor = target;
+        hit.Location = hit.ImpactPoint = FVector(x, 0.0f, 150.0f);
+        return hit;
+    };
+    struct FStep
+    {
+        const char* What;
+        std::function<void(int32)> Change;
+        std::function<bool(const UQTestInstantShooting&, int32)> Holds;
+    };
+    const FStep steps[] = {
+        {"shots fired", [&](int32 n) { shooting->ApplyShotsFired(static_cast<int16>(n)); },
+         [](const UQTestInstantShooting& s, int32 n) { return s.m_shotsFiredData.m_numShots == n; }},
+        {"empty shots", [&](int32 n) { shooting->ApplyEmptyShotsFired(static_cast<int16>(n)); },
+         [](const UQTestInstantShooting& s, int32 n) { return s.m_emptyShotsFiredData.m_numShots == n; }},
+        {"a miss", [&](int32 n) { shooting->ApplyShotMissed(FVector(0.0f, 0.0f, 100.0f), FVector(100.0f * n, 0.0f, 100.0f)); },
+         [](const UQTestInstantShooting& s, int32 n) { return FVector(s.m_shotMissedData.m_endOfTrace).Equals(FVector(100.0f * n, 0.0f, 100.0f), 1.0f); }},
+        {"a hit", [&](int32 n) { shooting->StoreShotImpacted(hitAt(100.0f * n), UQDamageType::StaticClass()); },
+         [](const UQTestInstantShooting& s, int32 n) { return s.m_shotImpactedData.m_hitResult.ImpactPoint.Equals(FVector(100.0f * n, 0.0f, 150.0f), 1.0f); }},
+        {"shooting ended", [&](int32) { shooting->ApplyShootingEnded(); },
+         [&](const UQTestInstantShooting& s, int32) { return s.m_shootingEndedData.m_eventTimestamp == shooting->m_shootingEndedData.m_eventTimestamp; }},
+        {"charging", [&](int32 n) { shooting->SetChargingState(n == 1 ? QCS_Charging : QCS_Discharging, 0.5f, false); },
+         [](const UQTestInstantShooting& s, int32 n) { return s.GetChargingState() == (n == 1 ? QCS_Charging : QCS_Discharging); }},
+        {"charging applied", [&](int32 n) { shooting->ApplyChargingState(n == 1 ? QCS_FullyCharged : QCS_FullyDischarged, 1.0f); },
+         [](const UQTestInstantShooting& s, int32 n) { return s.GetChargingState() == (n == 1 ? QCS_FullyCharged : QCS_FullyDischarged); }},
+    };
+    for (const FStep& step : steps)
+    {
+        // the first event switches its record on, which has every value looked at; only the mark
+        // carries the second, made while the record is still on
+        for (int32 n = 1; n <= 2; ++n)
+        {
+            TickFrames(2);
+            step.Change(n);
+            TickFrames(3);
+            const AQTestInstantRifle* seen = FindClientCopy(0, rifle);
+            ASSERT_NE(seen, nullptr) << step.What;
+            EXPECT_TRUE(step.Holds(*seen->m_shooting, n)) << step.What << " " << n;
+        }
+    }
 }

@@ -19,6 +19,7 @@
 #include "DataTable/QDataTable.h"
 #include "Engine/Level.h"
 #include "GameFramework/LocalPlayer.h"
+#include "GameFramework/PlayerState.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "Interaction/QInteractionComponent.h"
 #include "Interaction/QInterface_Interact.h"
@@ -591,6 +592,8 @@ TEST_F(SampleMapPlayerLootNetTest, APlayerTakesHisLootActorAndTheServerGivesWhat
     UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(pickup, QICT_PickUp, pickup, OwnPawn(0), Cast<UPrimitiveComponent>(pickup->GetRootComponent()));
     EXPECT_EQ(OwnLoot(0)->FindManagedEntry(ownCrossing, 0), nullptr) << "the entry goes at once";
     EXPECT_EQ(pool->GetSlotsInUse(), inUse - 1) << "the actor went back to the pool";
+    EXPECT_FALSE(pickup->OnLootActorPickedUp.IsAlreadyBound(OwnLoot(0), &UQPlayerLootManagerComponent::SpawnedLootPickedUp))
+        << "the pooled actor's next pick-up is not this player's";
     TickFrames(20);
     EXPECT_EQ(m_log.Count("UQPlayerLootManagerComponent::ServerClearLootDefinition: position 0 from", "LogQLoot"), 1);
     EXPECT_EQ(m_log.Count("Rejected RPC ServerAddInventoryItemFromPickup"), 0) << "no pickup for the server to look for";
@@ -1133,6 +1136,95 @@ TEST_F(SampleMapPlayerLootNetTest, TheCrateHandsTheLootOverOnTheServerOnceItIsEv
     // the other player's first looting is his own evaluation
     UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(crate, QICT_CustomInteraction_A, crate, ServerPawn(1), nullptr);
     EXPECT_EQ(container->GetPlayerEvaluationState(ServerPlayer(1)), EQLootEvaluationState::Evaluating);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, APlayerWhoLootedTheCrateAndRejoinsUnderHisIdFindsItLootedWithoutASecondRoll)
+{
+    StartPlayers(1);
+    ABP_SampleLootCrate* crate = FindActorNamed<ABP_SampleLootCrate>(ServerWorld(), "LootCrate_Crossing");
+    ASSERT_NE(crate, nullptr);
+    UQSimpleLootContainerComponent* container = crate->m_lootContainer;
+    const FVector nearCrate = crate->GetActorLocation() + FVector(-100.0f, 0.0f, 0.0f);
+    PlacePlayer(0, nearCrate, FRotator::ZeroRotator);
+    // stands in for the player's hold of X at the crate
+    UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(crate, QICT_CustomInteraction_A, crate, ServerPawn(0), nullptr);
+    TickFrames(5);
+    ASSERT_EQ(container->GetPlayerEvaluationState(ServerPlayer(0)), EQLootEvaluationState::EvaluationSuceeded);
+
+    // his machine goes and comes back under the same unique id, with a new connection and controller
+    DisconnectClient(0, true);
+    TickFrames(5);
+    EXPECT_EQ(container->GetNumPlayerRecords(), 1) << "the record of a player who left stays for his rejoin";
+    const int32 again = AddClient("Name=Player0", false);
+    Client(again)->SetUniqueId("id-0");
+    for (int32 frame = 0; frame < 100 && !Client(again)->HasJoined() && !Client(again)->HasFailed(); ++frame) Tick();
+    ASSERT_TRUE(Client(again)->HasJoined());
+    TickFrames(15);
+    // his join may rename him after his profile's character: the server's side is found by his id
+    AQPlayerController* rejoined = nullptr;
+    for (UNetConnection* connection : ServerDriver()->ClientConnections)
+        if (connection && connection->PlayerId.ToString() == "id-0") rejoined = Cast<AQPlayerController>(connection->PlayerController);
+    ASSERT_NE(rejoined, nullptr);
+    AQPawn* pawn = Cast<AQPawn>(rejoined->GetPawn());
+    ASSERT_NE(pawn, nullptr);
+    pawn->SetActorLocation(FVector(nearCrate.X, nearCrate.Y, pawn->GetActorLocation().Z));
+    TickFrames(5);
+    EXPECT_EQ(container->GetPlayerEvaluationState(rejoined), EQLootEvaluationState::EvaluationSuceeded);
+
+    AQInventory* inventory = pawn->GetInventory();
+    const auto countItems = [&] {
+        int32 count = 0;
+        for (const UQInventoryItem* item : inventory->GetInventoryItems()) count += item->m_itemCount;
+        return count;
+    };
+    const int32 countBefore = countItems();
+    const int32 dynamicBefore = Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState())->m_dynamicLoot.m_items.Num();
+    UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(crate, QICT_CustomInteraction_A, crate, pawn, nullptr);
+    EXPECT_EQ(container->GetPlayerEvaluationState(rejoined), EQLootEvaluationState::EvaluationSuceeded) << "no new evaluation";
+    TickFrames(5);
+    EXPECT_EQ(countItems(), countBefore) << "the crate he emptied gives him nothing again";
+    EXPECT_EQ(Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState())->m_dynamicLoot.m_items.Num(), dynamicBefore);
+    EXPECT_EQ(container->GetNumPlayerRecords(), 1);
+
+    // a reset of the container is what lets him find loot again
+    container->ResetContainer();
+    EXPECT_EQ(container->GetNumPlayerRecords(), 0);
+    UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(crate, QICT_CustomInteraction_A, crate, pawn, nullptr);
+    EXPECT_EQ(container->GetPlayerEvaluationState(rejoined), EQLootEvaluationState::Evaluating);
+}
+
+TEST_F(SampleMapPlayerLootNetTest, PastTheBoundTheOldestRecordsOfPlayersWhoLeftMakeRoom)
+{
+    StartPlayers(1);
+    ABP_SampleLootCrate* crate = FindActorNamed<ABP_SampleLootCrate>(ServerWorld(), "LootCrate_Crossing");
+    ASSERT_NE(crate, nullptr);
+    UQSimpleLootContainerComponent* container = crate->m_lootContainer;
+    PlacePlayer(0, crate->GetActorLocation() + FVector(-100.0f, 0.0f, 0.0f), FRotator::ZeroRotator);
+    APlayerState* state = ServerPlayer(0)->PlayerState;
+    ASSERT_NE(state, nullptr);
+    const FUniqueNetIdRepl ownId = state->UniqueId;
+    const auto setId = [&](const FString& text) { state->UniqueId = FUniqueNetIdRepl(TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(text))); };
+    // the player's id changed by hand between lootings stands in for that many players who looted and left
+    constexpr int32 max = UQSimpleLootContainerComponent::MaxPlayerRecords;
+    for (int32 i = 0; i < max; ++i)
+    {
+        setId(FString::Printf("left-%d", i));
+        UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(crate, QICT_CustomInteraction_A, crate, ServerPawn(0), nullptr);
+        TickFrames(2);
+    }
+    EXPECT_EQ(container->GetNumPlayerRecords(), max);
+    state->UniqueId = ownId;
+    UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(crate, QICT_CustomInteraction_A, crate, ServerPawn(0), nullptr);
+    EXPECT_EQ(container->GetNumPlayerRecords(), max);
+    EXPECT_NE(container->GetPlayerEvaluationState(ServerPlayer(0)), EQLootEvaluationState::None) << "the player here has his record";
+    setId("left-0");
+    EXPECT_EQ(container->GetPlayerEvaluationState(ServerPlayer(0)), EQLootEvaluationState::None) << "the oldest gone record made room";
+    setId("left-1");
+    EXPECT_EQ(container->GetPlayerEvaluationState(ServerPlayer(0)), EQLootEvaluationState::EvaluationSuceeded) << "the others stay";
+    setId(FString::Printf("left-%d", max - 1));
+    EXPECT_EQ(container->GetPlayerEvaluationState(ServerPlayer(0)), EQLootEvaluationState::EvaluationSuceeded);
+    state->UniqueId = ownId;
+    TickFrames(5);
 }
 
 TEST_F(SampleMapPlayerLootNetTest, WhatTheInventoryCannotHoldBecomesThatPlayersPickupAboveTheCrate)

@@ -15,12 +15,15 @@
 #include "QuestSystem/Nodes/QQuestNodeItem.h"
 #include "QuestSystem/QQuestAutoCompletionCondition.h"
 #include "QuestSystem/QQuestCollection.h"
+#include "QuestSystem/QQuestConditionCache.h"
 #include "QuestSystem/QQuestDefinition.h"
 #include "QuestSystem/QQuestGroup.h"
+#include "QuestSystem/QQuestStateValues.h"
 #include "QuestSystem/QQuestIdHash.h"
 #include "QuestSystem/QQuestStateArray.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
+#include "Statistics/QStatistics.h"
 
 IMPLEMENT_CLASS(UQQuestStateComponent, "/Script/RKGame", CLASS_Config)
 
@@ -52,6 +55,8 @@ void UQQuestStateComponent::OnRegister()
     if (!m_teamHandle.IsValid()) m_teamHandle = controller->OnPawnTeamChanged.AddUObject(this, &UQQuestStateComponent::OnControllerPawnTeamChanged);
     AQPlayerReplicationInfo::OnPlayerSerumPointsChanged.AddUniqueDynamic(this, &UQQuestStateComponent::OnControllerSerumPointsChanged);
     if (!m_destroyedHandle.IsValid()) m_destroyedHandle = AQPlayerController::OnPlayerControllerDestroyed.AddUObject(this, &UQQuestStateComponent::OnPlayerDestroyed);
+    if (!m_statisticsHandle.IsValid())
+        m_statisticsHandle = UQStatistics::GetChangeDelegate(EQStatisticsEventType::PlayerKill).AddUObject(this, &UQQuestStateComponent::OnStatisticsChanged);
 }
 
 void UQQuestStateComponent::InitializeComponent()
@@ -87,6 +92,8 @@ void UQQuestStateComponent::OnUnregister()
     AQPlayerReplicationInfo::OnPlayerSerumPointsChanged.RemoveDynamic(this, &UQQuestStateComponent::OnControllerSerumPointsChanged);
     AQPlayerController::OnPlayerControllerDestroyed.Remove(m_destroyedHandle);
     m_destroyedHandle.Reset();
+    UQStatistics::GetChangeDelegate(EQStatisticsEventType::PlayerKill).Remove(m_statisticsHandle);
+    m_statisticsHandle.Reset();
     Super::OnUnregister();
 }
 
@@ -151,11 +158,20 @@ bool UQQuestStateComponent::ReloadQuests(UQQuestCollection* collection)
     FQScopedQuestInstigation instigation(EQQuestChangeInstigationType::Replication);
     FQQuestStateChangesTracker changes(EQQuestChangeEventType::Replication);
     ApplyReplicatedRecords(changes);
-    // a rejoining player's departed contribution comes back with the contribution system
     AQPlayerController* controller = Cast<AQPlayerController>(GetOwner());
+    if (controller && controller->HasAuthority())
+    {
+        // a rejoining player's share of an active quest comes back
+        for (const TPair<FName, TSharedPtr<FQS_QuestItem>>& entry : m_questItems)
+        {
+            FQS_QuestItem& item = *entry.Value;
+            if (item.m_contribution.m_type == EQQuestContributionSystemType::None || !item.IsActive() || !item.IsRelevantForGroup(controller)) continue;
+            item.m_contribution.RestoreDepartedContribution(item, changes);
+        }
+    }
     if (controller)
     {
-        ClearGlobalStates();
+        FQQuestStateValues::ClearGlobalStates(controller);
         OnQuestsReloaded.Broadcast(controller);
     }
     changes.CommitChanges();
@@ -220,7 +236,8 @@ void UQQuestStateComponent::MakeQuestItem(UQQuestNodeItem* node, UQQuestNodeItem
     node->GetAutoCompletionConditions(conditions);
     for (const UQQuestNodeConditionable* conditionable : conditions)
     {
-        if (TSharedPtr<FQQuestAutoCompletionCondition> condition = conditionable->CreateCondition()) item->AddCondition(condition);
+        if (!conditionable) continue;
+        if (TSharedPtr<FQQuestAutoCompletionCondition> condition = CreateCondition(node->Id, conditionable)) item->AddCondition(condition);
     }
 }
 
@@ -417,7 +434,8 @@ void UQQuestStateComponent::ResetAllQuests()
     {
         FQS_QuestItem* item = entry.Value.Get();
         FQScopedQuestInstigation instigation(EQQuestChangeInstigationType::Scripted);
-        item->m_contribution.m_own = 0;
+        // the other players' departed shares stay: only this player's progress goes
+        item->m_contribution.ResetContribution(*item, false);
         item->m_contribution.m_combined = 0;
         const FQS_QuestState record = item->MakeQuestState();
         item->SetActive(false, nullptr, changes, EQQuestChangeEventType::Default, nullptr, true);
@@ -485,6 +503,9 @@ void UQQuestStateComponent::PrepareReplication(FQS_QuestItem& item, const FQQues
     UpdatePlayerState(owner->m_questState, playerRecord);
     FQS_QuestState record = item.MakeQuestState();
     record.m_isInstigatedByLoad = byLoad;
+    // a share written into another player's item by a contribution update carries only the numbers:
+    // that item's state may be about to change within the same update
+    const bool progressOnly = !changes.m_isActiveChanged && !changes.m_isCompletedChanged && !changes.m_isTierChanged;
 
     UWorld* world = GetWorld();
     AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
@@ -512,7 +533,7 @@ void UQQuestStateComponent::PrepareReplication(FQS_QuestItem& item, const FQQues
             gameState->m_teams[team]->ForceNetUpdate();
         }
         // players without a team share among themselves as well
-        for (AQPlayerController* player : otherPlayers([team](AQPlayerController& p) { return p.GetTeamIndex() == team; })) PropagateToPlayer(player, record);
+        for (AQPlayerController* player : otherPlayers([team](AQPlayerController& p) { return p.GetTeamIndex() == team; })) PropagateToPlayer(player, record, progressOnly);
         break;
     }
     case EQQuestItemScope::QQIS_All:
@@ -523,7 +544,7 @@ void UQQuestStateComponent::PrepareReplication(FQS_QuestItem& item, const FQQues
             UpdateQuestState(gameState->m_questStateShared, record);
             gameState->ForceNetUpdate();
         }
-        for (AQPlayerController* player : otherPlayers([](AQPlayerController&) { return true; })) PropagateToPlayer(player, record);
+        for (AQPlayerController* player : otherPlayers([](AQPlayerController&) { return true; })) PropagateToPlayer(player, record, progressOnly);
         break;
     }
     case EQQuestItemScope::QQIS_Group:
@@ -534,7 +555,7 @@ void UQQuestStateComponent::PrepareReplication(FQS_QuestItem& item, const FQQues
         if (groupId.IsNone() || !FQQuestGroup::IsPlayerInGroup(groupId, owner)) break;
         for (AQPlayerController* member : otherPlayers([groupId](AQPlayerController& p) { return FQQuestGroup::IsPlayerInGroup(groupId, &p); }))
         {
-            PropagateToPlayer(member, record);
+            PropagateToPlayer(member, record, progressOnly);
             UpdateQuestState(member->m_questStateNonshared, record);
         }
         break;
@@ -543,7 +564,7 @@ void UQQuestStateComponent::PrepareReplication(FQS_QuestItem& item, const FQQues
     owner->ForceNetUpdate();
 }
 
-void UQQuestStateComponent::PropagateToPlayer(AQPlayerController* player, const FQS_QuestState& record)
+void UQQuestStateComponent::PropagateToPlayer(AQPlayerController* player, const FQS_QuestState& record, bool progressOnly)
 {
     UQQuestStateComponent* component = player ? player->m_questStateComponent : nullptr;
     if (!component) return;
@@ -560,6 +581,12 @@ void UQQuestStateComponent::PropagateToPlayer(AQPlayerController* player, const 
                 item->m_contribution.m_combined = record.m_contributionState.m_progressCombined;
                 item->m_contribution.m_maximum = record.m_contributionState.m_progressMax;
                 changes.SetStateChanged(item, FQQuestStateChanges::CompletionProgressBit);
+            }
+            if (progressOnly)
+            {
+                changes.CommitChanges();
+                component->m_propagationGuard = wasGuarded;
+                return;
             }
             item->SetActive(record.m_active, nullptr, changes, EQQuestChangeEventType::Shared, nullptr, true);
             item->SetCompleted(record.m_completed, nullptr, changes, EQQuestChangeEventType::Shared, nullptr, true);
@@ -582,6 +609,8 @@ void UQQuestStateComponent::UpdateAllAutoCompletionStates(uint8 reasons)
         UE_LOG(LogQQuest, Warning, "Called UQQuestStateComponent::UpdateAllAutoCompletionStates on client.");
         return;
     }
+    // one pass: each node's table is refreshed and each scope's figures gathered once for all players
+    FQQuestConditionCache::FScopedPass pass;
     UpdateAutoCompletionState(reasons, false, true);
     UWorld* world = GetWorld();
     for (APlayerController* controller : world ? world->GetPlayerControllers() : TArray<APlayerController*>())
@@ -693,4 +722,15 @@ void UQQuestStateComponent::OnPlayerDestroyed(AQPlayerController* player)
     if (!GetOwner()->HasAuthority()) return;
     // another player leaving can change a shared condition
     UpdateAutoCompletionState(7, false, false);
+}
+
+void UQQuestStateComponent::OnStatisticsChanged(UQStatistics* statistics, EQStatisticsEventType type, AQPlayerController* player)
+{
+    AActor* owner = GetOwner();
+    if (!owner || !owner->HasAuthority())
+    {
+        UE_LOG(LogQQuest, Warning, "Called UQQuestStateComponent::OnStatisticsChanged on client.");
+        return;
+    }
+    if (player && player == owner) UpdateAllAutoCompletionStates(2);
 }

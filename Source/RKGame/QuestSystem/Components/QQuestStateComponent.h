@@ -17,6 +17,7 @@
 #include "Net/RemoteCall.h"
 #include "QuestSystem/QQuestItem.h"
 #include "Statistics/Rewards/QRewardItemCategory.h"
+#include "Statistics/Rewards/QRewardPackageData.h"
 #include "Utilities/QRefillingBudget.h"
 
 #include <functional>
@@ -29,6 +30,9 @@ class APawn;
 class UQInventoryItem;
 class UQQuestCollection;
 class UQQuestNodeItem;
+class UQQuestNodeConditionable;
+class UQStatistics;
+enum class EQStatisticsEventType : uint8;
 struct FQPlayerCharacterSaveData;
 struct FQQuestPersistentData;
 struct FQS_QuestState;
@@ -125,12 +129,20 @@ public:
     // reasons: 1 inventory, 2 statistics, 4 serum points; 7 all.
     void UpdateAllAutoCompletionStates(uint8 reasons);
     void UpdateAutoCompletionState(uint8 reasons, bool onlyShared, bool markDirty);
+    // The condition tree of one conditionable node of the quest (QQuestStateComponentConditions.cpp);
+    // null, with an Error, for content that makes none.
+    static TSharedPtr<FQQuestAutoCompletionCondition> CreateCondition(FName questId, const UQQuestNodeConditionable* node);
 
-    // ---- the player's global state values -----------------------------------------------------
-    void SetGlobalState(FName stateId, uint8 value) { m_globalStates.Add(stateId, value); }
-    void ResetGlobalState(FName stateId) { m_globalStates.Remove(stateId); }
-    void ClearGlobalStates() { m_globalStates.Reset(); }
-    const uint8* FindGlobalState(FName stateId) const { return m_globalStates.Find(stateId); }
+    // ---- quest rewards ---------------------------------------------------------------------------
+    // A reward request of the item's package with the multiplier; grantOnLoad: granted when loaded.
+    // The request id, or -1 (for an owner that is no player, an item without package, a refusal).
+    int32 RequestRewardItem(FQS_QuestItem& item, float multiplier, bool grantOnLoad);
+    // A request finished loading: the item of the quest grants it when asked to, then it goes.
+    void OnRewardItemLoaded(bool isSuccess, uint16 requestId, FName questId);
+    // Whether a request's load failed (it stays in the loader, never to load again).
+    bool IsRewardRequestFailed(int32 requestId) const { return m_failedRewardRequests.Contains(requestId); }
+    void RemoveRewardRequest(int32 requestId);
+    FQRewardPackageLoader m_rewardPackageLoader;
 
     // ---- event handlers --------------------------------------------------------------------------
     // The persistence component set or replaced the character profile.
@@ -141,6 +153,8 @@ public:
     void OnControllerSerumPointsChanged(AQPlayerReplicationInfo* pri, int32 serumPoints);
     void OnPawnInventoryChanged(AQInventory* pInv, UQInventoryItem* pItem);
     void OnPlayerDestroyed(AQPlayerController* player);
+    // A statistic of a player changed (the player-kill statistics): the player's kill conditions.
+    void OnStatisticsChanged(UQStatistics* statistics, EQStatisticsEventType type, AQPlayerController* player);
 
     // ---- calls (QQuestStateComponentCalls.cpp) --------------------------------------------------
     // The client interface's requests; see the class comment for what the server takes.
@@ -160,6 +174,8 @@ public:
     DECLARE_CLIENT_RPC(ClientSetStateQuest, Reliable, uint32, questIdHash, FName, stateId, int8, state)
     DECLARE_CLIENT_RPC(ClientSetStateGlobal, Reliable, FName, stateId, int8, state)
     DECLARE_CLIENT_RPC(ClientExecuteQuestSystemEvent, Reliable, uint32, questId, FString, id, bool, triggerOnActors)
+    // The global state value calls' tri-state on the owner's values (-1 none, 0 false, else true).
+    void ApplyGlobalCallState(FName stateId, int8 state);
     // The proposal system's event on the item (server, or the owner's own machine for the HUD).
     void ExecuteProposalEvent(FQS_QuestItem& item, EQQuestProposalSystemEvent proposalEvent);
     // Tells the owner's machine (from a server) and, with triggerOnActors, every actor of the world
@@ -210,7 +226,8 @@ private:
     void CreateQuestItem(UQQuestNodeItem* node, UQQuestNodeItem* parent, int32 index, TArray<UQQuestNodeItem*>& r_newNodes, FReloadLinks& r_links);
     void MakeQuestItem(UQQuestNodeItem* node, UQQuestNodeItem* parent, FReloadLinks& r_links);
     void ApplyReplicatedRecords(FQQuestStateChangesTracker& r_changes);
-    static void PropagateToPlayer(AQPlayerController* player, const FQS_QuestState& record);
+    // progressOnly: only the contribution numbers (a change that touched no state of the quest).
+    static void PropagateToPlayer(AQPlayerController* player, const FQS_QuestState& record, bool progressOnly);
 
     // Remote-call checks: the caller's item of the hash, or a refusal (logged, counted).
     FQS_QuestItem* FindCallersItem(const char* call, uint32 questIdHash);
@@ -219,7 +236,6 @@ private:
 
     TMap<FName, TSharedPtr<FQS_QuestItem>> m_questItems;  // shared: items point at each other and stay put
     TMap<uint32, FName> m_idOfHash;                        // the kept items' ids by hash
-    TMap<FName, uint8> m_globalStates;
     TSet<uint32> m_pendingProposals;  // server: proposed, not answered yet
     bool m_propagationGuard = false;
     FQRefillingBudget m_callBudget;
@@ -228,4 +244,6 @@ private:
     FDelegateHandle m_teamHandle;
     FDelegateHandle m_loadingScreenHandle;
     FDelegateHandle m_destroyedHandle;
+    FDelegateHandle m_statisticsHandle;
+    TSet<int32> m_failedRewardRequests;
 };

@@ -15,13 +15,12 @@
 #include "QuestSystem/QQuestCollection.h"
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestIdHash.h"
+#include "QuestSystem/QQuestStateValues.h"
+#include "QuestSystem/QQuestTimerClock.h"
 #include "Statistics/Rewards/QRewardPackageDataTableRow.h"
 
 namespace QQuestStateCalls
 {
-// a tri-state value of a call: -1 none, 0 false, else true
-constexpr int8 NoState = -1;
-
 FString HashText(uint32 hash)
 {
     return FString::Printf("%u", hash);
@@ -128,23 +127,14 @@ void UQQuestStateComponent::ServerSetStateQuest_Implementation(uint32 questIdHas
     static const char* const call = "ServerSetStateQuest";
     // the graphs branch on these: they come from the server's own dialogue and quest nodes
     if (IsRemoteCallWithoutCheats()) return UE::Net::RefuseRemoteCall(this, call, "quest state values are the server's to set", &LogQQuest);
-    FQS_QuestItem* item = FindCallersItem(call, questIdHash);
-    if (!item || stateId.IsNone()) return;
-    if (state == QQuestStateCalls::NoState)
-        item->m_questStates.Remove(stateId);
-    else
-        item->m_questStates.Add(stateId, state != 0 ? 1 : 0);
+    if (FQS_QuestItem* item = FindCallersItem(call, questIdHash)) FQQuestStateValues::ApplyCallState(item->m_questStates, stateId, state);
 }
 
 void UQQuestStateComponent::ServerSetStateGlobal_Implementation(FName stateId, int8 state)
 {
     static const char* const call = "ServerSetStateGlobal";
     if (IsRemoteCallWithoutCheats()) return UE::Net::RefuseRemoteCall(this, call, "the player's state values are the server's to set", &LogQQuest);
-    if (!Cast<AQPlayerController>(GetOwner()) || stateId.IsNone()) return;
-    if (state == QQuestStateCalls::NoState)
-        ResetGlobalState(stateId);
-    else
-        SetGlobalState(stateId, state != 0 ? 1 : 0);
+    ApplyGlobalCallState(stateId, state);
 }
 
 void UQQuestStateComponent::ServerAddToQuestGroup_Implementation(FName questGroup)
@@ -246,7 +236,7 @@ void UQQuestStateComponent::ClientSetActiveTimeEndTime_Implementation(uint32 que
         UE_LOG(LogQQuest, Warning, "FQS_QuestItem::StartTimer. A timer is already started. Quest=%s", *item->GetQuestId().ToString());
         return;
     }
-    const int64 now = FDateTime::UtcNow().GetTicks();
+    const int64 now = QQuestTimerClock::NowTicks();
     const int64 localEnd = now + timerExpectedTimeframe;
     // clocks that disagree by more than the skew: the time frame from now is the better estimate
     const int64 end = FMath::Abs(localEnd - timerEndTime) > MaxTimerClockSkewTicks ? localEnd : timerEndTime;
@@ -259,7 +249,7 @@ void UQQuestStateComponent::ClientSetActiveTimeEndTime_Implementation(uint32 que
     item->m_timerStart = now;
     item->m_timerEnd = end;
     FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
-    changes.SetStateChanged(item, FQQuestStateChanges::TimerBit);
+    item->OnTimerStarted(changes);
     changes.CommitChanges();
 }
 
@@ -268,27 +258,29 @@ void UQQuestStateComponent::ClientClearActiveTimeEndTime_Implementation(uint32 q
     FQS_QuestItem* item = FindQuestItemByHash(questIdHash);
     if (!item || item->m_timerEnd == 0) return;
     FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
-    item->ClearActiveTimer(changes);
+    item->ClearActiveTimer(changes, FQS_QuestItem::TimerOwnOnly);
     changes.CommitChanges();
 }
 
 void UQQuestStateComponent::ClientSetStateQuest_Implementation(uint32 questIdHash, FName stateId, int8 state)
 {
-    FQS_QuestItem* item = FindQuestItemByHash(questIdHash);
-    if (!item || stateId.IsNone()) return;
-    if (state == QQuestStateCalls::NoState)
-        item->m_questStates.Remove(stateId);
-    else
-        item->m_questStates.Add(stateId, state != 0 ? 1 : 0);
+    if (FQS_QuestItem* item = FindQuestItemByHash(questIdHash)) FQQuestStateValues::ApplyCallState(item->m_questStates, stateId, state);
 }
 
 void UQQuestStateComponent::ClientSetStateGlobal_Implementation(FName stateId, int8 state)
 {
-    if (stateId.IsNone()) return;
-    if (state == QQuestStateCalls::NoState)
-        ResetGlobalState(stateId);
+    ApplyGlobalCallState(stateId, state);
+}
+
+void UQQuestStateComponent::ApplyGlobalCallState(FName stateId, int8 state)
+{
+    AQPlayerController* owner = Cast<AQPlayerController>(GetOwner());
+    if (!owner || stateId.IsNone()) return;
+    // written here only: the call came from the other side
+    if (state == FQQuestStateValues::NoState)
+        FQQuestStateValues::ResetGlobalState(owner, stateId, false);
     else
-        SetGlobalState(stateId, state != 0 ? 1 : 0);
+        FQQuestStateValues::SetGlobalState(owner, stateId, FQQuestStateValues::Normalize(static_cast<uint8>(state)), false);
 }
 
 void UQQuestStateComponent::ClientExecuteQuestSystemEvent_Implementation(uint32 questId, FString id, bool triggerOnActors)
@@ -424,7 +416,7 @@ bool UQQuestStateComponent::GetQuestTimeRemaining(FName questId, double& r_outMi
 {
     const FQS_QuestItem* item = GetQuestItem(questId);
     if (!item || item->m_timerEnd == 0) return false;
-    r_outMilliseconds = static_cast<double>(item->m_timerEnd - FDateTime::UtcNow().GetTicks()) * 0.0001;
+    r_outMilliseconds = static_cast<double>(item->m_timerEnd - QQuestTimerClock::NowTicks()) * 0.0001;
     return true;
 }
 

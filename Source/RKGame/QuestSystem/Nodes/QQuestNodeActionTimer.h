@@ -1,6 +1,8 @@
-// UQQuestNodeActionTimer: a quest timer in the graph. So far what the quest and its group read of it
-// (its time, whether it is the quest's own timer, per player or shared); starting, adjusting and
-// aborting timer entries come with the quest timers, until then it goes straight on with "OnFinished".
+// UQQuestNodeActionTimer: a quest timer in the graph. Executed on the server, it starts (or restarts)
+// the owner's timer entry of this node (UQQuestNodeActionTimerEntry), which continues the graph
+// through "OnTimePassed" or "OnAborted"; the node itself goes straight on with "OnFinished". With
+// m_assignToQuest the entry is also the quest item's timer (per player, or shared by the players
+// who share the quest), and the quest's group reads it (FindQuestTimer).
 #pragma once
 
 #include "QuestSystem/Nodes/QQuestNodeAction.h"
@@ -13,6 +15,7 @@ class UQQuestNodeActionTimer : public UQQuestNodeAction
 public:
     using UQQuestNodeAction::UQQuestNodeAction;
     static void DeclareReflection(FClassBuilder& c);
+    void Execute(AQPlayerController* questOwner, UQQuestNodeItem* instigator) override;
 
     float m_time = 0.0f;  // seconds
     bool m_assignToQuest = false;  // the quest's own timer (FindQuestTimer)

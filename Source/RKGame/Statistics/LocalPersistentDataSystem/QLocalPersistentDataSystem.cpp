@@ -83,8 +83,22 @@ bool UQLocalPersistentDataSystem::FindValue(EPersistentDatabase db, FName name, 
 
 float UQLocalPersistentDataSystem::GetValue(EPersistentDatabase db, FName name, AQPlayerController* player)
 {
-    const float* value = GetValueRef(db, name, player);
-    return value ? *value : 0.0f;
+    // a read leaves the store as it is: no entry is added for a key never written
+    bool bNoManager = false;
+    const UQSaveGame* store = QLocalPersistentData::FindStore(db, player, bNoManager);
+    if (bNoManager)
+    {
+        UE_LOG(LogQLocalPersistentData, Warning, "ProfileManager is not available yet");
+        return 0.0f;
+    }
+    if (!store)
+    {
+        UE_LOG(LogQLocalPersistentData, Warning, "Save file is not available yet");
+        return 0.0f;
+    }
+    float value = 0.0f;
+    store->GetNumericValue(name, value);
+    return value;
 }
 
 void UQLocalPersistentDataSystem::SetValue(EPersistentDatabase db, FName name, float value, AQPlayerController* player)

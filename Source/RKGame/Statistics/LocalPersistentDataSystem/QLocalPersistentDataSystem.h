@@ -28,7 +28,7 @@ public:
     static void DeclareReflection(FClassBuilder& c);
 
     // player: whose profile holds the store on a dedicated server (ignored elsewhere).
-    // The value, created as 0 when the key has none; 0 when the store is not available.
+    // The value, 0 when the key has none (the store is not changed) or the store is not available.
     static float GetValue(EPersistentDatabase db, FName name, AQPlayerController* player = nullptr);
     static void SetValue(EPersistentDatabase db, FName name, float value, AQPlayerController* player = nullptr);
     // The new value; 0 when the store is not available.

@@ -112,17 +112,23 @@ void FQRewardsSystem::GrantRewardPoints(int32 asp, int32 xp, int32 serumPoints, 
 bool FQRewardsSystem::GiveRewardsFromPackage(FName rewardPackageId, AQPlayerController* controller, float percMultiplier, EQRewardingReason reason,
                                              FName reasonId, EQRewardTier tier)
 {
+    if (!controller)
+    {
+        UE_LOG(LogQAchievements, Warning, "FQRewardsSystem::GiveRewardsFromPackage. Unable to grant reward package %s: no player", *rewardPackageId.ToString());
+        return false;
+    }
+    // the server looks the package up in its own table: a client need not have loaded one
+    if (!controller->HasAuthority() && !rewardPackageId.IsNone())
+    {
+        controller->ServerGiveRewardsFromPackage(rewardPackageId, percMultiplier, reason, reasonId, tier);
+        return true;
+    }
     const FQRewardPackageDataTableRow* package = GetRewardItems(rewardPackageId, controller);
     if (!package)
     {
         UE_LOG(LogQAchievements, Warning, "FQRewardsSystem::GiveRewardsFromPackage. Unable to grant reward package. Reward package not found: %s. Player: %s",
                *rewardPackageId.ToString(), *QRewardsSystemDetail::PlayerName(controller));
         return false;
-    }
-    if (!controller->HasAuthority())
-    {
-        controller->ServerGiveRewardsFromPackage(rewardPackageId, percMultiplier, reason, reasonId, tier);
-        return true;
     }
     FQRewardData reward;
     reward.m_reason = reason;

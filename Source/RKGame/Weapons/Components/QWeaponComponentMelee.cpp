@@ -12,6 +12,7 @@
 #include "DataTable/QDataTable.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "Engine/World.h"
+#include "Engine/WorldSettings.h"
 #include "Core/Misc/App.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Physics/OverlapResult.h"
@@ -604,12 +605,15 @@ void UQWeaponComponentMelee::StartMeleeAttack(UQMeleeAttackBase* attack, AQPawn*
         UE_LOG(LogQMelee, Error, "UQWeaponComponentMelee::StartMeleeAttack: %s: called with no attack!", *m_owningWeapon->GetName());
         return;
     }
-    ServerOnMeleeStarted(GetAttackIndex(attack), m_currentAttackInputType);
+    // the server's own swing (an AI's, the host's) is no call to check
     if (IsClientRole(this))
     {
+        ServerOnMeleeStarted(GetAttackIndex(attack), m_currentAttackInputType);
         const FQMeleeAttackDefinition* definition = GetDefinitionOf(attack);
         BroadcastMeleeStarted(this, definition ? definition->m_meleeAttackName : NAME_None);
     }
+    else
+        StartMeleeOnServer(attack, GetAttackIndex(attack), m_currentAttackInputType);
     m_hitCountInAttack = 0;
     attack->StartAttack(m_owningWeapon, m_currentAttackInputType);
     m_nextMeleeComponentState = QMCS_Attacking;
@@ -620,8 +624,14 @@ void UQWeaponComponentMelee::EndAttack()
     if (!m_owningWeapon || !m_owningWeapon->GetOwner() || !m_currentAttack || !IsBusy()) return;
     m_currentAttack->EndAttack(m_owningWeapon);
     if (AQPawn* pawn = m_owningWeapon->GetOwnerPawn()) pawn->EndMeleeTrait();
-    ServerOnMeleeEnded();
-    if (IsClientRole(this)) BroadcastMeleeEnded(this);
+    // the server's own end (an AI's, the host's) is no call to check: its weapon may be put away already
+    if (IsClientRole(this))
+    {
+        ServerOnMeleeEnded();
+        BroadcastMeleeEnded(this);
+    }
+    else
+        EndMeleeOnServer();
 }
 
 bool UQWeaponComponentMelee::CancelMelee()
@@ -871,7 +881,12 @@ void UQWeaponComponentMelee::HandleAttackHit(const FHitResult& hit, FName attack
         // an actor that exists only here is nothing the server knows of
         report = !actor->HasAuthority();
     }
-    if (report && plain) ServerProcessHitResult(hit, GetAttackIndex(plain));
+    // the server's own swing (an AI's, the host's) found the hit itself: no client's report to check
+    if (report && plain)
+    {
+        if (IsClientRole(this)) ServerProcessHitResult(hit, GetAttackIndex(plain));
+        else TakeHitOnServer(hit, plain, GetAttackIndex(plain), false);
+    }
     if (deco)
     {
         UClass* type = GetDamageType().Get();
@@ -1098,7 +1113,8 @@ bool UQWeaponComponentMelee::IsHitWithinReach(const FHitResult& hit, const UQMel
     const float toPoint = FVector::Dist(from, point);
     FVector origin, extent;
     actor->GetActorBounds(true, origin, extent);
-    const float toActor = FVector::Dist(from, actor->GetActorLocation()) - FMath::Max(extent.X, extent.Y);
+    // the level's geometry is hit through its world settings actor, whose place says nothing of the wall's
+    const float toActor = Cast<AWorldSettings>(actor) ? 0.0f : FVector::Dist(from, actor->GetActorLocation()) - FMath::Max(extent.X, extent.Y);
     if (toPoint > allowed || toActor > allowed)
     {
         r_reason = FString::Printf("target %s at %.0f beyond reach %.0f", *actor->GetName(), FMath::Max(toPoint, toActor), allowed);
@@ -1202,6 +1218,12 @@ void UQWeaponComponentMelee::ServerOnMeleeStarted_Implementation(int8 attackInde
         UE::Net::RefuseRemoteCall(this, Call, reason, &LogQMelee);
         return;
     }
+    StartMeleeOnServer(attack, attackIndex, inputFireType);
+}
+
+void UQWeaponComponentMelee::StartMeleeOnServer(UQMeleeAttackBase* attack, int8 attackIndex, EQFireInputType inputFireType)
+{
+    if (!attack || !m_owningWeapon) return;
     UQMeleeAttack* plain = Cast<UQMeleeAttack>(attack);
     AQPawn* pawn = m_owningWeapon->GetOwnerPawn();
     {
@@ -1240,6 +1262,11 @@ bool UQWeaponComponentMelee::ServerOnMeleeEnded_Validate()
 void UQWeaponComponentMelee::ServerOnMeleeEnded_Implementation()
 {
     if (!CheckMeleeCallOwner("ServerOnMeleeEnded")) return;
+    EndMeleeOnServer();
+}
+
+void UQWeaponComponentMelee::EndMeleeOnServer()
+{
     m_serverAttackIndex = -1;
     m_serverHitActors.Reset();
     m_serverHitTimes.Reset();
@@ -1276,6 +1303,14 @@ void UQWeaponComponentMelee::ServerProcessHitResult_Implementation(FHitResult hi
         UE::Net::RefuseRemoteCall(this, Call, reason, &LogQMelee);
         return;
     }
+    TakeHitOnServer(hitResult, attack, attackIndex, true);
+}
+
+void UQWeaponComponentMelee::TakeHitOnServer(const FHitResult& hitResult, UQMeleeAttackBase* attack, int8 attackIndex, bool bReportedByClient)
+{
+    static const char* const Call = "ServerProcessHitResult";
+    AActor* actor = hitResult.GetActor();
+    if (!actor || !m_owningWeapon) return;
     // each actor once a swing; a looping swing once a loop by the server's clock (its blade crosses
     // an actor in several traces, so the repeats within a loop are an honest client's too)
     const float now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
@@ -1284,7 +1319,7 @@ void UQWeaponComponentMelee::ServerProcessHitResult_Implementation(FHitResult hi
     {
         if (m_serverLoopSpan < 0.0f || !m_serverHitTimes.IsValidIndex(earlier))
         {
-            UE::Net::RefuseRemoteCall(this, Call, FString::Printf("actor %s already hit by this swing", *actor->GetName()), &LogQMelee);
+            if (bReportedByClient) UE::Net::RefuseRemoteCall(this, Call, FString::Printf("actor %s already hit by this swing", *actor->GetName()), &LogQMelee);
             return;
         }
         const float since = now - m_serverHitTimes[earlier];
@@ -1292,8 +1327,9 @@ void UQWeaponComponentMelee::ServerProcessHitResult_Implementation(FHitResult hi
         const float needed = FMath::Max(m_serverLoopSpan * 0.5f, m_serverLoopSpan - FMath::Max(0.0f, FiniteOrZero(m_swingStartTolerance)));
         if (since < needed)
         {
-            UE::Net::RefuseRemoteCallUncounted(this, Call, FString::Printf("actor %s already hit in this loop of the swing (%.2f s ago)", *actor->GetName(), since),
-                                               &LogQMelee);
+            if (bReportedByClient)
+                UE::Net::RefuseRemoteCallUncounted(this, Call, FString::Printf("actor %s already hit in this loop of the swing (%.2f s ago)", *actor->GetName(), since),
+                                                   &LogQMelee);
             return;
         }
         m_serverHitTimes[earlier] = now;

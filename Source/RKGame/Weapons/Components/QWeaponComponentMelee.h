@@ -257,6 +257,13 @@ protected:
     static void ApplyWear(AQWeapon* weapon);
     // The server's checks of a client's call: the caller's own drawn weapon; false (refused) else.
     bool CheckMeleeCallOwner(const char* call);
+    // The server's start of a swing: its clock, loop span and hit record, and the start replicated.
+    void StartMeleeOnServer(UQMeleeAttackBase* attack, int8 attackIndex, EQFireInputType inputFireType);
+    // The server's end of a swing: its record cleared and the end replicated.
+    void EndMeleeOnServer();
+    // A hit the server takes: each actor once a swing (once a loop of a repeating one), damaged by the
+    // server's own trace; a repeat a client reported is refused, one of the server's own swing dropped.
+    void TakeHitOnServer(const FHitResult& hitResult, UQMeleeAttackBase* attack, int8 attackIndex, bool bReportedByClient);
     // Whether the reported hit lies within reach of the attacker's server position.
     bool IsHitWithinReach(const FHitResult& hit, const UQMeleeAttackBase* attack, FString& r_reason) const;
     float GetAttackReach(const UQMeleeAttackBase* attack) const;

@@ -130,13 +130,18 @@ void UQWeaponComponentShooting::GetLifetimeReplicatedProps(TArray<FLifetimePrope
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
     // the owning client made these events itself
-    DOREPLIFETIME_CONDITION(UQWeaponComponentShooting, m_chargingState, COND_SkipOwner);
     DOREPLIFETIME_CONDITION(UQWeaponComponentShooting, m_replicatedRuntimeData, COND_SkipOwner);
-    DOREPLIFETIME_CONDITION(UQWeaponComponentShooting, m_shotsFiredData, COND_SkipOwner);
-    DOREPLIFETIME_CONDITION(UQWeaponComponentShooting, m_emptyShotsFiredData, COND_SkipOwner);
-    DOREPLIFETIME_CONDITION(UQWeaponComponentShooting, m_shotImpactedData, COND_SkipOwner);
-    DOREPLIFETIME_CONDITION(UQWeaponComponentShooting, m_shotMissedData, COND_SkipOwner);
-    DOREPLIFETIME_CONDITION(UQWeaponComponentShooting, m_shootingEndedData, COND_SkipOwner);
+    // written only where they are marked (the Apply and Store functions, SetChargingState), so an
+    // unchanged weapon is not compared; the hit record alone is a whole hit result to serialize
+    FDoRepLifetimeParams marked;
+    marked.Condition = COND_SkipOwner;
+    marked.bIsPushBased = true;
+    DOREPLIFETIME_WITH_PARAMS(UQWeaponComponentShooting, m_chargingState, marked);
+    DOREPLIFETIME_WITH_PARAMS(UQWeaponComponentShooting, m_shotsFiredData, marked);
+    DOREPLIFETIME_WITH_PARAMS(UQWeaponComponentShooting, m_emptyShotsFiredData, marked);
+    DOREPLIFETIME_WITH_PARAMS(UQWeaponComponentShooting, m_shotImpactedData, marked);
+    DOREPLIFETIME_WITH_PARAMS(UQWeaponComponentShooting, m_shotMissedData, marked);
+    DOREPLIFETIME_WITH_PARAMS(UQWeaponComponentShooting, m_shootingEndedData, marked);
 }
 
 void UQWeaponComponentShooting::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
@@ -692,6 +697,7 @@ void UQWeaponComponentShooting::SetAnimationChargeValue(float chargeLevel)
 void UQWeaponComponentShooting::SetChargingState(QE_ChargingState state, float level, bool notifyServer)
 {
     m_chargingState = state;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentShooting, m_chargingState, this);
     m_chargeLevel = level;
     SetAnimationChargeValue(level);
     OnChargeChanged.Broadcast(level);
@@ -893,6 +899,7 @@ void UQWeaponComponentShooting::ApplyShotsFired(int16 numShots)
     }
     m_shotsFiredData.m_numShots = numShots;
     m_shotsFiredData.m_eventTimestamp = GetWorldTime();
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentShooting, m_shotsFiredData, this);
     OnShotsFired.Broadcast(numShots);
     StartShootAnimation();
 }
@@ -901,6 +908,7 @@ void UQWeaponComponentShooting::ApplyEmptyShotsFired(int16 numShots)
 {
     m_emptyShotsFiredData.m_numShots = numShots;
     m_emptyShotsFiredData.m_eventTimestamp = GetWorldTime();
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentShooting, m_emptyShotsFiredData, this);
     OnEmptyShotsFired.Broadcast(numShots);
 }
 
@@ -909,12 +917,14 @@ void UQWeaponComponentShooting::ApplyShotMissed(const FVector& startOfTrace, con
     m_shotMissedData.m_startOfTrace = startOfTrace;
     m_shotMissedData.m_endOfTrace = endOfTrace;
     m_shotMissedData.m_eventTimestamp = GetWorldTime();
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentShooting, m_shotMissedData, this);
     OnShotMissed.Broadcast(startOfTrace, endOfTrace);
 }
 
 void UQWeaponComponentShooting::ApplyShootingEnded()
 {
     m_shootingEndedData.m_eventTimestamp = GetWorldTime();
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentShooting, m_shootingEndedData, this);
     OnShootingEnded.Broadcast();
     StopShootAnimation();
 }
@@ -923,6 +933,7 @@ void UQWeaponComponentShooting::ApplyChargingState(QE_ChargingState chargingStat
 {
     m_chargeLevel = chargeLevel;
     m_chargingState = chargingState;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentShooting, m_chargingState, this);
     SetAnimationChargeValue(chargeLevel);
     OnChargeChanged.Broadcast(chargeLevel);
 }
@@ -934,6 +945,7 @@ void UQWeaponComponentShooting::StoreShotImpacted(const FHitResult& hitResult, T
     m_shotImpactedData.m_damageType = damageType;
     m_shotImpactedData.m_hitComponentIndex = hitResult.GetActor() ? FindHitComponentIndex(hitResult) : int16(-1);
     m_shotImpactedData.m_eventTimestamp = GetWorldTime();
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentShooting, m_shotImpactedData, this);
     OnShotImpacted.Broadcast(hitResult, damageType);
 }
 

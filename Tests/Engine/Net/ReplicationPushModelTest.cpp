@@ -1,0 +1,189 @@
+// Properties replicated by marking: the server looks at such a value only after its object marked it
+// (or at the object's first replication, or when one of its switches moved), so a change without a
+// mark does not travel; while verifying, such a change is found, logged and sent all the same.
+#include "TestUtilities/NetTestFixture.h"
+
+#include "Core/Logging/LogCapture.h"
+#include "CoreUObject/GarbageCollection.h"
+#include "Net/PushModel.h"
+
+namespace
+{
+class APushModelTestActor : public AActor
+{
+    DECLARE_CLASS(APushModelTestActor, AActor)
+
+public:
+    explicit APushModelTestActor(const FObjectInitializer& init) : Super(init)
+    {
+        bReplicates = true;
+        bAlwaysRelevant = true;
+    }
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_marked", &APushModelTestActor::m_marked);
+        c.Property("m_markedText", &APushModelTestActor::m_markedText);
+        c.Property("m_plain", &APushModelTestActor::m_plain);
+        c.Property("m_switched", &APushModelTestActor::m_switched);
+    }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(outLifetimeProps);
+        FDoRepLifetimeParams pushed;
+        pushed.bIsPushBased = true;
+        DOREPLIFETIME_WITH_PARAMS(APushModelTestActor, m_marked, pushed);
+        DOREPLIFETIME_WITH_PARAMS(APushModelTestActor, m_markedText, pushed);
+        DOREPLIFETIME(APushModelTestActor, m_plain);
+        FDoRepLifetimeParams custom;
+        custom.bIsPushBased = true;
+        custom.Condition = COND_Custom;
+        DOREPLIFETIME_WITH_PARAMS(APushModelTestActor, m_switched, custom);
+    }
+    void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override
+    {
+        Super::PreReplication(changedPropertyTracker);
+        DOREPLIFETIME_ACTIVE_OVERRIDE(APushModelTestActor, m_switched, m_switchOn);
+    }
+    void SetMarked(int32 value)
+    {
+        m_marked = value;
+        MARK_PROPERTY_DIRTY_FROM_NAME(APushModelTestActor, m_marked, this);
+    }
+    int32 m_marked = 0;
+    FString m_markedText;
+    int32 m_plain = 0;
+    int32 m_switched = 0;
+    bool m_switchOn = true;
+};
+
+class ReplicationPushModelTest : public FNetTestFixture
+{
+protected:
+    void TearDown() override
+    {
+        UE::Net::PushModel::SetVerifying(false);
+        UE::Net::PushModel::ResetUnmarkedChangeCount();
+        FNetTestFixture::TearDown();
+    }
+    APushModelTestActor* Copy(int32 client, const APushModelTestActor* actor) const { return FindClientCopy(client, actor); }
+};
+}
+
+IMPLEMENT_CLASS(APushModelTestActor, "/Script/EngineTests", CLASS_None)
+
+TEST(ReplicationPushModelLayoutTest, MarkedPropertiesAreKeptApartFromTheComparedOnes)
+{
+    const FRepLayout& layout = FRepLayout::Get(APushModelTestActor::StaticClass());
+    for (const char* name : {"m_marked", "m_markedText", "m_switched"})
+    {
+        const int32 index = layout.FindParent(FName(name));
+        ASSERT_NE(index, INDEX_NONE) << name;
+        EXPECT_TRUE(layout.GetParents()[index].bIsPushBased) << name;
+        EXPECT_TRUE(layout.GetPushParents().Contains(index)) << name;
+        EXPECT_FALSE(layout.GetFixedImageParents().Contains(index)) << name;
+        EXPECT_FALSE(layout.GetOtherParents().Contains(index)) << name;
+        EXPECT_FALSE(layout.GetValuesReadEachUpdate().Contains(index)) << name;
+    }
+    const int32 plain = layout.FindParent(FName("m_plain"));
+    ASSERT_NE(plain, INDEX_NONE);
+    EXPECT_FALSE(layout.GetParents()[plain].bIsPushBased);
+    EXPECT_FALSE(layout.GetPushParents().Contains(plain));
+}
+
+TEST_F(ReplicationPushModelTest, AMarkedValueTravelsOnceMarkedAndAnUnmarkedChangeDoesNot)
+{
+    StartServer(2);
+    APushModelTestActor* actor = SpawnReplicated<APushModelTestActor>();
+    // set before the first replication, without a mark: the first one takes every value
+    actor->m_marked = 3;
+    actor->m_markedText = "first";
+    TickFrames(3);
+    for (int32 client = 0; client < NumClients(); ++client)
+    {
+        APushModelTestActor* copy = Copy(client, actor);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->m_marked, 3);
+        EXPECT_EQ(copy->m_markedText, "first");
+    }
+
+    // a plain value needs no mark; a marked one left unmarked is not looked at
+    actor->m_plain = 7;
+    actor->m_markedText = "unmarked";
+    TickFrames(3);
+    for (int32 client = 0; client < NumClients(); ++client)
+    {
+        EXPECT_EQ(Copy(client, actor)->m_plain, 7);
+        EXPECT_EQ(Copy(client, actor)->m_markedText, "first") << "an unmarked change is not compared";
+    }
+
+    actor->SetMarked(11);
+    MARK_PROPERTY_DIRTY_FROM_NAME(APushModelTestActor, m_markedText, actor);
+    TickFrames(3);
+    for (int32 client = 0; client < NumClients(); ++client)
+    {
+        EXPECT_EQ(Copy(client, actor)->m_marked, 11);
+        EXPECT_EQ(Copy(client, actor)->m_markedText, "unmarked");
+    }
+    EXPECT_EQ(UE::Net::PushModel::GetNumMarkedObjects(), 0) << "the frame took the marks";
+}
+
+TEST_F(ReplicationPushModelTest, AMovedSwitchTakesTheMarkedValuesAgain)
+{
+    StartServer(1);
+    APushModelTestActor* actor = SpawnReplicated<APushModelTestActor>();
+    TickFrames(3);
+    actor->m_switchOn = false;
+    TickFrames(2);
+    // changed while switched off, unmarked: switching it on compares it afresh
+    actor->m_switched = 5;
+    TickFrames(2);
+    EXPECT_EQ(Copy(0, actor)->m_switched, 0) << "switched off, nothing goes";
+    actor->m_switchOn = true;
+    TickFrames(3);
+    EXPECT_EQ(Copy(0, actor)->m_switched, 5);
+}
+
+TEST_F(ReplicationPushModelTest, VerifyingFindsAnUnmarkedChangeAndSendsItAllTheSame)
+{
+    StartServer(1);
+    APushModelTestActor* actor = SpawnReplicated<APushModelTestActor>();
+    TickFrames(3);
+    UE::Net::PushModel::SetVerifying(true);
+    UE::Net::PushModel::ResetUnmarkedChangeCount();
+    FLogCapture log;
+
+    actor->SetMarked(21);
+    TickFrames(3);
+    EXPECT_EQ(Copy(0, actor)->m_marked, 21);
+    EXPECT_EQ(UE::Net::PushModel::GetUnmarkedChangeCount(), 0) << "a marked change is no finding";
+
+    actor->m_markedText = "forgotten";
+    TickFrames(3);
+    EXPECT_EQ(Copy(0, actor)->m_markedText, "forgotten");
+    EXPECT_EQ(UE::Net::PushModel::GetUnmarkedChangeCount(), 1);
+    EXPECT_EQ(log.Count("PushModelTestActor.m_markedText changed without being marked dirty", "LogRep", ELogVerbosity::Error), 1);
+
+    // an unchanged value is no finding either, marked or not
+    TickFrames(3);
+    EXPECT_EQ(UE::Net::PushModel::GetUnmarkedChangeCount(), 1);
+}
+
+TEST_F(ReplicationPushModelTest, ClientsKeepNoMarksAndGoneObjectsLoseTheirs)
+{
+    StartServer(1);
+    APushModelTestActor* actor = SpawnReplicated<APushModelTestActor>();
+    TickFrames(3);
+    APushModelTestActor* copy = Copy(0, actor);
+    ASSERT_NE(copy, nullptr);
+    copy->SetMarked(4);
+    EXPECT_EQ(UE::Net::PushModel::GetNumMarkedObjects(), 0);
+
+    // marked, then gone before any frame took it
+    APushModelTestActor* doomed = SpawnReplicated<APushModelTestActor>();
+    doomed->SetMarked(1);
+    EXPECT_EQ(UE::Net::PushModel::GetNumMarkedObjects(), 1);
+    doomed->Destroy();
+    CollectGarbage();
+    UE::Net::PushModel::PurgeGoneObjects();
+    EXPECT_EQ(UE::Net::PushModel::GetNumMarkedObjects(), 0);
+}
