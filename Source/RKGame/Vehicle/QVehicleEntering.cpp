@@ -6,6 +6,7 @@
 
 #include "Animation/QAnimGraphInstance.h"
 #include "Animation/QVehicleAnimGraphInstance.h"
+#include "CoreGame/QPlayerReplicationInfo.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/InputComponent.h"
@@ -125,11 +126,25 @@ void AQVehicle::HandleDriverEnterVehicle(AQPawnPlayer* pawn, AController* ctrl)
     AQPlayerController* controller = ctrl ? Cast<AQPlayerController>(ctrl) : pawn->GetControllingPlayerController();
     if (controller)
     {
-        if (HasAuthority()) QVehicleEntering::RestrictSeatedControls(*controller, *seat, true);
+        if (HasAuthority())
+        {
+            QVehicleEntering::RestrictSeatedControls(*controller, *seat, true);
+            if (!m_firstPersonCamera)
+            {
+                // the view starts where the driving camera turns it (the car's heading), not at the
+                // rotation a previous driver left behind
+                const FRotator rotation = GetActorRotation();
+                m_fixedCamRotation = FRotator(rotation.Pitch + m_cameraPitchAngle, rotation.Yaw, 0.0f);
+                controller->SetControlRotation(m_fixedCamRotation);
+            }
+        }
         else m_isLocallyDriven = controller->IsLocalController();
         controller->ForceEndCrouch();
         controller->ForceEndSprint();
         ArmLeaveVehicleBindings(controller);
+        // the driver's player state names the vehicle, so that his leaving the game empties it; a
+        // passenger leaving takes nobody else out
+        if (AQPlayerReplicationInfo* playerState = controller->GetQPRI()) playerState->m_rvVehicle = this;
     }
     AttachPawn(pawn, *seat);
     SetStateBit(QVSB_DriverVisible, seat->m_showPlayer);

@@ -6,6 +6,7 @@
 #include "Components/CapsuleComponent.h"
 #include "Components/QAiPawnGrabComponent.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "CoreGame/QPlayerReplicationInfo.h"
 #include "Engine/World.h"
 #include "Inventory/QInventory.h"
 #include "Pawn/Component/QMovementComp_Character.h"
@@ -42,6 +43,11 @@ float SideLyingScale(float roll)
     if (r < 0.0f) r += 360.0f;
     if (r > 180.0f) r -= 360.0f;
     return 1.0f + 2.0f * (90.0f - FMath::Abs(FMath::Abs(r) - 90.0f)) / 90.0f;
+}
+void ForgetVehicle(const AQPlayerController& controller, const AQVehicle& vehicle)
+{
+    AQPlayerReplicationInfo* playerState = controller.GetQPRI();
+    if (playerState && playerState->m_rvVehicle == &vehicle) playerState->m_rvVehicle = nullptr;
 }
 }  // namespace QVehicleLeaving
 
@@ -191,6 +197,8 @@ void AQVehicle::HandleDriverLeaveVehicle()
     if (controller)
     {
         controller->ClearControlRestrictions(ControlRestrictionsId);
+        // a client's controller may already be off the vehicle when the pawn is detached
+        QVehicleLeaving::ForgetVehicle(*controller, *this);
         if (HasAuthority())
         {
             // a controller on its way out (the player left the game) takes nothing
@@ -217,6 +225,7 @@ void AQVehicle::HandleDriverLeaveVehicle()
 void AQVehicle::DetachPawn(AQPawnPlayer* pawn, FQVehicleSeat& seat)
 {
     if (!pawn) return;
+    if (const AQPlayerController* controller = pawn->GetControllingPlayerController()) QVehicleLeaving::ForgetVehicle(*controller, *this);
     if (USkeletalMeshComponent* mesh = pawn->GetMesh())
     {
         mesh->AttachToComponent(pawn->GetRootComponent(), FAttachmentTransformRules::KeepRelativeTransform);
