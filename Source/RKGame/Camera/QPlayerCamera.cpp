@@ -5,6 +5,7 @@
 #include "Engine/Curves/CurveFloat.h"
 #include "GameFramework/PlayerInput.h"
 #include "Pawn/QPawn.h"
+#include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
 #include "Trait/QTrait.h"
 #include "Vehicle/QVehicle.h"
@@ -225,8 +226,13 @@ bool AQPlayerCamera::IsViewComputedElsewhere() const
 void AQPlayerCamera::UpdateVehicleCamera()
 {
     const APlayerController* controller = GetOwningPlayerController();
-    // seats beside the driver's come with the vehicles: so far the vehicle is the one the player drives
+    // the driver possesses the vehicle; a passenger keeps his pawn, seated in it
     AQVehicle* vehicle = controller ? Cast<AQVehicle>(controller->GetPawn()) : nullptr;
+    if (!vehicle)
+    {
+        const AQPawnPlayer* pawn = controller ? Cast<AQPawnPlayer>(controller->GetPawn()) : nullptr;
+        vehicle = pawn ? pawn->GetVehicle() : nullptr;
+    }
     if (vehicle) m_vehicle = vehicle;
     const bool useVehicleCam = vehicle != nullptr;
     if (useVehicleCam == m_useVehicleCam) return;
@@ -241,6 +247,16 @@ void AQPlayerCamera::UpdateViewTarget(FTViewTarget& outVT, float deltaTime)
     // every view target gets the settings each frame: the one a blend ends on must show them too
     outVT.POV.PostProcessBlendWeight = m_overridePostProcessBlendWeight;
     outVT.POV.PostProcessSettings = m_overridePostProcessSettings;
+}
+
+void AQPlayerCamera::UpdateViewTargetInternal(FTViewTarget& outVT, float deltaTime)
+{
+    AQVehicle* vehicle = m_useVehicleCam ? m_vehicle.Get() : nullptr;
+    if (!vehicle || !outVT.Target) return Super::UpdateViewTargetInternal(outVT, deltaTime);
+    if (outVT.Target == vehicle) return vehicle->CalcCamera(deltaTime, outVT.POV);
+    APawn* pawn = Cast<APawn>(outVT.Target);
+    if (pawn && vehicle->IsPassenger(pawn)) return vehicle->CalcPassengerCamera(pawn, deltaTime, outVT.POV);
+    Super::UpdateViewTargetInternal(outVT, deltaTime);
 }
 
 void AQPlayerCamera::ProcessViewRotation(float deltaTime, FRotator& outViewRotation, FRotator& outDeltaRot)

@@ -118,6 +118,8 @@ public:
 
 protected:
     void DoUpdateCamera(float deltaTime) override;
+    // A player in a vehicle sees through the vehicle's camera (the driver's, or a passenger's).
+    void UpdateViewTargetInternal(FTViewTarget& outVT, float deltaTime) override;
 
 private:
     // A remote player's camera on the server: its machine computes the view, this copy stays idle.

@@ -372,6 +372,8 @@ void AQGameInfo::Logout(AController* exiting)
     Super::Logout(exiting);
     AQPlayerController* controller = Cast<AQPlayerController>(exiting);
     if (!controller) return;
+    // before the engine destroys the pawn he controls, which for a driver is the vehicle
+    controller->LeaveVehicleOnExit();
     if (UQLootManager* lootManager = UQLootManager::GetInstance(this)) lootManager->Logout(controller);
     check(controller->PlayerState);
     m_receivedProfiles.Remove(controller->PlayerState->UniqueId);

@@ -169,6 +169,11 @@ float AQPawn::TakeDamage(float damage, const FDamageEvent& damageEvent, AControl
         else m_lastDamagingActor = damageCauser;
     }
 
+    // a run-over counts for the vehicle's driving achievements before the kill is booked
+    if (GetHealth() <= 0.0f && !bWasBelowZero)
+    {
+        if (AQVehicle* vehicle = Cast<AQVehicle>(damageCauser)) vehicle->OnKilledWithVehicle();
+    }
     if (GetHealth() <= 0.0f && !bWasBelowZero && attacker)
     {
         UQFeatsComponent::TriggerOn(attacker, NAME_Kill, &context, this);

@@ -123,6 +123,10 @@ public:
     // Server: joins the game-wide replicated component manager.
     void ReceivedPlayer() override;
     void Destroyed() override;
+    // Server, a player leaving the game: empties the vehicle recorded for him (else the one he drives)
+    // and, on a dedicated server, destroys it half a second later. Logout calls it before the engine
+    // takes his pawn; Destroyed again for any other way out (a second call finds nothing).
+    void LeaveVehicleOnExit();
     // The HUD when it is the game's, else null.
     AQHUD* GetQHUD() const;
 

@@ -438,25 +438,31 @@ void AQPlayerController::EndInactiveState()
 // ---------------------------------------------------------------------------------------------
 // the end, falls, console and input
 
+void AQPlayerController::LeaveVehicleOnExit()
+{
+    // the vehicle recorded for him, else the one he drives
+    AQPlayerReplicationInfo* playerState = GetQPRI();
+    AQVehicle* vehicle = playerState && playerState->m_rvVehicle ? playerState->m_rvVehicle : Cast<AQVehicle>(GetPawn());
+    if (!vehicle || !HasAuthority()) return;
+    if (playerState) playerState->m_rvVehicle = nullptr;
+    vehicle->AllLeaveVehicle();
+    UWorld* world = GetWorld();
+    if (world && IsNetMode(NM_DedicatedServer) && !vehicle->IsPendingKillPending())
+    {
+        FTimerHandle handle;
+        TWeakObjectPtr<AQVehicle> weakVehicle(vehicle);
+        world->GetTimerManager().SetTimer(
+            handle,
+            FTimerDelegate::CreateLambda([weakVehicle]() {
+                if (AQVehicle* left = weakVehicle.Get()) left->DestroyVehicleOnDisconnect();
+            }),
+            LeftVehicleLifeSeconds, false);
+    }
+}
+
 void AQPlayerController::Destroyed()
 {
-    if (AQPlayerReplicationInfo* playerState = GetQPRI(); playerState && playerState->m_rvVehicle && HasAuthority())
-    {
-        AQVehicle* vehicle = playerState->m_rvVehicle;
-        vehicle->AllLeaveVehicle();
-        UWorld* world = GetWorld();
-        if (world && IsNetMode(NM_DedicatedServer) && !vehicle->IsPendingKillPending())
-        {
-            FTimerHandle handle;
-            TWeakObjectPtr<AQVehicle> weakVehicle(vehicle);
-            world->GetTimerManager().SetTimer(
-                handle,
-                FTimerDelegate::CreateLambda([weakVehicle]() {
-                    if (AQVehicle* left = weakVehicle.Get()) left->Destroy();
-                }),
-                LeftVehicleLifeSeconds, false);
-        }
-    }
+    LeaveVehicleOnExit();
     // a leaving player's manager goes with him, so that his beacon port is free for the next one
     if (AQBeaconManager* manager = m_beaconManager.Get(); manager && !IsNetMode(NM_Client)) manager->Destroy();
     UE_LOG(LogQPlayerController, Log, "AQPlayerController::Destroyed: %s", *GetName());

@@ -95,9 +95,11 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Function("OnRep_Seats", &T::OnRep_Seats);
     DeclareSeatReflection(c);
     DeclareControlsReflection(c);
-    DeclareEnteringReflection(c);
     DeclareUpgradeReflection(c);
     DeclareDamageReflection(c);
+    DeclareEnteringReflection(c);
+    DeclareCameraReflection(c);
+    DeclareLeavingReflection(c);
 }
 
 void AQVehicle::PostInitializeComponents()
@@ -107,10 +109,10 @@ void AQVehicle::PostInitializeComponents()
     // parked until someone drives it, handbrake held
     if (m_vehicleMovement) m_vehicleMovement->StopVehicle();
     SetStateBit(QVSB_HandbrakeHeld, true);
-    // a seated player's rebuilt mesh hears its seat again
-    m_meshSetupHandle = UQPlayerCharacterClassComponent::OnAnyClassMeshSet.AddUObject(this, &AQVehicle::OnSetupMeshCompleted);
     HandleChangedUpgrades();
     if (VehicleMesh) VehicleMesh->OnComponentBeginOverlap.AddUniqueDynamic(this, &AQVehicle::OnChassisBeginOverlap);
+    // a seated player's rebuilt mesh hears its seat again
+    m_meshSetupHandle = UQPlayerCharacterClassComponent::OnAnyClassMeshSet.AddUObject(this, &AQVehicle::OnSetupMeshCompleted);
 }
 
 void AQVehicle::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
@@ -144,31 +146,6 @@ void AQVehicle::ServerLeaveVehicle_Implementation(APawn* pawn)
     LeaveVehicle(pawn);
 }
 
-void AQVehicle::LeaveVehicle(APawn* pawn)
-{
-    if (!IsInside(pawn)) return;
-    const bool driver = IsDriver(pawn);
-    if (driver)
-    {
-        ReleaseHornOnLeave();
-        EndDriveRecord();
-    }
-    FreeSeat(pawn);
-    // a car its driver left is parked: it blocks AI pawns again and hurts nobody by overlap
-    if (driver) StopDriving();
-    ++m_leaveRequests;
-}
-
-void AQVehicle::AllLeaveVehicle()
-{
-    TArray<AQPawnPlayer*> occupants;
-    for (const auto& entry : m_seatMap)
-    {
-        if (AQPawnPlayer* occupant = entry.Value.m_pawn.Get()) occupants.Add(occupant);
-    }
-    for (AQPawnPlayer* occupant : occupants) LeaveVehicle(occupant);
-}
-
 // ---------------------------------------------------------------------------------------------
 // occupant animation
 // ---------------------------------------------------------------------------------------------
@@ -187,6 +164,7 @@ void AQVehicle::Tick(float deltaSeconds)
         const FRotator rotation = FMath::RInterpTo(GetActorRotation(), m_interpTargetRotation, deltaSeconds, rotationSpeed);
         SetActorLocationAndRotation(location, rotation, false, nullptr, ETeleportType::TeleportPhysics);
     }
+    TickDrivingPresentation(deltaSeconds);
     // nobody sees the occupants on a dedicated server
     if (mode == NM_DedicatedServer) return;
     UpdateOccupantAnimation();
@@ -235,9 +213,9 @@ void AQVehicle::EndPlay(EEndPlayReason::Type reason)
 {
     if (m_pawnGrabComponent) m_pawnGrabComponent->DetachAll();
     EndDriveRecord();
-    UQPlayerCharacterClassComponent::OnAnyClassMeshSet.Remove(m_meshSetupHandle);
     if (VehicleMesh && VehicleMesh->OnComponentBeginOverlap.IsBound())
         VehicleMesh->OnComponentBeginOverlap.RemoveDynamic(this, &AQVehicle::OnChassisBeginOverlap);
+    UQPlayerCharacterClassComponent::OnAnyClassMeshSet.Remove(m_meshSetupHandle);
     Super::EndPlay(reason);
 }
 

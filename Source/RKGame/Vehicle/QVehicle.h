@@ -30,6 +30,8 @@ class UQAudioEvent;
 class UQDamageType;
 class UStaticMeshComponent;
 class UQAiPawnGrabComponent;
+class USceneComponent;
+struct FMinimalViewInfo;
 class UQHealthArmorComponent;
 class UQVehicleMovementComponent;
 class UQVehicleEngineAudioObjectComponent;
@@ -94,15 +96,42 @@ public:
     // through armour into health unless the vehicle is a wreck (QVehicleDamage.cpp).
     float TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override;
 
-    // Takes the pawn out of its seat (so far the seat bookkeeping only; the leave handlers come with
-    // leaving).
+    // The driver's client asks to get out; only the driver-seat occupant may be named.
     DECLARE_SERVER_RPC(ServerLeaveVehicle, Reliable, WithValidation, APawn*, pawn)
     // The player controller that controls the vehicle, or null.
     AQPlayerController* GetControllingPlayerController() const;
-    // Every occupant leaves.
-    // server side: frees the pawn's seat; the remote call above lets the driver's own pawn out only
-    void LeaveVehicle(APawn* pawn);
+
+    // ---- leaving (QVehicleLeaving.cpp) -------------------------------------------------------
+    // Server: the pawn gets out at the step-out place the server chose, on every machine; false
+    // without authority or for a pawn not seated here.
+    bool LeaveVehicle(APawn* pawn);
+    // Server: every occupant leaves; At places them around worldLocation instead of the vehicle.
     void AllLeaveVehicle();
+    void AllLeaveVehicleAt(FVector worldLocation);
+    // The unseating on every machine (the server runs them too).
+    DECLARE_MULTICAST_RPC(ClientHandleDriverLeaveVehicle, Reliable, FVector, newLocation)
+    DECLARE_MULTICAST_RPC(ClientHandleCoDriverLeaveVehicle, Reliable, EQVehicleSeat, seat, FVector, newLocation)
+    void HandleDriverLeaveVehicle();
+    void HandleCoDriverLeaveVehicle(EQVehicleSeat seat);
+    void VacateDriverSeat();
+    void VacateCoDriverSeat(EQVehicleSeat seat);
+    // Undoes AttachPawn: mesh and root back on the pawn, put at the seat's step-out place, shown,
+    // colliding and moving again.
+    void DetachPawn(AQPawnPlayer* pawn, FQVehicleSeat& seat);
+    // The grabbing AI lets go once no seat holds anyone.
+    void ReleaseGrabbersIfEmpty();
+    // Server: the seat's m_selectedStepoutLocation, the first free step-out place (mirrored next,
+    // the chassis top last); the occupant turns upright.
+    void ChooseStepOutLocation(FQVehicleSeat& seat);
+    bool IsStepOutLocationValid(FVector& position, const AQPawnPlayer* pawn, float halfHeight, float radius) const;
+    // The server's own unseating when the engine takes the vehicle's controller away.
+    void UnPossessed() override;
+    // Script events.
+    virtual void OnDriverLeft(AQPawn* oldDriver) {}
+    virtual void OnCoDriverLeft(AQPawn* oldCoDriver, EQVehicleSeat seat) {}
+    static void DeclareLeavingReflection(FClassBuilder& c);
+    FVector m_forcedStepOutBase = FVector::ZeroVector;
+    bool m_hasForcedStepOutBase = false;
 
     // ---- health, armour, destruction and repair (QVehicleDamage.cpp) -------------------------
     // The health component's m_health; 0 without one.
@@ -258,6 +287,44 @@ public:
     void Destroyed() override;
     TMap<EQVehicleSeat, FQVehicleSeat> m_seatMap;  // each machine's own, in declaration order
     FQVehicleSeatRepArray m_seatsRep;              // replicated with the first replication only
+
+    // ---- camera and driving presentation (QVehicleCamera.cpp) ----------------------------------
+    // Critically damped smoothing of current toward target over smoothTime; velocity carries between
+    // frames. Rotations wrap each axis of the difference, so they take the short way.
+    static float SmoothValue(float current, float target, float& velocity, float smoothTime, float deltaTime);
+    static FRotator SmoothRotation(const FRotator& current, const FRotator& target, FRotator& velocity, float smoothTime, float deltaTime);
+    // The driver's view: first person at m_firstPersonCam, else behind the pivot, pulled in by walls.
+    virtual void CalcCamera(float deltaTime, FMinimalViewInfo& outResult);
+    // A passenger's view, straight along his own view rotation; without a pawn the driver's.
+    virtual void CalcPassengerCamera(APawn* pawn, float deltaTime, FMinimalViewInfo& outResult);
+    // Smoothed speed, the driver's turning view and the driving achievements of a locally driven vehicle.
+    void TickDrivingPresentation(float deltaSeconds);
+    // The vehicle was the damage causer of a kill.
+    void OnKilledWithVehicle();
+    // A driver got in: the camera starts behind the vehicle at its full distance.
+    void ResetDrivingCamera();
+    float GetSmoothedSpeed() const { return m_smoothedSpeed; }
+    float GetCameraDistance() const { return m_currentCamDistance; }
+    bool IsReversing() const { return HasStateBit(QVSB_Reversing); }
+    static void DeclareCameraReflection(FClassBuilder& c);
+    FVector m_cameraRotationCenterOffset = FVector(0.0f, 0.0f, 50.0f);
+    float m_cameraOffsetDistance = 1000.0f;
+    float m_cameraOffsetHeight = 90.0f;
+    float m_cameraPitchAngle = -22.0f;
+    float m_camOffsetDistSmoothing = 0.25f;
+    FRotator m_fixedCamRotation = FRotator::ZeroRotator;
+    UCurveFloat* m_camInterpSpeed = nullptr;
+    USceneComponent* m_firstPersonCam = nullptr;
+    float m_smoothedVelocitySmoothingValue = 0.25f;
+    float m_smoothedCamRotationSmoothingValue = 0.25f;
+    float m_smoothedCamRotationSmoothingValueIdle = 0.05f;
+    float m_idleSpeedThreshold = 5.0f;
+    float m_smoothedSpeed = 0.0f;
+    float m_smoothedSpeedVelocity = 0.0f;
+    FRotator m_smoothedCamRotation = FRotator::ZeroRotator;
+    FRotator m_smoothedCamRotationVelocity = FRotator::ZeroRotator;
+    float m_currentCamDistance = 1000.0f;
+    float m_currentCamDistanceVelocity = 0.0f;
 
     // ---- driving controls (QVehicleControls.cpp) ----------------------------------------------
     // Forward and backward inputs: a set entry handbrake is released first, then the throttle follows.

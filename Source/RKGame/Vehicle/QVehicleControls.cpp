@@ -227,11 +227,13 @@ void AQVehicle::StopDriving()
     }
     m_forwardAxisValue = 0.0f;
     m_backwardAxisValue = 0.0f;
-    OnHandbrakePressed();
+    // the releases below would let an entry handbrake go: the parked vehicle keeps it on
+    m_entryHandbrake = false;
     OnMoveForwardReleased();
     OnMoveBackwardReleased();
     OnTurnLeftReleased();
     OnTurnRightReleased();
+    OnHandbrakePressed();
     if (m_vehicleMovement) m_vehicleMovement->StopVehicle();
 }
 

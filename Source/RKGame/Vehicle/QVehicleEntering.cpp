@@ -6,6 +6,7 @@
 
 #include "Animation/QAnimGraphInstance.h"
 #include "Animation/QVehicleAnimGraphInstance.h"
+#include "CoreGame/QPlayerReplicationInfo.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/InputComponent.h"
@@ -131,17 +132,32 @@ void AQVehicle::HandleDriverEnterVehicle(AQPawnPlayer* pawn, AController* ctrl)
     AQPlayerController* controller = ctrl ? Cast<AQPlayerController>(ctrl) : pawn->GetControllingPlayerController();
     if (controller)
     {
-        if (HasAuthority()) QVehicleEntering::RestrictSeatedControls(*controller, *seat, true);
+        if (HasAuthority())
+        {
+            QVehicleEntering::RestrictSeatedControls(*controller, *seat, true);
+            if (!m_firstPersonCamera)
+            {
+                // the view starts where the driving camera turns it (the car's heading), not at the
+                // rotation a previous driver left behind
+                const FRotator rotation = GetActorRotation();
+                m_fixedCamRotation = FRotator(rotation.Pitch + m_cameraPitchAngle, rotation.Yaw, 0.0f);
+                controller->SetControlRotation(m_fixedCamRotation);
+            }
+        }
         else m_isLocallyDriven = controller->IsLocalController();
         controller->ForceEndCrouch();
         controller->ForceEndSprint();
         ArmLeaveVehicleBindings(controller);
+        // the driver's player state names the vehicle, so that his leaving the game empties it; a
+        // passenger leaving takes nobody else out
+        if (AQPlayerReplicationInfo* playerState = controller->GetQPRI()) playerState->m_rvVehicle = this;
     }
     AttachPawn(pawn, *seat);
     SetStateBit(QVSB_DriverVisible, seat->m_showPlayer);
     StartDriving();
     EngageEntryHandbrake();
-    SetStateBit(QVSB_Reversing, false);
+    // also clears the reversing flag
+    ResetDrivingCamera();
     OnDriverEntered(pawn);
     NotifyVehicleEvent(QVE_EnterAsDriver, QVS_Driver, pawn);
 }
@@ -312,8 +328,12 @@ void AQVehicle::OnRep_Seats()
         const FQVehicleSeatRep* item = m_seatsRep.FindSeat(seatId);
         AQPawnPlayer* occupant = item ? item->m_pawn : nullptr;
         if (record->m_pawn.Get() == occupant) continue;
-        // the leave steps come with leaving; here the seat is only freed on this machine
-        if (AQPawnPlayer* previous = record->m_pawn.Get(); previous && previous->GetVehicle() == this) previous->SetVehicle(nullptr);
+        // the one who sat here gets out at the seat's last step-out place
+        if (record->m_pawn.IsValid())
+        {
+            if (seatId == QVS_Driver) HandleDriverLeaveVehicle();
+            else HandleCoDriverLeaveVehicle(seatId);
+        }
         record->m_pawn.Reset();
         if (!occupant) continue;
         if (seatId == QVS_Driver) HandleDriverEnterVehicle(occupant, nullptr);

@@ -253,6 +253,8 @@ void AQVehicle::PostActorCreated()
 
 void AQVehicle::Destroyed()
 {
+    // occupants of a vehicle destroyed by any path get out rather than stay hidden and restricted
+    if (HasAuthority() && HasDriverOrPassenger()) AllLeaveVehicle();
     const UWorld* world = GetWorld();
     if (AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr)
     {

@@ -1,10 +1,10 @@
 // ABP_SampleVehicle: the sample map's car. A chassis mesh (SK_SampleVehicle: "bodyJNT" and four
 // wheel bones) on four wheels, the front ones steering and the rear ones taking the handbrake; the
-// server puts it down on the ground where the map places it. It seats a driver and one passenger:
-// a player who uses it (X beside it) takes the driver seat when it is free, else the passenger seat;
-// the server seats him after its own interaction checks. Armour 100; its upgrades: the default
+// server puts it down on the ground where the map places it. Armour 100; its upgrades: the default
 // "SampleBullBar" (defense: armour 1.5, a bull bar on the body) and "SampleSportKit" (driving: torque
-// 1.2, mass 50, sport wheels). It runs over AI pawns with the game's plain damage type.
+// 1.2, mass 50, sport wheels). It runs over AI pawns with the game's plain damage type. It seats a
+// driver and one passenger: a player who uses it (X beside it) takes the driver seat when it is free,
+// else the passenger seat; the server seats him after its own interaction checks.
 #pragma once
 
 #include "Interaction/QInterface_Interact.h"

@@ -1193,3 +1193,42 @@ TEST_F(QPlayerControllerVehicleTest, AClientWhoseContentLacksTheSeatLogsItAndSki
     EXPECT_FALSE(lateCopy->HasDriverOrPassenger());
 }
 }  // namespace
+
+namespace
+{
+// The walker holds on while anybody still sits in the car: the driver getting out leaves him
+// holding on for the passenger, and the passenger, the last one out, shakes him off. The grab itself
+// goes through the grab component's overlap, as the trigger would report it.
+TEST_F(QPlayerControllerVehicleTest, AGrabbingWalkerHoldsOnWhileAPassengerRemainsAndLetsGoWhenTheLastOccupantLeaves)
+{
+    StartServer(2);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    UQAiPawnGrabComponent* grab = vehicle->m_pawnGrabComponent;
+    AQPawnPlayer* driver = ServerPawn(0);
+    AQPawnPlayer* passenger = ServerPawn(1);
+    ASSERT_TRUE(driver && passenger);
+    vehicle->SetActorRotation(FRotator(0.0f, 60.0f, 0.0f));
+    ASSERT_TRUE(vehicle->EnterVehicle(driver, QVS_Driver));
+    // the driver's view starts along the car, tilted by the camera's pitch
+    EXPECT_NEAR(FRotator::NormalizeAxis(Server()->GetControlRotation().Yaw), 60.0f, 0.01f);
+    EXPECT_NEAR(FRotator::NormalizeAxis(Server()->GetControlRotation().Pitch), vehicle->m_cameraPitchAngle, 0.01f);
+    ASSERT_TRUE(vehicle->EnterVehicle(passenger, QVS_FrontRow_Right));
+    TickFrames(5);
+    AQPawnAI* walker = SpawnWalker(vehicle, vehicle->GetActorForwardVector() * 400.0f);
+    grab->OnTriggerOverlap(walker, vehicle->m_grabTrigger, 0, false, FHitResult());
+    TickFrames(2);
+    ASSERT_TRUE(grab->IsPawnGrabbing(walker)) << Warnings();
+
+    ASSERT_TRUE(vehicle->LeaveVehicle(driver));
+    TickFrames(2);
+    EXPECT_FALSE(vehicle->HasDriver());
+    EXPECT_TRUE(grab->IsPawnGrabbing(walker)) << "a passenger remains";
+
+    ASSERT_TRUE(vehicle->LeaveVehicle(passenger));
+    TickFrames(2);
+    EXPECT_FALSE(vehicle->HasDriverOrPassenger());
+    EXPECT_FALSE(grab->IsPawnGrabbing(walker));
+    EXPECT_FALSE(grab->IsAnyPawnGrabbing());
+}
+}  // namespace
