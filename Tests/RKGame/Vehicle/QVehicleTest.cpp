@@ -12,6 +12,7 @@
 #include "GameFramework/DamageType.h"
 #include "Physics/PhysScene.h"
 #include "Vehicle/QVehicle.h"
+#include "Vehicles/VehicleWheel.h"
 #include "Vehicle/QVehicleMovementComponent.h"
 
 #include <gtest/gtest.h>
