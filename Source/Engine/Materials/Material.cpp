@@ -18,20 +18,6 @@ UObject* CreateMaterialAsset(const FAssetLoadContext& context)
 }
 
 const bool GRegistered = (FAssetLoader::RegisterAssetType("Material", &CreateMaterialAsset), true);
-
-bool ReadColor(const FJsonValue& value, FLinearColor& out)
-{
-    const TArray<TSharedPtr<FJsonValue>>* items = nullptr;
-    if (!value.TryGetArray(items) || !items || (items->Num() != 3 && items->Num() != 4)) return false;
-    double channels[4] = {0.0, 0.0, 0.0, 1.0};
-    for (int32 i = 0; i < items->Num(); ++i)
-    {
-        if (!(*items)[i] || !(*items)[i]->TryGetNumber(channels[i])) return false;
-    }
-    out = FLinearColor(static_cast<float>(channels[0]), static_cast<float>(channels[1]), static_cast<float>(channels[2]),
-                       static_cast<float>(channels[3]));
-    return true;
-}
 }
 
 void UMaterial::DeclareReflection(FClassBuilder& c)
@@ -85,7 +71,7 @@ void UMaterial::LoadFromJson(const FJsonObject& json, const FString& context)
         for (const auto& pair : (*table)->Values)
         {
             FLinearColor color;
-            if (!pair.Value || !ReadColor(*pair.Value, color))
+            if (!pair.Value || !ReadJsonLinearColor(*pair.Value, color))
             {
                 UE_LOG(LogContent, Warning, "%s: vector parameter '%s' is not [r, g, b] or [r, g, b, a]", *context, *pair.Key);
                 continue;

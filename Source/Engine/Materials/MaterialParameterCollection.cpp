@@ -19,8 +19,9 @@ UObject* CreateCollectionAsset(const FAssetLoadContext& context)
 }
 
 const bool GCollectionRegistered = (FAssetLoader::RegisterAssetType("MaterialParameterCollection", &CreateCollectionAsset), true);
+}  // namespace MaterialParameterCollectionDetail
 
-bool ReadCollectionColor(const FJsonValue& value, FLinearColor& out)
+bool ReadJsonLinearColor(const FJsonValue& value, FLinearColor& out)
 {
     const TArray<TSharedPtr<FJsonValue>>* items = nullptr;
     if (!value.TryGetArray(items) || !items || (items->Num() != 3 && items->Num() != 4)) return false;
@@ -33,7 +34,6 @@ bool ReadCollectionColor(const FJsonValue& value, FLinearColor& out)
                        static_cast<float>(channels[3]));
     return true;
 }
-}  // namespace MaterialParameterCollectionDetail
 
 void UMaterialParameterCollection::DeclareReflection(FClassBuilder& c)
 {
@@ -68,7 +68,7 @@ void UMaterialParameterCollection::LoadFromJson(const FJsonObject& json, const F
         for (const auto& pair : (*table)->Values)
         {
             FLinearColor color;
-            if (!pair.Value || !MaterialParameterCollectionDetail::ReadCollectionColor(*pair.Value, color))
+            if (!pair.Value || !ReadJsonLinearColor(*pair.Value, color))
             {
                 UE_LOG(LogContent, Warning, "%s: vector parameter '%s' is not [r, g, b] or [r, g, b, a]", *context, *pair.Key);
                 continue;

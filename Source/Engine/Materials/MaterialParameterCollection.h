@@ -9,6 +9,10 @@
 #include "CoreUObject/CoreUObject.h"
 
 class FJsonObject;
+class FJsonValue;
+
+// A colour written in content as [r, g, b] or [r, g, b, a]; false for anything else.
+bool ReadJsonLinearColor(const FJsonValue& value, FLinearColor& out);
 
 class UMaterialParameterCollection : public UObject
 {

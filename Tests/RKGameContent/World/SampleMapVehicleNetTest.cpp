@@ -396,6 +396,10 @@ TEST_F(SampleMapVehicleNetTest, APassengerAndThenTheDriverGetOutOnEveryMachineAn
     }
     ExpectSeated(vehicle, driver, QVS_Driver, "server");
     ExpectSeated(vehicle, passenger, QVS_FrontRow_Right, "server");
+    // only the driver's player state names the car (a passenger leaving the game must not empty it)
+    EXPECT_EQ(ServerPlayer(0)->GetQPRI()->m_rvVehicle, vehicle);
+    EXPECT_EQ(ServerPlayer(1)->GetQPRI()->m_rvVehicle, nullptr);
+    EXPECT_EQ(OwnPlayer(0)->GetQPRI()->m_rvVehicle, SeenBy(0, vehicle)) << "his own machine too";
     AdvanceSeconds(0.6f);
 
     // the passenger's machine asks through his own pawn
@@ -449,42 +453,5 @@ TEST_F(SampleMapVehicleNetTest, APassengerAndThenTheDriverGetOutOnEveryMachineAn
         EXPECT_LT(FVector::Dist2D(pawn->GetActorLocation(), driver->GetActorLocation()), 30.0f) << "where the server put him: " << machine;
         EXPECT_GT(FVector::Dist2D(pawn->GetActorLocation(), vehicle->GetActorLocation()), 50.0f) << "beside the car: " << machine;
     }
-}
-}  // namespace
-
-namespace
-{
-// Both take their seats as above: only the driver's player state names the car, on the server and on his
-// own machine (a passenger leaving the game must not empty his driver's car).
-TEST_F(SampleMapVehicleNetTest, OnlyTheDriversPlayerStateNamesTheCar)
-{
-    StartPlayers(2);
-    ABP_SampleVehicle* vehicle = ServerVehicle();
-    ASSERT_NE(vehicle, nullptr);
-    TickFrames(20);
-    OwnPlayer(1)->SetPlayer(NewObject<ULocalPlayer>());
-    OwnPlayer(0)->SetPlayer(NewObject<ULocalPlayer>());
-    AQPawnPlayer* driver = ServerPlayerPawn(0);
-    AQPawnPlayer* passenger = ServerPlayerPawn(1);
-    ASSERT_TRUE(driver && passenger);
-    for (int32 client : {0, 1})
-    {
-        const FVector middle = vehicle->GetActorLocation() + FVector(0.0f, 0.0f, 80.0f);
-        const FVector door = vehicle->GetActorLocation() + vehicle->GetActorRightVector() * (client == 0 ? -190.0f : 190.0f);
-        PlacePlayer(client, door, FRotator::ZeroRotator);
-        SetView(client, (middle - ClientEye(client)).Rotation());
-        TickFrames(3);
-        ASSERT_EQ(Search(client), SeenBy(client, vehicle)->GetInteractionComponent()) << client;
-        ClientSensor(client)->InteractKeyPressed_X();
-        TickFrames(5);
-        ClientSensor(client)->InteractKeyReleased_X();
-        TickFrames(10);
-    }
-    ExpectSeated(vehicle, driver, QVS_Driver, "server");
-    ExpectSeated(vehicle, passenger, QVS_FrontRow_Right, "server");
-    // only the driver's player state names the car
-    EXPECT_EQ(ServerPlayer(0)->GetQPRI()->m_rvVehicle, vehicle);
-    EXPECT_EQ(ServerPlayer(1)->GetQPRI()->m_rvVehicle, nullptr);
-    EXPECT_EQ(OwnPlayer(0)->GetQPRI()->m_rvVehicle, SeenBy(0, vehicle)) << "his own machine too";
 }
 }  // namespace
