@@ -23,6 +23,7 @@
 #include "RPG/QCharacterClassComponent.h"
 #include "DataTable/QDataTable.h"
 #include "Core/Platform/PlatformTime.h"
+#include "Core/Platform/GameThreadTasks.h"
 #include "Core/Platform/PlatformProcess.h"
 #include "RPG/QCharacterClassDataTableRow.h"
 
@@ -240,6 +241,8 @@ void UQPlayerCharacterPersistenceComponent::LoadProfileInternal()
     while (manager->HasPendingLoads() && FPlatformTime::Seconds() < deadline)
     {
         UQContentStreamer::FlushAllAsyncLoading();
+        // a read's answer comes back through the game thread's queue, which no frame pumps while we wait
+        FGameThreadTasks::Pump();
         if (manager->HasPendingLoads()) FPlatformProcess::Sleep(0.001f);
     }
     if (manager->HasPendingLoads() && !m_currentProfileData)

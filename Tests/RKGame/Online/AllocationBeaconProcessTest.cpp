@@ -44,6 +44,9 @@ TEST(AllocationBeaconProcessTest, AServerGrantsOneGroupHoldsItForItsJoinAndBacks
         engine << "[/Script/RKGame.QServerAllocationBeaconHostObject]\nm_allocationTimeoutTime=" << AllocationTimeoutSeconds << "\n";
     }
     const std::vector<std::pair<std::string, std::string>> environment = {{"DAV_SAVED_DIR", saved.Path().string()}};
+    // the requesters run a game of their own and save its profile: apart from the players', whose names
+    // would otherwise come from that profile
+    const std::vector<std::pair<std::string, std::string>> requesterEnvironment = {{"DAV_SAVED_DIR", (saved.Path() / "requesters").string()}};
     const auto deadline = std::chrono::steady_clock::now() + AllocationScenarioBound;
     const auto Left = [&deadline] {
         return std::max(std::chrono::milliseconds(1), std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
@@ -64,7 +67,7 @@ TEST(AllocationBeaconProcessTest, AServerGrantsOneGroupHoldsItForItsJoinAndBacks
         FChildProcess requester;
         EXPECT_TRUE(requester.Start(AllocationBinary(),
                                     {"/Game/Maps/Sample", "-game", "-NoLogFile", "-multihome=127.0.0.1", AllocationLogSwitch, "-ExecCmds=" + commands},
-                                    environment));
+                                    requesterEnvironment));
         EXPECT_TRUE(requester.WaitForOutputCount("QRequestServerAllocation: the server answered", answers, Left())) << requester.Output();
         requester.Signal(SIGINT);
         requester.WaitForExit(5s);
