@@ -632,24 +632,25 @@ void UQOnlineSessionClient::Matchmaking_TryJoinLobbySearchResults(const FOnlineS
             return;
         }
         UE_LOG(LogQOnline, Log, "Matchmaking_TryJoinLobbySearchResults: Found matching session. Destroying currently joined session.");
-        BroadcastStatus(FText::FromLocalized("QOnlineSessionClient", "DestroyingSession", "Destroying current session..."));
-        m_destroyJoinMatchedHandle = SessionInt->AddOnDestroySessionCompleteDelegate_Handle(
-            FOnDestroySessionCompleteDelegate::CreateUObject(this, &UQOnlineSessionClient::Matchmaking_OnDestroySessionComplete_JoinMatchedSession));
-        SessionInt->DestroySession(NAME_GameSession);
+        DestroyCurrentSessionThen(m_destroyJoinMatchedHandle, &UQOnlineSessionClient::Matchmaking_OnDestroySessionComplete_JoinMatchedSession);
         return;
     }
     m_matchingSession = nullptr;
     if (current)
     {
         UE_LOG(LogQOnline, Log, "Matchmaking_TryJoinLobbySearchResults: No session found. Destroying current session before creating new one");
-        BroadcastStatus(FText::FromLocalized("QOnlineSessionClient", "DestroyingSession", "Destroying current session..."));
-        m_destroyCreateNewHandle = SessionInt->AddOnDestroySessionCompleteDelegate_Handle(
-            FOnDestroySessionCompleteDelegate::CreateUObject(this, &UQOnlineSessionClient::Matchmaking_OnDestroySessionComplete_CreateNewSession));
-        SessionInt->DestroySession(NAME_GameSession);
+        DestroyCurrentSessionThen(m_destroyCreateNewHandle, &UQOnlineSessionClient::Matchmaking_OnDestroySessionComplete_CreateNewSession);
         return;
     }
     UE_LOG(LogQOnline, Log, "Matchmaking_TryJoinLobbySearchResults: No session found. Creating new one.");
     Matchmaking_CreateNewSession();
+}
+
+void UQOnlineSessionClient::DestroyCurrentSessionThen(FDelegateHandle& handle, void (UQOnlineSessionClient::*then)(FName, bool))
+{
+    BroadcastStatus(FText::FromLocalized("QOnlineSessionClient", "DestroyingSession", "Destroying current session..."));
+    handle = SessionInt->AddOnDestroySessionCompleteDelegate_Handle(FOnDestroySessionCompleteDelegate::CreateUObject(this, then));
+    SessionInt->DestroySession(NAME_GameSession);
 }
 
 void UQOnlineSessionClient::Matchmaking_JoinMatchedSession()
@@ -1041,10 +1042,7 @@ void UQOnlineSessionClient::StartFriendsSession(const FString& mapName)
     if (GetCurrentSession())
     {
         UE_LOG(LogQOnline, Log, "Destroying currently joined session, before joining invite");
-        BroadcastStatus(FText::FromLocalized("QOnlineSessionClient", "DestroyingSession", "Destroying current session..."));
-        m_destroyCreateNewHandle = SessionInt->AddOnDestroySessionCompleteDelegate_Handle(
-            FOnDestroySessionCompleteDelegate::CreateUObject(this, &UQOnlineSessionClient::Matchmaking_OnDestroySessionComplete_CreateNewSession));
-        SessionInt->DestroySession(NAME_GameSession);
+        DestroyCurrentSessionThen(m_destroyCreateNewHandle, &UQOnlineSessionClient::Matchmaking_OnDestroySessionComplete_CreateNewSession);
         return;
     }
     Matchmaking_CreateNewSession();
@@ -1132,10 +1130,7 @@ void UQOnlineSessionClient::JoinInvite()
     if (GetCurrentSession())
     {
         UE_LOG(LogQOnline, Log, "Destroying currently joined session, before joining invite");
-        BroadcastStatus(FText::FromLocalized("QOnlineSessionClient", "DestroyingSession", "Destroying current session..."));
-        m_destroyJoinInviteHandle = SessionInt->AddOnDestroySessionCompleteDelegate_Handle(
-            FOnDestroySessionCompleteDelegate::CreateUObject(this, &UQOnlineSessionClient::Matchmaking_OnDestroySessionComplete_JoinInvite));
-        SessionInt->DestroySession(NAME_GameSession);
+        DestroyCurrentSessionThen(m_destroyJoinInviteHandle, &UQOnlineSessionClient::Matchmaking_OnDestroySessionComplete_JoinInvite);
         return;
     }
     Invite_JoinSession();

@@ -256,6 +256,10 @@ private:
     bool m_bDelegatesRegistered = false;
     bool m_bAnsweringRefusalOnly = false;  // a second start is refused while one runs
 
+    // Destroys the joined session with the "Destroying current session..." status; `then` hears its end
+    // through `handle`.
+    void DestroyCurrentSessionThen(FDelegateHandle& handle, void (UQOnlineSessionClient::*then)(FName, bool));
+
     FOnDestroySessionCompleteDelegate m_destroySessionDelegate;
     FDelegateHandle m_findSessionsHandle;
     FDelegateHandle m_findLobbyBrowserHandle;
