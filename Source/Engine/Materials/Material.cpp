@@ -52,33 +52,8 @@ void UMaterial::LoadFromJson(const FJsonObject& json, const FString& context)
             Expressions.Add(expression);
         }
     }
+    ReadJsonParameterTables(json, context, ScalarParameterValues, VectorParameterValues);
     const TSharedPtr<FJsonObject>* table = nullptr;
-    if (json.TryGetObjectField("scalarParameters", table) && table && *table)
-    {
-        for (const auto& pair : (*table)->Values)
-        {
-            double number = 0.0;
-            if (!pair.Value || !pair.Value->TryGetNumber(number))
-            {
-                UE_LOG(LogContent, Warning, "%s: scalar parameter '%s' is not a number", *context, *pair.Key);
-                continue;
-            }
-            ScalarParameterValues.Add(FName(*pair.Key), static_cast<float>(number));
-        }
-    }
-    if (json.TryGetObjectField("vectorParameters", table) && table && *table)
-    {
-        for (const auto& pair : (*table)->Values)
-        {
-            FLinearColor color;
-            if (!pair.Value || !ReadJsonLinearColor(*pair.Value, color))
-            {
-                UE_LOG(LogContent, Warning, "%s: vector parameter '%s' is not [r, g, b] or [r, g, b, a]", *context, *pair.Key);
-                continue;
-            }
-            VectorParameterValues.Add(FName(*pair.Key), color);
-        }
-    }
     if (json.TryGetObjectField("textureParameters", table) && table && *table)
     {
         for (const auto& pair : (*table)->Values)

@@ -35,6 +35,37 @@ bool ReadJsonLinearColor(const FJsonValue& value, FLinearColor& out)
     return true;
 }
 
+void ReadJsonParameterTables(const FJsonObject& json, const FString& context, TMap<FName, float>& scalars, TMap<FName, FLinearColor>& vectors)
+{
+    const TSharedPtr<FJsonObject>* table = nullptr;
+    if (json.TryGetObjectField("scalarParameters", table) && table && *table)
+    {
+        for (const auto& pair : (*table)->Values)
+        {
+            double number = 0.0;
+            if (!pair.Value || !pair.Value->TryGetNumber(number))
+            {
+                UE_LOG(LogContent, Warning, "%s: scalar parameter '%s' is not a number", *context, *pair.Key);
+                continue;
+            }
+            scalars.Add(FName(*pair.Key), static_cast<float>(number));
+        }
+    }
+    if (json.TryGetObjectField("vectorParameters", table) && table && *table)
+    {
+        for (const auto& pair : (*table)->Values)
+        {
+            FLinearColor color;
+            if (!pair.Value || !ReadJsonLinearColor(*pair.Value, color))
+            {
+                UE_LOG(LogContent, Warning, "%s: vector parameter '%s' is not [r, g, b] or [r, g, b, a]", *context, *pair.Key);
+                continue;
+            }
+            vectors.Add(FName(*pair.Key), color);
+        }
+    }
+}
+
 void UMaterialParameterCollection::DeclareReflection(FClassBuilder& c)
 {
     c.Property("ScalarParameters", &UMaterialParameterCollection::ScalarParameters, CPF_Edit);
@@ -49,33 +80,7 @@ void UMaterialExpressionCollectionParameter::DeclareReflection(FClassBuilder& c)
 
 void UMaterialParameterCollection::LoadFromJson(const FJsonObject& json, const FString& context)
 {
-    const TSharedPtr<FJsonObject>* table = nullptr;
-    if (json.TryGetObjectField("scalarParameters", table) && table && *table)
-    {
-        for (const auto& pair : (*table)->Values)
-        {
-            double number = 0.0;
-            if (!pair.Value || !pair.Value->TryGetNumber(number))
-            {
-                UE_LOG(LogContent, Warning, "%s: scalar parameter '%s' is not a number", *context, *pair.Key);
-                continue;
-            }
-            ScalarParameters.Add(FName(*pair.Key), static_cast<float>(number));
-        }
-    }
-    if (json.TryGetObjectField("vectorParameters", table) && table && *table)
-    {
-        for (const auto& pair : (*table)->Values)
-        {
-            FLinearColor color;
-            if (!pair.Value || !ReadJsonLinearColor(*pair.Value, color))
-            {
-                UE_LOG(LogContent, Warning, "%s: vector parameter '%s' is not [r, g, b] or [r, g, b, a]", *context, *pair.Key);
-                continue;
-            }
-            VectorParameters.Add(FName(*pair.Key), color);
-        }
-    }
+    ReadJsonParameterTables(json, context, ScalarParameters, VectorParameters);
 }
 
 void UKismetMaterialLibrary::SetScalarParameterValue(UObject*, UMaterialParameterCollection* collection, FName parameterName, float value)

@@ -13,6 +13,8 @@ class FJsonValue;
 
 // A colour written in content as [r, g, b] or [r, g, b, a]; false for anything else.
 bool ReadJsonLinearColor(const FJsonValue& value, FLinearColor& out);
+// A content file's "scalarParameters" and "vectorParameters" tables, each bad entry warned and skipped.
+void ReadJsonParameterTables(const FJsonObject& json, const FString& context, TMap<FName, float>& scalars, TMap<FName, FLinearColor>& vectors);
 
 class UMaterialParameterCollection : public UObject
 {
