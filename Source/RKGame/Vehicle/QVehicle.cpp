@@ -10,6 +10,7 @@
 #include "Net/UnrealNetwork.h"
 #include "Pawn/Component/QHealthArmorComponent.h"
 #include "Pawn/QPawnPlayer.h"
+#include "Net/RemoteCallRefusal.h"
 #include "PlayerController/QPlayerController.h"
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "RKGameModule.h"
@@ -140,7 +141,12 @@ void AQVehicle::ServerLeaveVehicle_Implementation(APawn* pawn)
     // this call arrives from the owner's (the driver's) connection: it may not put out a passenger
     if (pawn != GetDriver() && pawn != GetDriverPawn())
     {
-        UE::Net::RefuseRemoteCall(this, "ServerLeaveVehicle", FString::Printf("%s is not the driver of %s", *pawn->GetName(), *GetName()), &LogQVehicle);
+        const FString reason = FString::Printf("%s is not the driver of %s", *pawn->GetName(), *GetName());
+        // the caller's own pawn, no longer seated here: a second exit press on its way while the first took effect
+        const AController* caller = Cast<AController>(GetOwner());
+        if (caller && caller->GetPawn() == pawn && !IsInside(pawn))
+            UE::Net::RefuseRemoteCallUncounted(this, "ServerLeaveVehicle", reason, &LogQVehicle);
+        else UE::Net::RefuseRemoteCall(this, "ServerLeaveVehicle", reason, &LogQVehicle);
         return;
     }
     LeaveVehicle(pawn);

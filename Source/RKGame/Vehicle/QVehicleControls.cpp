@@ -263,7 +263,8 @@ bool AQVehicle::IsHornCallFromDriver(const char* call) const
     const AQPlayerController* controller = GetControllingPlayerController();
     const AQPawnPlayer* driver = GetDriver();
     if (controller && driver && driver->GetVehicle() == this) return true;
-    UE::Net::RefuseRemoteCall(this, call, FString::Printf("%s has no driver at the wheel", *GetName()), &LogQVehicle);
+    // a horn call sent just before the driver got out meets an empty seat: honest timing, and it does nothing
+    UE::Net::RefuseRemoteCallUncounted(this, call, FString::Printf("%s has no driver at the wheel", *GetName()), &LogQVehicle);
     return false;
 }
 
