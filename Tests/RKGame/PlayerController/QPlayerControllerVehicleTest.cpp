@@ -4,6 +4,7 @@
 // sits in a vehicle; and the pawns a view from inside a vehicle does not draw.
 #include "Components/QAiPawnGrabComponent.h"
 #include "Core/Logging/LogCapture.h"
+#include "Net/RefusalWindowsForTests.h"
 #include "AI/Controllers/QAIController.h"
 #include "Components/BoxComponent.h"
 #include "Components/CapsuleComponent.h"
@@ -1006,6 +1007,15 @@ TEST_F(QPlayerControllerVehicleTest, TheServerTakesHornCallsOnlyFromTheDriverMea
     TickFrames(3);
     EXPECT_EQ(vehicle->m_hornPresses, 0);
     EXPECT_EQ(log.Count("has no driver at the wheel", "LogQVehicle"), 1);
+    // a horn call meeting an empty seat is honest timing (sent before the driver got out): never counted
+    for (int32 sent = 0; sent < 1000; ++sent)
+    {
+        copy->ServerOnHornPressed();
+        if (sent % 50 == 49) Tick();
+    }
+    TickFrames(3);
+    EXPECT_NE(ServerConnectionOf(0), nullptr) << "uncounted refusals keep the player";
+    UE::Net::OpenFreshRefusalWindows(ServerConnectionOf(0));  // the flood's held-back log lines
 
     // seat bookkeeping stands in for entering
     ASSERT_TRUE(vehicle->TakeSeat(player, QVS_Driver));
