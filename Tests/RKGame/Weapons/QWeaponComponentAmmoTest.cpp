@@ -8,6 +8,7 @@
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
 #include "Net/NetLogLimiter.h"
+#include "Net/NetDriver.h"
 #include "RKGameModule.h"
 
 #include "Inventory/QInventory.h"
@@ -446,8 +447,14 @@ TEST_F(QWeaponComponentAmmoTest, TheServerTakesOnlyAMagazineItsOwnStateAllows)
     EXPECT_EQ(RefusalLines("ServerOnReloadStarted", "no room or reserve to reload"), 1);
     EXPECT_EQ(RefusalLines("ServerCancelReload", ""), 0);
     EXPECT_FALSE(weapon->m_ammo->IsReloading());
+    // pressing reload again and again with nothing to load is a player's habit, not a claim: he stays
+    for (int32 press = 0; press < UNetDriver::DefaultMaxRefusedCalls + 5; ++press) m_own->m_ammo->ServerOnReloadStarted();
+    TickFrames(3);
+    ASSERT_NE(ServerConnectionOf(0), nullptr) << "reload presses with a full magazine are not counted";
+    EXPECT_FALSE(weapon->m_ammo->IsReloading());
 
     // a put-away weapon takes no count
+    OpenFreshRefusalWindows(ServerDriver());
     weapon->DeactivateItem();
     m_own->m_ammo->ServerSetAmmoInMagazine(0, true);
     TickFrames(3);

@@ -684,7 +684,8 @@ void UQWeaponComponentAmmo::ServerOnReloadStarted_Implementation()
     }
     if (m_ammoInMagazine >= GetMaxAmmoInMagazine() || GetAmmoInReserve() <= 0)
     {
-        Refuse(call, FString::Printf("no room or reserve to reload (magazine %d, reserve %d)", m_ammoInMagazine, GetAmmoInReserve()));
+        // a reload press with a full magazine or nothing left to load is an honest player's: not counted
+        Refuse(call, FString::Printf("no room or reserve to reload (magazine %d, reserve %d)", m_ammoInMagazine, GetAmmoInReserve()), false);
         return;
     }
     // the holder's reload starts here, even while the server's run of its last one still goes (that
