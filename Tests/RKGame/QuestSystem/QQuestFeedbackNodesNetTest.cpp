@@ -349,8 +349,46 @@ TEST_F(QQuestFeedbackNodesNetTest, TheFeedbackNodesAnswerTheQuestsChangesAndTheO
     }
 }
 
-TEST_F(QQuestFeedbackNodesNetTest, ACompletionSpeaksToTheOwnerInTheLineOfHisClassLoadedFromContent)
+TEST_F(QQuestFeedbackNodesNetTest, ACompletionSpeaksToTheOwnerInTheLineOfHisClassFromTheQuestsContent)
 {
+    // the level's collection comes from content: "Feedback" -> events "On Completed" -> player class
+    // -> a voice node per class; the speeder's second line is a file not in memory yet
+    const FString contentLine = WriteLine("VO_Speeder");
+    const std::string speederLines = "[{\"m_minQuestCompletions\": 0, \"m_voiceLine\": \"" + std::string(*PathOf(0)) +
+                                     "\"}, {\"m_minQuestCompletions\": 1, \"m_voiceLine\": \"" + std::string(*contentLine) +
+                                     "\", \"m_playbackType\": \"QEFR_Pawn\"}]";
+    const std::string berserkerLines = "[{\"m_minQuestCompletions\": 0, \"m_voiceLine\": \"" + std::string(*PathOf(0)) +
+                                       "\"}, {\"m_minQuestCompletions\": 2, \"m_voiceLine\": \"" + std::string(*PathOf(2)) + "\"}]";
+    const FString definitionPath = m_content.Write("/Game/FeedbackNodeTests/QD_Feedback", R"({"type": "QuestDefinition", "nodes": [
+        {"name": "Quest", "class": "/Script/RKGame.QQuestNodeItem", "properties": {"Id": "QI_Feedback"},
+         "connections": [{"pin": "Feedback", "target": "Events", "targetPin": "In"}]},
+        {"name": "Events", "class": "/Script/RKGame.QQuestNodeFeedbackEvents",
+         "connections": [{"pin": "On Completed", "target": "Class", "targetPin": "In"}]},
+        {"name": "Class", "class": "/Script/RKGame.QQuestNodeFeedbackPlayerClass",
+         "connections": [{"pin": "Speeder", "target": "SpeederLine", "targetPin": "In"}, {"pin": "Berserker", "target": "BerserkerLine", "targetPin": "In"}]},
+        {"name": "SpeederLine", "class": "/Script/RKGame.QQuestNodeFeedbackItem", "properties": {"m_voLines": )" + speederLines + R"(}},
+        {"name": "BerserkerLine", "class": "/Script/RKGame.QQuestNodeFeedbackItem", "properties": {"m_voLines": )" + berserkerLines + R"(}}]})");
+    const FString collectionPath = m_content.Write("/Game/FeedbackNodeTests/QC_Feedback", R"({"type": "Object", "class": "/Script/RKGame.QQuestCollection",
+        "properties": {"m_QuestDefinitions": [")" + std::string(*definitionPath) + R"("]}})");
+    UQQuestCollection* collection = LoadObject<UQQuestCollection>(nullptr, *collectionPath);
+    ASSERT_NE(collection, nullptr);
+    ASSERT_EQ(collection->m_QuestDefinitions.Num(), 1);
+    collection->AddToRoot();
+    m_setUpWorldSettings = [collection](AQWorldSettings& settings) { settings.m_levelQuestCollection = collection; };
+    UQQuestNodeFeedbackItem* speeder = nullptr;
+    UQQuestNodeFeedbackItem* berserker = nullptr;
+    for (UQQuestNode* node : collection->m_QuestDefinitions[0]->GraphNodes)
+    {
+        if (node && node->GetName() == "SpeederLine") speeder = Cast<UQQuestNodeFeedbackItem>(node);
+        if (node && node->GetName() == "BerserkerLine") berserker = Cast<UQQuestNodeFeedbackItem>(node);
+    }
+    ASSERT_TRUE(speeder && berserker);
+    ASSERT_EQ(speeder->m_voLines.Num(), 2);
+    EXPECT_EQ(speeder->m_voLines[1].m_minQuestCompletions, 1);
+    EXPECT_EQ(speeder->m_voLines[1].m_playbackType, QEFR_Pawn);
+    EXPECT_EQ(speeder->m_voLines[1].m_voiceLine.ToString(), contentLine);
+    ASSERT_EQ(FStringAssetReference(contentLine).ResolveObject(), nullptr) << "the line must be loaded, not found in memory";
+
     Start();
     ASSERT_NE(ServerPawn(1), nullptr);
     // content gives player pawns their class component; the two players are of two classes
@@ -363,20 +401,6 @@ TEST_F(QQuestFeedbackNodesNetTest, ACompletionSpeaksToTheOwnerInTheLineOfHisClas
         ServerPawn(client)->m_characterClassComponent = classComponent;
         ServerPawn(client)->SetPawnClass(FName(classes[client]));
     }
-    const FString contentLine = WriteLine("VO_Speeder");
-    ASSERT_EQ(FStringAssetReference(contentLine).ResolveObject(), nullptr) << "the line must be loaded, not found in memory";
-
-    // "Feedback" -> events "On Completed" -> player class -> a voice node per class
-    auto* events = NewObject<UQQuestNodeFeedbackEvents>(m_definition);
-    auto* playerClass = NewObject<UQQuestNodeFeedbackPlayerClass>(m_definition);
-    auto* speeder = NewObject<UQQuestNodeFeedbackItem>(m_definition);
-    speeder->m_voLines = {QFN::Entry(0, PathOf(0)), QFN::Entry(1, contentLine)};
-    auto* berserker = NewObject<UQQuestNodeFeedbackItem>(m_definition);
-    berserker->m_voLines = {QFN::Entry(0, PathOf(0)), QFN::Entry(2, PathOf(2))};
-    QFN::Link(m_quest, "Feedback", events);
-    QFN::Link(events, "On Completed", playerClass);
-    QFN::Link(playerClass, "Speeder", speeder);
-    QFN::Link(playerClass, "Berserker", berserker);
 
     Item(0)->SetActive(true);
     Item(1)->SetActive(true);
@@ -398,6 +422,7 @@ TEST_F(QQuestFeedbackNodesNetTest, ACompletionSpeaksToTheOwnerInTheLineOfHisClas
     EXPECT_EQ(QueuedLine(1), "VO_Threshold0") << "one completion is short of threshold 2";
     EXPECT_EQ(berserker->GetLoadStartTime(), -1.0f) << "a line in memory plays at once";
     EXPECT_EQ(QueuedLine(0), "");
+    collection->RemoveFromRoot();
 }
 
 TEST_F(QQuestFeedbackNodesNetTest, ThePlayerClassNodeRunsThePinOfThePawnsClass)
