@@ -131,7 +131,8 @@ protected:
     {
         static int32 s_written = 0;
         const std::string package = "/Game/FeedbackNodeTests/" + std::string(name) + "_" + std::to_string(++s_written);
-        return m_content.Write(package, R"({"type": "Object", "class": "/Script/QAkAudioEngine.QVoiceLineUnique", "properties": {"m_duration": 1.0}})");
+        return m_content.Write(package,
+                               R"({"type": "Object", "class": "/Script/QAkAudioEngine.QVoiceLineUnique", "properties": {"m_duration": 1.0}})");
     }
     // Starts over: the quest open again, no feedback on it, the commentators empty.
     void Clear()
@@ -365,10 +366,13 @@ TEST_F(QQuestFeedbackNodesNetTest, ACompletionSpeaksToTheOwnerInTheLineOfHisClas
         {"name": "Events", "class": "/Script/RKGame.QQuestNodeFeedbackEvents",
          "connections": [{"pin": "On Completed", "target": "Class", "targetPin": "In"}]},
         {"name": "Class", "class": "/Script/RKGame.QQuestNodeFeedbackPlayerClass",
-         "connections": [{"pin": "Speeder", "target": "SpeederLine", "targetPin": "In"}, {"pin": "Berserker", "target": "BerserkerLine", "targetPin": "In"}]},
+         "connections": [{"pin": "Speeder", "target": "SpeederLine", "targetPin": "In"},
+                         {"pin": "Berserker", "target": "BerserkerLine", "targetPin": "In"}]},
         {"name": "SpeederLine", "class": "/Script/RKGame.QQuestNodeFeedbackItem", "properties": {"m_voLines": )" + speederLines + R"(}},
-        {"name": "BerserkerLine", "class": "/Script/RKGame.QQuestNodeFeedbackItem", "properties": {"m_voLines": )" + berserkerLines + R"(}}]})");
-    const FString collectionPath = m_content.Write("/Game/FeedbackNodeTests/QC_Feedback", R"({"type": "Object", "class": "/Script/RKGame.QQuestCollection",
+        {"name": "BerserkerLine", "class": "/Script/RKGame.QQuestNodeFeedbackItem",
+         "properties": {"m_voLines": )" + berserkerLines + R"(}}]})");
+    const FString collectionPath = m_content.Write("/Game/FeedbackNodeTests/QC_Feedback",
+                                                   R"({"type": "Object", "class": "/Script/RKGame.QQuestCollection",
         "properties": {"m_QuestDefinitions": [")" + std::string(*definitionPath) + R"("]}})");
     UQQuestCollection* collection = LoadObject<UQQuestCollection>(nullptr, *collectionPath);
     ASSERT_NE(collection, nullptr);

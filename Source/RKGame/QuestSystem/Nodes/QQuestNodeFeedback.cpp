@@ -148,20 +148,18 @@ void UQQuestNodeFeedbackItem::Execute(const FQQuestNodeFeedbackContext& context)
         UE_LOG(LogQQuest, Warning, "UQQuestNodeFeedbackItem. No content streamer to load feedback line %s", *line.ToString());
         return;
     }
-    streamer->RequestAsyncLoad(line.ToStringReference(),
-                               FQContentStreamerDelegate::CreateLambda(
-                                   [weakPlayer, startTime, path = line.ToString()](bool success, const TArray<FStringAssetReference>&, const TArray<UObject*>& objects)
-                                   {
-                                       UQVoiceLine* loaded = success && !objects.IsEmpty() ? Cast<UQVoiceLine>(objects[0]) : nullptr;
-                                       if (!loaded)
-                                       {
-                                           UE_LOG(LogQQuest, Warning, "UQQuestNodeFeedbackItem. Feedback line %s could not be loaded as a voice line",
-                                                  *path);
-                                           return;
-                                       }
-                                       PlayFeedback(weakPlayer.Get(), loaded, startTime);
-                                   }),
-                               FString(LoadRequestName));
+    auto onLoaded = [weakPlayer, startTime, path = line.ToString()](bool success, const TArray<FStringAssetReference>&,
+                                                                    const TArray<UObject*>& objects)
+    {
+        UQVoiceLine* loaded = success && !objects.IsEmpty() ? Cast<UQVoiceLine>(objects[0]) : nullptr;
+        if (!loaded)
+        {
+            UE_LOG(LogQQuest, Warning, "UQQuestNodeFeedbackItem. Feedback line %s could not be loaded as a voice line", *path);
+            return;
+        }
+        PlayFeedback(weakPlayer.Get(), loaded, startTime);
+    };
+    streamer->RequestAsyncLoad(line.ToStringReference(), FQContentStreamerDelegate::CreateLambda(std::move(onLoaded)), FString(LoadRequestName));
 }
 
 void UQQuestNodeFeedbackItem::PlayFeedback(AQPlayerController* player, UQVoiceLine* voiceLine, float loadStartTime)
