@@ -7,6 +7,7 @@
 #include "QuestSystem/Nodes/QQuestNodeItem.h"
 #include "QuestSystem/QQuestCollection.h"
 #include "QuestSystem/QQuestDefinition.h"
+#include "QuestSystem/QQuestItem.h"
 
 IMPLEMENT_STRUCT(FQQuestNodeConnectionsEntry, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQQuestNodeOutput, "/Script/RKGame")
@@ -155,9 +156,34 @@ void UQQuestNode::ExecuteFinished(UQQuestNode* node, AQPlayerController* questOw
 void UQQuestNode::ExecuteFeedbackPin(UQQuestNode* node, const FQQuestNodeFeedbackContext& context, const FString& pinName)
 {
     if (!node) return;
+    // feedback nodes chain through their own pins: content that closes a loop is cut off, like a walk
+    static QQuestNodeWalk::FWalkState s_feedback;
+    if (s_feedback.m_depth == 0)
+    {
+        s_feedback.m_steps = 0;
+        s_feedback.m_stopped = false;
+    }
+    if (s_feedback.m_stopped) return;
     TArray<UQQuestNodeFeedback*> feedback;
     node->GetLinkedFeedbackNodes(pinName, feedback);
-    for (UQQuestNodeFeedback* target : feedback) target->Execute(context);
+    ++s_feedback.m_depth;
+    for (UQQuestNodeFeedback* target : feedback)
+    {
+        if (s_feedback.m_stopped) break;
+        if (s_feedback.m_depth > MaxWalkDepth || s_feedback.m_steps >= MaxWalkSteps)
+        {
+            s_feedback.m_stopped = true;
+            UE_LOG(LogQQuest, Error,
+                   "UQQuestNode::ExecuteFeedbackPin. Feedback chain stopped after %d nodes at depth %d (pin '%s' of %s): the graph has a loop. "
+                   "Quest=%s",
+                   s_feedback.m_steps, s_feedback.m_depth, *pinName, *node->GetName(),
+                   *QQuestNodeWalk::QuestOfWalk(context.m_item ? context.m_item->GetAssetNode() : nullptr));
+            break;
+        }
+        ++s_feedback.m_steps;
+        target->Execute(context);
+    }
+    --s_feedback.m_depth;
 }
 
 bool UQQuestNode::WasLastWalkStopped()
