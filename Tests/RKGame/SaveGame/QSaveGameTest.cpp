@@ -7,6 +7,7 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Net/QGenericBlob.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
+#include "TestUtilities/SeasonedProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -291,4 +292,41 @@ TEST(QSaveGameTest, AProfileWrittenBeforeSetsNamedTheirTablesStillLoads)
     EXPECT_TRUE(set.m_generatingDataTable.IsNull()) << "a set of then names no table";
     EXPECT_TRUE(set.m_generatingDataTable2.IsNull());
     EXPECT_FALSE(log.Contains("could not read"));
+}
+
+// A thread keeps its last inflated payload for the next read: a payload read after a longer one
+// reads only its own bytes, whole or refused as it would be alone, references and all.
+TEST(QSaveGameTest, AProfileReadAfterALongerOneReadsOnlyItsOwnBytes)
+{
+    UQCharacterProfileSaveGame* seasoned = FullProfile("Seasoned");
+    FillSeasonedProfile(seasoned->m_saveData, 200);
+    FQGenericBlob plain;
+    seasoned->SerializeToBlob(plain, false);
+    FQGenericBlob cut = plain;
+    cut.m_blob.SetNum(plain.m_blob.Num() - 3);  // its end tags: the longer payload's bytes go on with them
+    UScriptStruct* saveData = FQPlayerCharacterSaveData::StaticStruct();
+
+    UQCharacterProfileSaveGame* whole = NamedProfile("");
+    EXPECT_TRUE(ReadInto(whole, Zipped(plain)).bSuccess);
+    EXPECT_TRUE(saveData->AreIdentical(&whole->m_saveData, &seasoned->m_saveData));
+
+    UQCharacterProfileSaveGame* refused = FullProfile("Before");
+    EXPECT_FALSE(ReadInto(refused, Zipped(cut)).bSuccess);
+    EXPECT_TRUE(saveData->AreIdentical(&refused->m_saveData, &FullProfile("Before")->m_saveData));
+
+    UQCharacterProfileSaveGame* small = NamedProfile("");
+    EXPECT_TRUE(ReadInto(small, Zipped(MakeProfileBlob("Rook", false))).bSuccess);
+    EXPECT_EQ(small->m_saveData.m_characterName, "Rook");
+    EXPECT_EQ(small->m_saveData.m_levelData.Num(), 0);
+
+    // the pass that resolves references reads the same bytes
+    UQCharacterProfileSaveGame* armed = NamedProfile("Armed");
+    armed->m_saveData.m_persistantInventoryData.m_data.Emplace_GetRef().m_itemBlueprintAsset = UQInventoryItem_Weapon::StaticClass();
+    FQGenericBlob armedBlob;
+    armed->SerializeToBlob(armedBlob, true);
+    UQCharacterProfileSaveGame* resolved = NamedProfile("");
+    EXPECT_TRUE(ReadInto(resolved, armedBlob).bSuccess);
+    ASSERT_EQ(resolved->m_saveData.m_persistantInventoryData.m_data.Num(), 1);
+    EXPECT_EQ(resolved->m_saveData.m_persistantInventoryData.m_data[0].m_itemBlueprintAsset.Get(), UQInventoryItem_Weapon::StaticClass());
+    EXPECT_EQ(resolved->m_saveData.m_characterName, "Armed");
 }
