@@ -4,6 +4,10 @@
 
 #include "Core/Compression/Compression.h"
 #include "Core/Logging/LogCapture.h"
+#include "Core/Math/RandomStream.h"
+#include "Core/Serialization/BitReader.h"
+#include "Core/Serialization/MemoryReader.h"
+#include "Core/Serialization/MemoryWriter.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Net/QGenericBlob.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
@@ -329,4 +333,74 @@ TEST(QSaveGameTest, AProfileReadAfterALongerOneReadsOnlyItsOwnBytes)
     ASSERT_EQ(resolved->m_saveData.m_persistantInventoryData.m_data.Num(), 1);
     EXPECT_EQ(resolved->m_saveData.m_persistantInventoryData.m_data[0].m_itemBlueprintAsset.Get(), UQInventoryItem_Weapon::StaticClass());
     EXPECT_EQ(resolved->m_saveData.m_characterName, "Armed");
+}
+
+// The per-map records and key/value pairs are read flat from a memory stream and through the
+// archive from any other: on a seasoned character's bytes damaged in many ways (bytes flipped,
+// counts overwritten, the stream cut) both reads leave the same values and the same error.
+TEST(QSaveGameTest, DamagedProfileBytesReadFromMemoryAsTheArchiveReadsThem)
+{
+    FQPlayerCharacterSaveData seasoned;
+    FillSeasonedProfile(seasoned, 40);
+    for (int32 i = 0; i < 3; ++i)
+    {
+        FQPlayerCharacterKeyValuePair& pair = seasoned.m_keyValuePairs.Emplace_GetRef();
+        pair.m_key = FName("Key", i + 1);
+        pair.m_value = FString::Printf("a value long enough to need its own buffer %d", i);
+    }
+    UScriptStruct* type = FQPlayerCharacterSaveData::StaticStruct();
+    TArray<uint8> bytes;
+    {
+        FMemoryWriter writer(bytes);
+        type->SerializeTaggedProperties(writer, &seasoned);
+    }
+    // what a read left, compared as its bytes (a flipped float may be NaN)
+    const auto written = [type](FQPlayerCharacterSaveData& data) {
+        TArray<uint8> out;
+        FMemoryWriter writer(out);
+        type->SerializeTaggedProperties(writer, &data);
+        return out;
+    };
+    const FRandomStream random(149);
+    int32 differing = 0;
+    for (int32 round = 0; round < 600; ++round)
+    {
+        TArray<uint8> damaged = bytes;
+        const int32 at = random.RandRange(0, damaged.Num() - 1);
+        switch (round % 3)
+        {
+        case 0:
+            for (int32 k = 0; k < 1 + round % 4; ++k) damaged[random.RandRange(0, damaged.Num() - 1)] ^= static_cast<uint8>(1 + random.RandRange(0, 254));
+            break;
+        case 1:
+        {
+            // a count or size: small, negative or huge
+            const int32 values[] = {0, 1, 2, 7, -1, 1000, 0x7fffffff};
+            const int32 value = values[random.RandRange(0, 6)];
+            std::memcpy(damaged.GetData() + FMath::Min(at, damaged.Num() - 4), &value, 4);
+            break;
+        }
+        default:
+            damaged.SetNum(at);
+            break;
+        }
+        FQPlayerCharacterSaveData read[2];
+        bool bError[2] = {};
+        for (const bool bMemory : {true, false})
+        {
+            FLogCapture quiet;
+            FMemoryReader memory(damaged);
+            FBitReader bits(damaged.GetData(), static_cast<int64>(damaged.Num()) * 8);
+            FArchive& reader = bMemory ? static_cast<FArchive&>(memory) : static_cast<FArchive&>(bits);
+            reader.SetFindNamesOnly(round % 2 == 0);
+            FQPlayerCharacterSaveData& data = read[bMemory ? 0 : 1];
+            data.m_levelData.Emplace_GetRef().m_levelName = "Prior";
+            type->SerializeTaggedProperties(reader, &data);
+            bError[bMemory ? 0 : 1] = reader.IsError();
+        }
+        const bool bSame = bError[0] == bError[1] && written(read[0]) == written(read[1]);
+        EXPECT_TRUE(bSame) << "round " << round << " at " << at;
+        differing += bSame ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
 }
