@@ -12,9 +12,11 @@
 #include "Core/Serialization/MemoryWriter.h"
 #include "Core/Strings/Text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -101,7 +103,9 @@ struct FTaggedPropertyIndex
     // Values whose stored form a reader can take straight from the stream: their bytes (numbers,
     // enums, the core structs of floats or ints, written member by member), a byte (bool), a
     // counted text (FString), a name (text and number) and a list of names (a profile's skills,
-    // collectibles and journal: most of a fresh profile's bytes).
+    // collectibles and journal: most of a fresh profile's bytes). An array of structs whose members
+    // are all of those (a profile's sector records: most of a large profile's bytes) is read
+    // element by element where it lies, without a nested read per element.
     enum class EPlainValue : uint8
     {
         None,
@@ -110,6 +114,7 @@ struct FTaggedPropertyIndex
         String,
         Name,
         NameArray,
+        StructArray,
     };
 
     struct FEntry
@@ -120,10 +125,13 @@ struct FTaggedPropertyIndex
         std::string Type;
         EPlainValue Plain = EPlainValue::None;
         int32 RawBytes = 0;
+        const FPropertyTypeOps* Element = nullptr;  // StructArray: the element's type
         bool bAlias = false;  // a name or type an earlier build wrote, read into Property
     };
     std::vector<FEntry> Entries;  // the properties, then the aliases
     bool bHasAliases = false;
+    // every property reads plainly and none is an alias: an array of these can be read flat
+    bool bAllPlain = false;
 
     // The alias for a stored name whose type is not the property's own.
     const FEntry* FindAlias(std::string_view name, int32 number, std::string_view type) const
@@ -341,10 +349,8 @@ ETagName ReadTagHeader(FArchive& ar, FTagHeader& header)
 // where it ends, for the caller to move the reader to. Only a header that reads plainly is taken;
 // for any other (cut short, a negative number or count, a text too long for a name) the caller
 // reads it through the archive.
-bool ReadTagHeaderInPlace(FMemoryReader& memory, int64 at, int64 end, FTagHeader& header, ETagName& outResult, int64& outEnd)
+bool ReadTagHeaderAt(const uint8* bytes, int64 at, int64 end, FTagHeader& header, ETagName& outResult, int64& outEnd)
 {
-    if (memory.IsError()) return false;
-    const uint8* bytes = memory.GetBytes().GetData();
     const auto readInt = [&](int32& value) {
         if (end - at < 4) return false;
         std::memcpy(&value, bytes + at, 4);
@@ -373,6 +379,11 @@ bool ReadTagHeaderInPlace(FMemoryReader& memory, int64 at, int64 end, FTagHeader
     }
     outEnd = at;
     return true;
+}
+
+bool ReadTagHeaderInPlace(FMemoryReader& memory, int64 at, int64 end, FTagHeader& header, ETagName& outResult, int64& outEnd)
+{
+    return !memory.IsError() && ReadTagHeaderAt(memory.GetBytes().GetData(), at, end, header, outResult, outEnd);
 }
 
 // The memory reader's position while headers and values are read where they lie: kept here and
@@ -480,6 +491,12 @@ void ClassifyPlainValue(FTaggedPropertyIndex::FEntry& entry)
         return;
     case EPropertyKind::Array:
         if (ops.GetInner() && ops.GetInner()->GetKind() == EPropertyKind::Name && entry.Type == "TArray<FName>") entry.Plain = EPlainValue::NameArray;
+        // only reflected structs have a struct, and they read as tagged streams
+        if (ops.GetInner() && ops.GetInner()->GetKind() == EPropertyKind::Struct && ops.GetInner()->GetStruct())
+        {
+            entry.Plain = EPlainValue::StructArray;
+            entry.Element = ops.GetInner();
+        }
         return;
     case EPropertyKind::Struct:
     {
@@ -590,10 +607,104 @@ bool ReadPlainValue(const FTaggedPropertyIndex::FEntry& entry, const uint8* at, 
         *static_cast<TArray<FName>*>(value) = std::move(names);
         return true;
     }
+    case EPlainValue::StructArray:  // the caller's, which has the element's index
     case EPlainValue::None:
     default:
         return false;
     }
+}
+
+// A tag an element of a flat array had, as its bytes lie up to its value's size: a writer gives
+// every element the same tags, so the next element's tag with these bytes reads the same way.
+struct FKnownTag
+{
+    const uint8* Bytes = nullptr;
+    int32 Length = 0;
+    const FTaggedPropertyIndex::FEntry* Entry = nullptr;  // null: the end tag
+};
+constexpr SIZE_T MaxKnownTags = 16;
+
+// One element of a flat struct array from [at, end), as the struct's own tagged read takes it when
+// every header and value reads plainly; at moves past its end tag. False for anything else (a
+// header or value the archive would have to read, a member it would skip or log): the caller then
+// leaves the whole array to the archive. known: the tags of the element before, refreshed here.
+bool ReadPlainStruct(const FTaggedPropertyIndex& index, const uint8* bytes, int64& at, int64 end, void* data, bool bFindNamesOnly, bool bSaveGame,
+                     FKnownTag (&known)[MaxKnownTags])
+{
+    FTagHeader header;
+    SIZE_T hint = 0;
+    for (SIZE_T k = 0;; ++k)
+    {
+        // the same bytes as the element before's tag here: its name and type matched then
+        if (k < MaxKnownTags && known[k].Bytes)
+        {
+            const FKnownTag& tag = known[k];
+            const int64 sizeAt = at + tag.Length;
+            if (sizeAt + (tag.Entry ? 4 : 0) <= end && SameTagBytes(reinterpret_cast<const char*>(bytes + at), reinterpret_cast<const char*>(tag.Bytes),
+                                                                    static_cast<SIZE_T>(tag.Length)))
+            {
+                if (!tag.Entry)
+                {
+                    at = sizeAt;
+                    return true;
+                }
+                int32 size = 0;
+                std::memcpy(&size, bytes + sizeAt, 4);
+                if (size < 0 || size > end - sizeAt - 4) return false;
+                if (!ReadPlainValue(*tag.Entry, bytes + sizeAt + 4, size, tag.Entry->Property->ContainerPtrToValuePtr(data), bFindNamesOnly)) return false;
+                at = sizeAt + 4 + size;
+                continue;
+            }
+        }
+        ETagName read = ETagName::Error;
+        int64 valueStart = 0;
+        if (!ReadTagHeaderAt(bytes, at, end, header, read, valueStart)) return false;
+        if (read == ETagName::End)
+        {
+            if (k < MaxKnownTags) known[k] = {bytes + at, static_cast<int32>(valueStart - at), nullptr};
+            at = valueStart;
+            return true;
+        }
+        const FTaggedPropertyIndex::FEntry* entry = index.Find(header.Name.View(), header.Number, hint);
+        if (!entry || !SameTagText(entry->Type, header.Type.View())) return false;
+        const FProperty* property = entry->Property;
+        if (property->HasAnyPropertyFlags(CPF_Transient) || (bSaveGame && !property->HasAnyPropertyFlags(CPF_SaveGame))) return false;
+        if (k < MaxKnownTags) known[k] = {bytes + at, static_cast<int32>(valueStart - 4 - at), entry};
+        if (!ReadPlainValue(*entry, bytes + valueStart, header.Size, property->ContainerPtrToValuePtr(data), bFindNamesOnly)) return false;
+        at = valueStart + header.Size;
+    }
+}
+
+// An array of structs whose members all read plainly, laid out as the array's own read takes it (a
+// count, then each element's tagged stream), from its size bytes at. The array's read replaces what
+// it held, so this does too; false puts back what it held, for the archive to read it instead.
+// index: the element struct's, whose members must all read plainly.
+bool ReadPlainStructArray(const FTaggedPropertyIndex::FEntry& entry, const FTaggedPropertyIndex& index, const uint8* at, int32 size, void* value,
+                          bool bFindNamesOnly, bool bSaveGame)
+{
+    if (!index.bAllPlain) return false;
+    int32 num = 0;
+    if (size < 4) return false;
+    std::memcpy(&num, at, 4);
+    // each element takes at least its end tag's two counts
+    if (num < 0 || num > (size - 4) / 8) return false;
+    const FPropertyTypeOps& ops = entry.Property->GetOps();
+    std::optional<FValueBackup> backup;
+    if (ops.GetArrayNum(value) > 0) backup.emplace(ops, value);
+    ops.SetArrayNum(value, 0);
+    ops.SetArrayNum(value, num);
+    int64 cursor = 4;
+    FKnownTag known[MaxKnownTags];
+    for (int32 i = 0; i < num; ++i)
+    {
+        if (!ReadPlainStruct(index, at, cursor, size, ops.GetArrayElement(value, i), bFindNamesOnly, bSaveGame, known))
+        {
+            if (backup) backup->Restore(value);
+            else ops.SetArrayNum(value, 0);
+            return false;
+        }
+    }
+    return true;
 }
 }
 
@@ -620,6 +731,9 @@ const FTaggedPropertyIndex& UStruct::GetTaggedPropertyIndex() const
         ClassifyPlainValue(entry);
     }
     std::erase_if(index->Entries, [](const FTaggedPropertyIndex::FEntry& entry) { return entry.Property == nullptr; });
+    index->bAllPlain = std::all_of(index->Entries.begin(), index->Entries.end(), [](const FTaggedPropertyIndex::FEntry& entry) {
+        return entry.Plain != FTaggedPropertyIndex::EPlainValue::None && entry.Plain != FTaggedPropertyIndex::EPlainValue::StructArray;
+    });
     {
         FTaggedReadAliases& aliases = TaggedReadAliases();
         std::lock_guard aliasLock(aliases.Mutex);
@@ -643,6 +757,7 @@ const FTaggedPropertyIndex& UStruct::GetTaggedPropertyIndex() const
             }
         }
     }
+    if (index->bHasAliases) index->bAllPlain = false;
     m_taggedIndex.store(index, std::memory_order_release);
     return *index;
 }
@@ -784,7 +899,19 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
         }
         FProperty* property = entry->Property;
         void* value = property->ContainerPtrToValuePtr(data);
-        if (memory && ReadPlainValue(*entry, memory->GetBytes().GetData() + valueStart, size, value, ar.IsFindNamesOnly()))
+        const uint8* const valueBytes = memory ? memory->GetBytes().GetData() + valueStart : nullptr;
+        if (memory && entry->Plain == FTaggedPropertyIndex::EPlainValue::StructArray)
+        {
+            // an element with a hook of its own after its read goes through the archive
+            const UStruct* element = entry->Element->GetStruct();
+            const bool bHook = static_cast<const UScriptStruct*>(element)->HasPostSerialize();
+            if (!bHook && ReadPlainStructArray(*entry, element->GetTaggedPropertyIndex(), valueBytes, size, value, ar.IsFindNamesOnly(), ar.IsSaveGame()))
+            {
+                cursor.MoveTo(valueStart + size);
+                continue;
+            }
+        }
+        else if (memory && ReadPlainValue(*entry, valueBytes, size, value, ar.IsFindNamesOnly()))
         {
             cursor.MoveTo(valueStart + size);
             continue;

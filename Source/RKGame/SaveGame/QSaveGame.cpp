@@ -23,6 +23,44 @@ IMPLEMENT_CLASS(UQSaveGame, "/Script/RKGame", CLASS_None)
 
 namespace
 {
+// The inflated payload of the last profile this thread read, kept for the next: a payload is only
+// read while its read runs, and a buffer already large enough is not zero-filled again before the
+// inflate writes over it (152 KB for a large profile). Larger payloads get a buffer of their own.
+constexpr uint32 MaxReusedPayloadBytes = 1024 * 1024;
+struct FReusedPayload
+{
+    TArray<uint8> Bytes;
+    bool bInUse = false;  // a read inside a read (from a completion) gets its own
+};
+FReusedPayload& ThreadPayload()
+{
+    thread_local FReusedPayload payload;
+    return payload;
+}
+class FReusedPayloadLease
+{
+public:
+    FReusedPayloadLease() = default;
+    FReusedPayloadLease(const FReusedPayloadLease&) = delete;
+    FReusedPayloadLease& operator=(const FReusedPayloadLease&) = delete;
+    ~FReusedPayloadLease()
+    {
+        if (m_payload) m_payload->bInUse = false;
+    }
+    // The thread's buffer, or null when it is taken or size is beyond what it keeps.
+    TArray<uint8>* Take(uint32 size)
+    {
+        FReusedPayload& payload = ThreadPayload();
+        if (payload.bInUse || size > MaxReusedPayloadBytes) return nullptr;
+        payload.bInUse = true;
+        m_payload = &payload;
+        return &payload.Bytes;
+    }
+
+private:
+    FReusedPayload* m_payload = nullptr;
+};
+
 // The game singleton's streamer; none before the engine has one (tools, early start-up).
 UQContentStreamer* FindSaveGameContentStreamer()
 {
@@ -185,7 +223,9 @@ void UQSaveGame::ReadFromBlob(const FQGenericBlob& blob, FOnSerializedFromBlob c
         if (completion) completion(bSuccess, this);
     };
     TArray<uint8> uncompressed;
+    FReusedPayloadLease lease;
     const TArray<uint8>* payload = &blob.m_blob;
+    int64 payloadSize = blob.m_blob.Num();  // the payload's bytes are the first payloadSize of it
     if (blob.CompressionFlags != COMPRESS_None)
     {
         // only zlib is ever written; the size comes from the sender and is bounded like a save file
@@ -195,21 +235,27 @@ void UQSaveGame::ReadFromBlob(const FQGenericBlob& blob, FOnSerializedFromBlob c
             finish(false);
             return;
         }
-        uncompressed.SetNumUninitialized(static_cast<int32>(blob.UncompressedSize));
-        if (!FCompression::UncompressMemory(blob.CompressionFlags, uncompressed.GetData(), uncompressed.Num(), blob.m_blob.GetData(), blob.m_blob.Num()))
+        // the inflate fails unless it fills exactly the size, so what lies beyond it is never read
+        TArray<uint8>* target = lease.Take(blob.UncompressedSize);
+        if (!target) target = &uncompressed;
+        const int32 size = static_cast<int32>(blob.UncompressedSize);
+        if (target->Num() < size) target->SetNumUninitialized(size);
+        if (!FCompression::UncompressMemory(blob.CompressionFlags, target->GetData(), size, blob.m_blob.GetData(), blob.m_blob.Num()))
         {
             finish(false);
             return;
         }
         UE_LOG(LogQCharacterProfile, Display, "UQSaveGame::SerializeFromBlob: %s uncompressed profile size: %d compressed size: %d", *GetName(),
                static_cast<int32>(blob.UncompressedSize), blob.m_blob.Num());
-        payload = &uncompressed;
+        payload = target;
+        payloadSize = size;
     }
     // first pass: every value but the object references, which are only listed; a refused or cut
     // payload puts back what the profile had
     {
         FSaveGameSnapshot snapshot(*this);
         FQSaveGameAssetProxyArchive gather(*payload);
+        gather.SetLimitSize(payloadSize);
         gather.SetIsSaveGame(true);
         gather.SetFindNamesOnly(bFindNamesOnly);
         Serialize(gather);
@@ -224,7 +270,8 @@ void UQSaveGame::ReadFromBlob(const FQGenericBlob& blob, FOnSerializedFromBlob c
         if (streamer && !gather.GetAssetReferences().IsEmpty())
         {
             // the bytes and the completion wait with the request; bound weakly, they go with this object
-            auto deferred = std::make_shared<std::pair<TArray<uint8>, FOnSerializedFromBlob>>(*payload, std::move(completion));
+            auto deferred = std::make_shared<std::pair<TArray<uint8>, FOnSerializedFromBlob>>(
+                TArray<uint8>(payload->GetData(), static_cast<int32>(payloadSize)), std::move(completion));
             const bool bRequested = streamer->RequestAsyncLoad(
                 gather.GetAssetReferences(), FSimpleDelegate::CreateWeakLambda(this, [this, deferred, bFindNamesOnly]() {
                     OnReferencedAssetsLoaded(deferred->first, deferred->second, bFindNamesOnly);
@@ -247,13 +294,14 @@ void UQSaveGame::ReadFromBlob(const FQGenericBlob& blob, FOnSerializedFromBlob c
         }
     }
     // every class is in memory (or nothing can load them): the references resolve now
-    finish(ReadResolvingReferences(*payload, bFindNamesOnly));
+    finish(ReadResolvingReferences(*payload, bFindNamesOnly, payloadSize));
 }
 
-bool UQSaveGame::ReadResolvingReferences(const TArray<uint8>& bytes, bool bFindNamesOnly)
+bool UQSaveGame::ReadResolvingReferences(const TArray<uint8>& bytes, bool bFindNamesOnly, int64 size)
 {
     FSaveGameSnapshot snapshot(*this);
     FObjectPathReader reader(bytes);
+    reader.SetLimitSize(size);
     reader.SetIsSaveGame(true);
     reader.SetFindNamesOnly(bFindNamesOnly);
     Serialize(reader);

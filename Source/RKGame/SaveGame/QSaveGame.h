@@ -105,8 +105,9 @@ public:
 protected:
     // bFindNamesOnly: the bytes come from a peer, whose names must not grow the name table.
     void ReadFromBlob(const FQGenericBlob& blob, FOnSerializedFromBlob completion, bool bFindNamesOnly);
-    // The pass that leaves the properties set; true when it read the whole payload.
-    bool ReadResolvingReferences(const TArray<uint8>& bytes, bool bFindNamesOnly);
+    // The pass that leaves the properties set; true when it read the whole payload (the first size
+    // bytes of bytes).
+    bool ReadResolvingReferences(const TArray<uint8>& bytes, bool bFindNamesOnly, int64 size = MAX_int64);
     void OnReferencedAssetsLoaded(const TArray<uint8>& bytes, FOnSerializedFromBlob& completion, bool bFindNamesOnly);
 
     FString m_slotName;   // the slot this object was last loaded from or is saved to, for log lines

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,241 @@ TEST(ObjectSerializationTest, TaggedNamesReadFromMemoryAsTheArchiveReadsThem)
             }
         }
     }
+}
+
+// A record of plain members in an array, which a memory stream's read takes element by element
+// where it lies; m_tag is not part of a save game.
+struct FTaggedPlainRecord
+{
+    DECLARE_STRUCT(FTaggedPlainRecord)
+public:
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_levelName", &FTaggedPlainRecord::m_levelName, CPF_SaveGame);
+        c.Property("m_lastLocation", &FTaggedPlainRecord::m_lastLocation, CPF_SaveGame);
+        c.Property("m_tag", &FTaggedPlainRecord::m_tag);
+        c.Property("m_floor", &FTaggedPlainRecord::m_floor);
+        c.Property("m_level", &FTaggedPlainRecord::m_level);  // a tag as long as m_floor's
+    }
+    FString m_levelName;
+    FVector m_lastLocation = FVector::ZeroVector;
+    FName m_tag;
+    int32 m_floor = 0;
+    int32 m_level = 0;
+};
+IMPLEMENT_STRUCT(FTaggedPlainRecord, "/Script/Tests")
+
+struct FTaggedPlainRecords
+{
+    DECLARE_STRUCT(FTaggedPlainRecords)
+public:
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_records", &FTaggedPlainRecords::m_records, CPF_SaveGame);
+        c.Property("m_count", &FTaggedPlainRecords::m_count, CPF_SaveGame);
+    }
+    TArray<FTaggedPlainRecord> m_records;
+    int32 m_count = 5;
+};
+IMPLEMENT_STRUCT(FTaggedPlainRecords, "/Script/Tests")
+
+namespace TaggedRecordsTest
+{
+// one record's tagged stream: its tags as given, then the end
+TArray<uint8> RecordBytes(const std::function<void(FArchive&)>& tags, bool bEnd = true)
+{
+    TArray<uint8> bytes;
+    FMemoryWriter writer(bytes);
+    tags(writer);
+    if (bEnd) WriteEnd(writer);
+    return bytes;
+}
+TArray<uint8> GoodRecord(const char* levelName, float x)
+{
+    return RecordBytes([&](FArchive& ar) {
+        WriteTag(ar, "m_levelName", 0, "FString", ValueBytes(FString(levelName)));
+        WriteTag(ar, "m_lastLocation", 0, "FVector", ValueBytes(FVector(x, -2.0f, 3.25f)));
+        WriteTag(ar, "m_tag", 0, "FName", ValueBytes(FName("Sector", 4)));
+    });
+}
+// the array's value: a count, then the records' streams back to back
+TArray<uint8> RecordArrayBytes(int32 count, const std::vector<TArray<uint8>>& records)
+{
+    TArray<uint8> bytes;
+    FMemoryWriter writer(bytes);
+    writer << count;
+    for (const TArray<uint8>& record : records) writer.Serialize(const_cast<uint8*>(record.GetData()), record.Num());
+    return bytes;
+}
+}
+
+TEST(ObjectSerializationTest, PlainRecordArraysReadFromMemoryAsTheArchiveReadsThem)
+{
+    using namespace TaggedRecordsTest;
+    const std::string longName = "/Game/Maps/Forest_Outskirts_Sector12";  // past the small-string buffer
+    const TArray<uint8> cutVector = ValueBytes(int32(7));
+    TArray<uint8> longCount = ValueBytes(int32(100));  // a text of 100 bytes in a value of 6
+    longCount.Append({'a', 'b'});
+    struct FCase
+    {
+        const char* name;
+        TArray<uint8> records;  // m_records' value bytes
+        bool bSaveGame = false;
+        bool bFindNamesOnly = false;
+        bool bHeldBefore = true;  // m_records held one record ("Prior") before the read
+    };
+    const FCase cases[] = {
+        {"records read", RecordArrayBytes(2, {GoodRecord(longName.c_str(), 1.5f), GoodRecord("Short", -8.0f)})},
+        {"records read into an empty array", RecordArrayBytes(2, {GoodRecord(longName.c_str(), 1.5f), GoodRecord("Short", -8.0f)}), false, false, false},
+        {"no records", RecordArrayBytes(0, {})},
+        {"members left out, in another order and in another case", RecordArrayBytes(2, {RecordBytes([&](FArchive& ar) {
+             WriteTag(ar, "m_tag", 0, "FName", ValueBytes(FName("Only")));
+             WriteTag(ar, "M_LEVELNAME", 0, "FString", ValueBytes(FString("Cased")));
+         }), RecordBytes([](FArchive&) {})})},
+        {"a member the record has not", RecordArrayBytes(1, {RecordBytes([&](FArchive& ar) {
+             WriteTag(ar, "m_levelName", 0, "FString", ValueBytes(FString("Known")));
+             WriteTag(ar, "m_gone", 0, "int32", ValueBytes(int32(3)));
+         })})},
+        {"a member of another type", RecordArrayBytes(1, {RecordBytes([&](FArchive& ar) {
+             WriteTag(ar, "m_lastLocation", 0, "FVector2D", ValueBytes(FVector2D(1.0f, 2.0f)));
+         })})},
+        {"a member a save game does not write", RecordArrayBytes(2, {GoodRecord("A", 1.0f), GoodRecord("B", 2.0f)}), true},
+        {"a member cut short keeps its value", RecordArrayBytes(2, {GoodRecord("A", 1.0f), RecordBytes([&](FArchive& ar) {
+             WriteTag(ar, "m_lastLocation", 0, "FVector", cutVector);
+             WriteTag(ar, "m_levelName", 0, "FString", longCount);
+         })})},
+        {"a negative count keeps the array", RecordArrayBytes(-1, {GoodRecord("A", 1.0f)})},
+        {"more records than bytes keep the array", RecordArrayBytes(3, {GoodRecord("A", 1.0f)})},
+        {"a record without its end keeps the array", RecordArrayBytes(2, {GoodRecord("A", 1.0f), RecordBytes([&](FArchive& ar) {
+             WriteTag(ar, "m_levelName", 0, "FString", ValueBytes(FString("B")));
+         }, false)})},
+        {"a record without its end keeps an array that was empty", RecordArrayBytes(2, {GoodRecord("A", 1.0f), RecordBytes([&](FArchive& ar) {
+             WriteTag(ar, "m_levelName", 0, "FString", ValueBytes(FString("B")));
+         }, false)}), false, false, false},
+        {"a record whose header is cut", RecordArrayBytes(1, {RecordBytes([&](FArchive& ar) {
+             FString name("m_levelName");
+             int32 number = 0;
+             ar << name << number;
+         }, false)})},
+        // the records after the first are told by their tags' bytes, which these change
+        {"records with their members in another order, then as the first", RecordArrayBytes(3, {GoodRecord("A", 1.0f), RecordBytes([&](FArchive& ar) {
+             WriteTag(ar, "m_tag", 0, "FName", ValueBytes(FName("Other")));
+             WriteTag(ar, "m_lastLocation", 0, "FVector", ValueBytes(FVector(4.0f, 5.0f, 6.0f)));
+             WriteTag(ar, "m_levelName", 0, "FString", ValueBytes(FString("B")));
+         }), GoodRecord(longName.c_str(), 7.0f)})},
+        {"two tags as long as each other in the other order", RecordArrayBytes(2, {RecordBytes([&](FArchive& ar) {
+             WriteTag(ar, "m_floor", 0, "int32", ValueBytes(int32(1)));
+             WriteTag(ar, "m_level", 0, "int32", ValueBytes(int32(2)));
+         }), RecordBytes([&](FArchive& ar) {
+             WriteTag(ar, "m_level", 0, "int32", ValueBytes(int32(3)));
+             WriteTag(ar, "m_floor", 0, "int32", ValueBytes(int32(4)));
+         })})},
+        {"a record that ends before the members the one before had", RecordArrayBytes(3, {GoodRecord("A", 1.0f), RecordBytes([&](FArchive& ar) {
+             WriteTag(ar, "m_levelName", 0, "FString", ValueBytes(FString("B")));
+         }), GoodRecord("C", 3.0f)})},
+        {"a record with the tags of the one before and a value past the array", RecordArrayBytes(2, {GoodRecord("A", 1.0f), RecordBytes([&](FArchive& ar) {
+             FString name("m_levelName");
+             FString type("FString");
+             int32 number = 0;
+             int32 size = 1000;
+             ar << name << number << type << size;
+             ar << name;
+         }, false)})},
+        {"a record with the tags of the one before and a value cut short", RecordArrayBytes(2, {GoodRecord("A", 1.0f), RecordBytes([&](FArchive& ar) {
+             WriteTag(ar, "m_levelName", 0, "FString", ValueBytes(FString("B")));
+             WriteTag(ar, "m_lastLocation", 0, "FVector", cutVector);
+         })})},
+        {"finding names only leaves an unknown one None", RecordArrayBytes(1, {RecordBytes([&](FArchive& ar) {
+             WriteTag(ar, "m_tag", 0, "FName", ValueBytes(FName("Sector", 4)));
+         })}), false, true},
+    };
+    for (const FCase& c : cases)
+    {
+        TArray<uint8> bytes;
+        {
+            FMemoryWriter writer(bytes);
+            WriteTag(writer, "m_records", 0, "TArray<FTaggedPlainRecord>", c.records);
+            WriteTag(writer, "m_count", 0, "int32", ValueBytes(int32(9)));
+            WriteEnd(writer);
+        }
+        FTaggedPlainRecords read[2];
+        TArray<FString> logged[2];
+        bool bError[2] = {};
+        for (const bool bMemory : {true, false})
+        {
+            FLogCapture log;
+            FTaggedPlainRecords& holder = read[bMemory ? 0 : 1];
+            if (c.bHeldBefore)
+            {
+                FTaggedPlainRecord& prior = holder.m_records.Emplace_GetRef();
+                prior.m_levelName = "Prior";
+                prior.m_tag = FName("Kept");
+            }
+            FMemoryReader memory(bytes);
+            FBitReader bits(bytes.GetData(), static_cast<int64>(bytes.Num()) * 8);
+            FArchive& reader = bMemory ? static_cast<FArchive&>(memory) : static_cast<FArchive&>(bits);
+            reader.SetIsSaveGame(c.bSaveGame);
+            reader.SetFindNamesOnly(c.bFindNamesOnly);
+            FTaggedPlainRecords::StaticStruct()->SerializeTaggedProperties(reader, &holder);
+            bError[bMemory ? 0 : 1] = reader.IsError();
+            logged[bMemory ? 0 : 1] = log.Texts();
+        }
+        const std::string where = c.name;
+        EXPECT_FALSE(bError[0]) << where;
+        EXPECT_EQ(bError[0], bError[1]) << where;
+        EXPECT_EQ(read[0].m_count, 9) << where;
+        EXPECT_EQ(read[1].m_count, 9) << where;
+        ASSERT_EQ(read[0].m_records.Num(), read[1].m_records.Num()) << where;
+        for (int32 i = 0; i < read[0].m_records.Num(); ++i)
+        {
+            const FTaggedPlainRecord& memory = read[0].m_records[i];
+            const FTaggedPlainRecord& archive = read[1].m_records[i];
+            EXPECT_EQ(memory.m_levelName, archive.m_levelName) << where << " [" << i << "]";
+            EXPECT_TRUE(memory.m_lastLocation == archive.m_lastLocation) << where << " [" << i << "]";
+            EXPECT_EQ(memory.m_tag, archive.m_tag) << where << " [" << i << "]";
+            EXPECT_EQ(memory.m_tag.GetNumber(), archive.m_tag.GetNumber()) << where << " [" << i << "]";
+            EXPECT_EQ(memory.m_floor, archive.m_floor) << where << " [" << i << "]";
+            EXPECT_EQ(memory.m_level, archive.m_level) << where << " [" << i << "]";
+        }
+        // the same lines, but for where a short read was: the archive reads a copy of the value
+        const auto unplaced = [](const FString& line) { return std::regex_replace(line.GetStd(), std::regex("wanted at [0-9]+"), "wanted at ?"); };
+        ASSERT_EQ(logged[0].Num(), logged[1].Num()) << where;
+        for (int32 i = 0; i < logged[0].Num(); ++i) EXPECT_EQ(unplaced(logged[0][i]), unplaced(logged[1][i])) << where << " line " << i;
+    }
+    // what the cases above must read to, beyond reading alike
+    const auto readFromMemory = [](const TArray<uint8>& records, bool bHeld) {
+        TArray<uint8> bytes;
+        {
+            FMemoryWriter writer(bytes);
+            WriteTag(writer, "m_records", 0, "TArray<FTaggedPlainRecord>", records);
+            WriteEnd(writer);
+        }
+        FTaggedPlainRecords holder;
+        if (bHeld) holder.m_records.Emplace_GetRef().m_levelName = "Prior";
+        FMemoryReader reader(bytes);
+        FTaggedPlainRecords::StaticStruct()->SerializeTaggedProperties(reader, &holder);
+        return holder.m_records;
+    };
+    const TArray<FTaggedPlainRecord> good = readFromMemory(cases[0].records, true);
+    ASSERT_EQ(good.Num(), 2);
+    EXPECT_EQ(good[0].m_levelName.GetStd(), longName);
+    EXPECT_TRUE(good[0].m_lastLocation == FVector(1.5f, -2.0f, 3.25f));
+    EXPECT_EQ(good[1].m_levelName, FString("Short"));
+    EXPECT_EQ(good[1].m_tag, FName("Sector", 4));
+    EXPECT_EQ(readFromMemory(cases[2].records, true).Num(), 0);
+    const TArray<FTaggedPlainRecord> kept = readFromMemory(cases[10].records, true);
+    ASSERT_EQ(kept.Num(), 1);
+    EXPECT_EQ(kept[0].m_levelName, FString("Prior"));
+    EXPECT_EQ(readFromMemory(cases[11].records, false).Num(), 0);
+    const TArray<FTaggedPlainRecord> reordered = readFromMemory(cases[13].records, true);
+    ASSERT_EQ(reordered.Num(), 3);
+    EXPECT_EQ(reordered[1].m_levelName, FString("B"));
+    EXPECT_EQ(reordered[1].m_tag, FName("Other"));
+    EXPECT_TRUE(reordered[1].m_lastLocation == FVector(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(reordered[2].m_levelName.GetStd(), longName);
+    const TArray<FTaggedPlainRecord> pastTheArray = readFromMemory(cases[16].records, true);
+    ASSERT_EQ(pastTheArray.Num(), 1);
+    EXPECT_EQ(pastTheArray[0].m_levelName, FString("Prior"));
 }
 
 TEST(ObjectSoftReferenceTest, ResolvesLoadedAndLoadsThroughLoader)

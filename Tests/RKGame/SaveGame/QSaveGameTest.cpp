@@ -4,9 +4,14 @@
 
 #include "Core/Compression/Compression.h"
 #include "Core/Logging/LogCapture.h"
+#include "Core/Math/RandomStream.h"
+#include "Core/Serialization/BitReader.h"
+#include "Core/Serialization/MemoryReader.h"
+#include "Core/Serialization/MemoryWriter.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Net/QGenericBlob.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
+#include "TestUtilities/SeasonedProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -291,4 +296,111 @@ TEST(QSaveGameTest, AProfileWrittenBeforeSetsNamedTheirTablesStillLoads)
     EXPECT_TRUE(set.m_generatingDataTable.IsNull()) << "a set of then names no table";
     EXPECT_TRUE(set.m_generatingDataTable2.IsNull());
     EXPECT_FALSE(log.Contains("could not read"));
+}
+
+// A thread keeps its last inflated payload for the next read: a payload read after a longer one
+// reads only its own bytes, whole or refused as it would be alone, references and all.
+TEST(QSaveGameTest, AProfileReadAfterALongerOneReadsOnlyItsOwnBytes)
+{
+    UQCharacterProfileSaveGame* seasoned = FullProfile("Seasoned");
+    FillSeasonedProfile(seasoned->m_saveData, 200);
+    FQGenericBlob plain;
+    seasoned->SerializeToBlob(plain, false);
+    FQGenericBlob cut = plain;
+    cut.m_blob.SetNum(plain.m_blob.Num() - 3);  // its end tags: the longer payload's bytes go on with them
+    UScriptStruct* saveData = FQPlayerCharacterSaveData::StaticStruct();
+
+    UQCharacterProfileSaveGame* whole = NamedProfile("");
+    EXPECT_TRUE(ReadInto(whole, Zipped(plain)).bSuccess);
+    EXPECT_TRUE(saveData->AreIdentical(&whole->m_saveData, &seasoned->m_saveData));
+
+    UQCharacterProfileSaveGame* refused = FullProfile("Before");
+    EXPECT_FALSE(ReadInto(refused, Zipped(cut)).bSuccess);
+    EXPECT_TRUE(saveData->AreIdentical(&refused->m_saveData, &FullProfile("Before")->m_saveData));
+
+    UQCharacterProfileSaveGame* small = NamedProfile("");
+    EXPECT_TRUE(ReadInto(small, Zipped(MakeProfileBlob("Rook", false))).bSuccess);
+    EXPECT_EQ(small->m_saveData.m_characterName, "Rook");
+    EXPECT_EQ(small->m_saveData.m_levelData.Num(), 0);
+
+    // the pass that resolves references reads the same bytes
+    UQCharacterProfileSaveGame* armed = NamedProfile("Armed");
+    armed->m_saveData.m_persistantInventoryData.m_data.Emplace_GetRef().m_itemBlueprintAsset = UQInventoryItem_Weapon::StaticClass();
+    FQGenericBlob armedBlob;
+    armed->SerializeToBlob(armedBlob, true);
+    UQCharacterProfileSaveGame* resolved = NamedProfile("");
+    EXPECT_TRUE(ReadInto(resolved, armedBlob).bSuccess);
+    ASSERT_EQ(resolved->m_saveData.m_persistantInventoryData.m_data.Num(), 1);
+    EXPECT_EQ(resolved->m_saveData.m_persistantInventoryData.m_data[0].m_itemBlueprintAsset.Get(), UQInventoryItem_Weapon::StaticClass());
+    EXPECT_EQ(resolved->m_saveData.m_characterName, "Armed");
+}
+
+// The per-map records and key/value pairs are read flat from a memory stream and through the
+// archive from any other: on a seasoned character's bytes damaged in many ways (bytes flipped,
+// counts overwritten, the stream cut) both reads leave the same values and the same error.
+TEST(QSaveGameTest, DamagedProfileBytesReadFromMemoryAsTheArchiveReadsThem)
+{
+    FQPlayerCharacterSaveData seasoned;
+    FillSeasonedProfile(seasoned, 40);
+    for (int32 i = 0; i < 3; ++i)
+    {
+        FQPlayerCharacterKeyValuePair& pair = seasoned.m_keyValuePairs.Emplace_GetRef();
+        pair.m_key = FName("Key", i + 1);
+        pair.m_value = FString::Printf("a value long enough to need its own buffer %d", i);
+    }
+    UScriptStruct* type = FQPlayerCharacterSaveData::StaticStruct();
+    TArray<uint8> bytes;
+    {
+        FMemoryWriter writer(bytes);
+        type->SerializeTaggedProperties(writer, &seasoned);
+    }
+    // what a read left, compared as its bytes (a flipped float may be NaN)
+    const auto written = [type](FQPlayerCharacterSaveData& data) {
+        TArray<uint8> out;
+        FMemoryWriter writer(out);
+        type->SerializeTaggedProperties(writer, &data);
+        return out;
+    };
+    const FRandomStream random(149);
+    int32 differing = 0;
+    for (int32 round = 0; round < 600; ++round)
+    {
+        TArray<uint8> damaged = bytes;
+        const int32 at = random.RandRange(0, damaged.Num() - 1);
+        switch (round % 3)
+        {
+        case 0:
+            for (int32 k = 0; k < 1 + round % 4; ++k) damaged[random.RandRange(0, damaged.Num() - 1)] ^= static_cast<uint8>(1 + random.RandRange(0, 254));
+            break;
+        case 1:
+        {
+            // a count or size: small, negative or huge
+            const int32 values[] = {0, 1, 2, 7, -1, 1000, 0x7fffffff};
+            const int32 value = values[random.RandRange(0, 6)];
+            std::memcpy(damaged.GetData() + FMath::Min(at, damaged.Num() - 4), &value, 4);
+            break;
+        }
+        default:
+            damaged.SetNum(at);
+            break;
+        }
+        FQPlayerCharacterSaveData read[2];
+        bool bError[2] = {};
+        for (const bool bMemory : {true, false})
+        {
+            FLogCapture quiet;
+            FMemoryReader memory(damaged);
+            FBitReader bits(damaged.GetData(), static_cast<int64>(damaged.Num()) * 8);
+            FArchive& reader = bMemory ? static_cast<FArchive&>(memory) : static_cast<FArchive&>(bits);
+            reader.SetFindNamesOnly(round % 2 == 0);
+            FQPlayerCharacterSaveData& data = read[bMemory ? 0 : 1];
+            data.m_levelData.Emplace_GetRef().m_levelName = "Prior";
+            type->SerializeTaggedProperties(reader, &data);
+            bError[bMemory ? 0 : 1] = reader.IsError();
+        }
+        const bool bSame = bError[0] == bError[1] && written(read[0]) == written(read[1]);
+        EXPECT_TRUE(bSame) << "round " << round << " at " << at;
+        differing += bSame ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
 }
