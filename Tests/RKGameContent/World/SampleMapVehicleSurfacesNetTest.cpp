@@ -105,6 +105,25 @@ protected:
         }
     }
 
+    // The first player stands at the driver's door looking at the car and presses X; his machine's
+    // input, with the game's keys, comes back (null when something on the way failed).
+    UQPlayerInput* EnterAsDriver(ABP_SampleVehicle* vehicle)
+    {
+        OwnPlayer(0)->SetPlayer(NewObject<ULocalPlayer>());
+        UQPlayerInput* input = Cast<UQPlayerInput>(OwnPlayer(0)->PlayerInput);
+        if (!input || !AddProjectInputMappings(*input)) return nullptr;
+        const FVector middle = vehicle->GetActorLocation() + FVector(0.0f, 0.0f, 80.0f);
+        PlacePlayer(0, vehicle->GetActorLocation() - vehicle->GetActorRightVector() * 190.0f, FRotator::ZeroRotator);
+        SetView(0, (middle - ClientEye(0)).Rotation());
+        TickFrames(3);
+        if (Search(0) != SeenBy(0, vehicle)->GetInteractionComponent()) return nullptr;
+        ClientSensor(0)->InteractKeyPressed_X();
+        TickFrames(5);
+        ClientSensor(0)->InteractKeyReleased_X();
+        TickFrames(10);
+        return input;
+    }
+
     // The calls of that kind on the game object, by name, in order.
     static TArray<FString> Calls(const char* kind, AkGameObjectID object)
     {
@@ -144,20 +163,8 @@ TEST_F(FVehicleSurfacesTest, ADriverTakesTheCarFromGravelOntoMudAndItsWheelsEffe
     EXPECT_NE(engineObject, AK_INVALID_GAME_OBJECT);
     EXPECT_NE(wheelsObject, AK_INVALID_GAME_OBJECT);
 
-    // the driver stands at the driver's door looking at the car and presses X
-    OwnPlayer(0)->SetPlayer(NewObject<ULocalPlayer>());
-    UQPlayerInput* input = Cast<UQPlayerInput>(OwnPlayer(0)->PlayerInput);
+    UQPlayerInput* input = EnterAsDriver(vehicle);
     ASSERT_NE(input, nullptr);
-    ASSERT_TRUE(AddProjectInputMappings(*input));
-    const FVector middle = vehicle->GetActorLocation() + FVector(0.0f, 0.0f, 80.0f);
-    PlacePlayer(0, vehicle->GetActorLocation() - vehicle->GetActorRightVector() * 190.0f, FRotator::ZeroRotator);
-    SetView(0, (middle - ClientEye(0)).Rotation());
-    TickFrames(3);
-    ASSERT_EQ(Search(0), copy->GetInteractionComponent());
-    ClientSensor(0)->InteractKeyPressed_X();
-    TickFrames(5);
-    ClientSensor(0)->InteractKeyReleased_X();
-    TickFrames(10);
     ASSERT_EQ(ServerPlayer(0)->GetPawn(), vehicle);
     EXPECT_TRUE(copy->m_engineAudio->m_engineIsRunning);
     EXPECT_FALSE(vehicle->m_engineAudio->m_engineIsRunning) << "no audio device on the dedicated server";
@@ -271,4 +278,58 @@ TEST_F(FVehicleSurfacesTest, ADriverTakesTheCarFromGravelOntoMudAndItsWheelsEffe
     TickFrames(10);
     EXPECT_FALSE(copy->m_engineAudio->m_engineIsRunning);
     EXPECT_EQ(Calls("PostEvent", engineObject).Last(), FString("SampleCar_Engine_Stop"));
+}
+
+// The reverse key's bound function called on the driver's machine stands in for his holding S; the car
+// reverses under its physics on the server and on his machine, where both sounds' parameters are
+// negative.
+TEST_F(FVehicleSurfacesTest, ReversingTheCarSendsANegativeVelocityAndEngineSpeed)
+{
+    ASSERT_NE(QAkAudioDevice::Get(), nullptr);
+    StartPlayers(1);
+    ABP_SampleVehicle* vehicle = ServerVehicle();
+    ASSERT_NE(vehicle, nullptr);
+    TickFrames(20);
+    ABP_SampleVehicle* copy = SeenBy(0, vehicle);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(EnterAsDriver(vehicle), nullptr);
+    ASSERT_EQ(OwnPlayer(0)->GetPawn(), copy);
+    // past the wheels audio's quiet start
+    AdvanceSeconds(UQVehicleWheelsAudioObjectComponent::QuietAfterSpawn);
+    const AkGameObjectID wheelsObject = copy->m_wheelsAudio->GetGameObjectId();
+    const AkGameObjectID engineObject = copy->m_engineAudio->GetGameObjectId();
+    const int32 callsBefore = QAkAudioDevice::Get()->GetSoundEngine().GetCalls().Num();
+
+    const FVector start = vehicle->GetActorLocation();
+    copy->OnMoveBackwardPressed();
+    AdvanceSeconds(2.5f);
+    EXPECT_LT(vehicle->m_vehicleMovement->GetForwardSpeed(), -100.0f) << "the server's car reverses";
+    const float clientSpeed = copy->m_vehicleMovement->GetForwardSpeed();
+    EXPECT_LT(clientSpeed, -100.0f) << "and so does the driver's copy";
+    EXPECT_LT(FVector::DotProduct(vehicle->GetActorLocation() - start, vehicle->GetActorForwardVector()), -100.0f);
+
+    float lastVelocity = 0.0f, lastRPM = 0.0f;
+    int32 velocityCalls = 0, positiveVelocities = 0;
+    bool rolledBack = false;
+    TArray<FString> enginePosts;
+    const TArray<FQAkSoundEngineCall>& calls = QAkAudioDevice::Get()->GetSoundEngine().GetCalls();
+    for (int32 i = callsBefore; i < calls.Num(); ++i)
+    {
+        const FQAkSoundEngineCall& call = calls[i];
+        if (call.Kind == "SetRTPCValue" && call.GameObject == wheelsObject && call.Name == "SampleCar_Wheels_Velocity")
+        {
+            lastVelocity = call.Number;
+            ++velocityCalls;
+            rolledBack = rolledBack || call.Number < -100.0f;
+            if (rolledBack && call.Number > 0.0f) ++positiveVelocities;
+        }
+        if (call.Kind == "SetRTPCValue" && call.GameObject == engineObject && call.Name == "SampleCar_Engine_RPM") lastRPM = call.Number;
+        if (call.Kind == "PostEvent" && call.GameObject == engineObject) enginePosts.Add(call.Name);
+    }
+    EXPECT_GT(velocityCalls, 30) << "a velocity every frame";
+    EXPECT_LT(lastVelocity, -100.0f);
+    EXPECT_EQ(positiveVelocities, 0) << "never positive once the car rolls backwards";
+    EXPECT_LT(lastRPM, 0.0f) << "the engine speed is negative in reverse";
+    EXPECT_NE(enginePosts.Find(FString("SampleCar_Engine_LoadOnReverse")), INDEX_NONE);
+    EXPECT_EQ(enginePosts.Find(FString("SampleCar_Engine_LoadOn")), INDEX_NONE);
 }
