@@ -176,6 +176,7 @@ TEST_F(FVehicleSurfacesTest, ADriverTakesTheCarFromGravelOntoMudAndItsWheelsEffe
     TArray<FWheelTrack> clientTracks, serverTracks;
     float largestRPMParameter = 0.0f;
     TArray<FString> groundSounds;  // the client's wheels audio's ground sounds, as they changed
+    float largestHeightGap = 0.0f;  // between the client's copy and the server's car
     const int32 frames = static_cast<int32>(5.0f / FrameSeconds);
     for (int32 frame = 0; frame < frames; ++frame)
     {
@@ -183,11 +184,14 @@ TEST_F(FVehicleSurfacesTest, ADriverTakesTheCarFromGravelOntoMudAndItsWheelsEffe
         Follow(*copy, clientTracks);
         Follow(*vehicle, serverTracks);
         largestRPMParameter = FMath::Max(largestRPMParameter, copy->m_engineAudio->m_currentRPM * 100.0f);
+        largestHeightGap = FMath::Max(largestHeightGap, FMath::Abs(copy->GetActorLocation().Z - vehicle->GetActorLocation().Z));
         const UQVehicleWheelGroundSounds* sounds = copy->m_wheelsAudio->m_groundSounds;
         const FString soundsName = sounds ? sounds->GetName() : FString("None");
         if (groundSounds.IsEmpty() || groundSounds.Last() != soundsName) groundSounds.Add(soundsName);
     }
     EXPECT_FALSE(input->IsPlayingBack());
+    // the received body states put the copy's chassis at its bone, so it rides on its wheels as the server's does
+    EXPECT_LT(largestHeightGap, 10.0f);
 
     // Each wheel's effect took over a surface a quarter second after its physics first reported it
     // there (the readings come a frame after the wheel's own tick, so within two frames). The front
