@@ -337,3 +337,59 @@ TEST_F(FVehicleSurfacesTest, ReversingTheCarSendsANegativeVelocityAndEngineSpeed
     EXPECT_NE(enginePosts.Find(FString("SampleCar_Engine_LoadOnReverse")), INDEX_NONE);
     EXPECT_EQ(enginePosts.Find(FString("SampleCar_Engine_LoadOn")), INDEX_NONE);
 }
+
+// The forward and reverse keys' bound functions called on the driver's machine stand in for his
+// pressing W and then S. Rolling forward on the gravel each wheel shows its effect; backing up, the
+// forward speed falls below the effect speed and the effect goes a quarter second later, on his
+// machine and in the server's bookkeeping alike.
+TEST_F(FVehicleSurfacesTest, BackingUpEndsEachWheelsEffectAQuarterSecondAfterTheCarSlowsBelowItsSpeed)
+{
+    StartPlayers(1);
+    ABP_SampleVehicle* vehicle = ServerVehicle();
+    ASSERT_NE(vehicle, nullptr);
+    TickFrames(20);
+    ABP_SampleVehicle* copy = SeenBy(0, vehicle);
+    ASSERT_NE(copy, nullptr);
+    Surfaces[0] = LoadObject<UQPhysicalMaterial>(nullptr, "/Game/Physics/PM_SampleGravel.PM_SampleGravel");
+    Surfaces[1] = LoadObject<UQPhysicalMaterial>(nullptr, "/Game/Physics/PM_SampleMud.PM_SampleMud");
+    ASSERT_NE(EnterAsDriver(vehicle), nullptr);
+    ASSERT_EQ(OwnPlayer(0)->GetPawn(), copy);
+
+    TArray<FWheelTrack> clientTracks, serverTracks;
+    auto run = [&](float seconds) {
+        for (int32 frame = 0; frame < static_cast<int32>(seconds / FrameSeconds); ++frame)
+        {
+            Tick();
+            Follow(*copy, clientTracks);
+            Follow(*vehicle, serverTracks);
+        }
+    };
+    copy->OnMoveForwardPressed();
+    run(0.6f);
+    copy->OnMoveForwardReleased();
+    copy->OnMoveBackwardPressed();
+    run(3.0f);
+    ASSERT_LT(copy->m_vehicleMovement->GetForwardSpeed(), -100.0f) << "backing up";
+
+    const float latest = UQVehicleWheel::SurfaceSwitchDelay + 2.0f * FrameSeconds + 0.001f;
+    for (const TArray<FWheelTrack>* tracks : {&clientTracks, &serverTracks})
+    {
+        const char* machine = tracks == &clientTracks ? "client" : "server";
+        ASSERT_EQ(tracks->Num(), 4) << machine;
+        for (int32 i = 0; i < 4; ++i)
+        {
+            const FWheelTrack& track = (*tracks)[i];
+            ASSERT_GE(track.ShownHistory.Num(), 2) << machine << " wheel " << i;
+            EXPECT_EQ(track.ShownHistory[0], Surfaces[0]) << machine << " wheel " << i << ": the gravel's effect while rolling forward";
+            EXPECT_EQ(track.ShownHistory.Last(), nullptr) << machine << " wheel " << i << ": none while backing up";
+            for (float delay : track.SwitchDelays)
+            {
+                EXPECT_GE(delay, UQVehicleWheel::SurfaceSwitchDelay - 0.001f) << machine << " wheel " << i;
+                EXPECT_LE(delay, latest) << machine << " wheel " << i;
+            }
+            EXPECT_EQ(Cast<UQVehicleWheel>((tracks == &clientTracks ? copy : vehicle)->m_vehicleMovement->Wheels[i])->GetContactSurfaceMaterial(),
+                      Surfaces[0])
+                << machine << " wheel " << i << ": still on the gravel";
+        }
+    }
+}
