@@ -5,9 +5,11 @@
 #include "Engine/Level.h"
 #include "Engine/World.h"
 #include "Engine/WorldSettings.h"
+#include "CoreUObject/GarbageCollection.h"
 #include "Physics/CollisionProfile.h"
 #include "Physics/PhysicsCollisionHandler.h"
 #include "Physics/PhysScene.h"
+#include "Physics/PhysicalMaterial.h"
 
 #include <memory>
 #include <unordered_map>
@@ -20,6 +22,7 @@ struct FLevelBodies
 {
     TArray<FPhysicsBodyHandle> Bodies;
     int32 NumShapes = 0;
+    TArray<UPhysicalMaterial*> Materials;  // the bodies' materials, held while they are
 };
 
 struct FWorldPhysicsState
@@ -37,6 +40,23 @@ std::unordered_map<const UWorld*, std::unique_ptr<FWorldPhysicsState>>& States()
     static std::unordered_map<const UWorld*, std::unique_ptr<FWorldPhysicsState>> states;
     return states;
 }
+
+// The bodies point at their materials without holding them: the collector learns of them here.
+class FLevelMaterialReferences : public FGCObject
+{
+public:
+    void AddReferencedObjects(FReferenceCollector& collector) override
+    {
+        for (auto& [world, state] : States())
+        {
+            for (auto& [level, bodies] : state->LevelBodies)
+            {
+                for (UPhysicalMaterial* material : bodies.Materials) collector.AddStableReference(material);
+            }
+        }
+    }
+};
+FLevelMaterialReferences GLevelMaterialReferences;
 
 FWorldPhysicsState* FindState(const UWorld* world)
 {
@@ -232,6 +252,25 @@ void TermWorldPhysics(UWorld* world)
     States().erase(it);
 }
 
+namespace WorldCollisionDetail
+{
+// The shape's material by its object path; a name that does not load is logged and the shape gets the default.
+UPhysicalMaterial* LoadGeometryPhysMaterial(ULevel* level, const FWorldGeometryShape& shape, int32 index, TArray<UPhysicalMaterial*>& held)
+{
+    const FString path = shape.PhysMaterial.ToString();
+    UPhysicalMaterial* material = LoadObject<UPhysicalMaterial>(nullptr, *path);
+    if (!material)
+    {
+        UE_LOG(LogWorldCollision, Warning, "Static geometry %d ('%s') of %s names physical material '%s', which does not load; the default is used",
+               index, *shape.Name.ToString(), *level->GetPathName(), *path);
+        return nullptr;
+    }
+    held.AddUnique(material);
+    return material;
+}
+}
+using WorldCollisionDetail::LoadGeometryPhysMaterial;
+
 void AddLevelGeometry(UWorld* world, ULevel* level)
 {
     FWorldPhysicsState* state = FindState(world);
@@ -254,6 +293,7 @@ void AddLevelGeometry(UWorld* world, ULevel* level)
     {
         const FWorldGeometryShape& shape = level->StaticGeometry[index];
         setup.InstanceBodyIndex = index;
+        setup.PhysMaterialOverride = shape.PhysMaterial.IsNone() ? nullptr : LoadGeometryPhysMaterial(level, shape, index, record.Materials);
         setup.Scale3D = FVector::OneVector;
         FKAggregateGeom geom;
         FPhysicsBodyHandle body;

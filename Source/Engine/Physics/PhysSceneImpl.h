@@ -181,6 +181,10 @@ struct FPhysScene::FImpl
     bool IsPhysicsPair(const btCollisionObject* a, const btCollisionObject* b) const;
     ECollisionResponse Evaluate(const btCollisionObject* object, const FQueryFilter& filter) const;
 
+    // The material a hit met: its triangle's slot, else the body's override, else the single
+    // material of its mesh; null for the default.
+    UPhysicalMaterial* PhysMaterialOf(const FRawHit& hit) const;
+
     // query building blocks
     void RayCast(const btVector3& from, const btVector3& to, const FQueryFilter& filter, bool bTestOnly, TArray<FRawHit>& outHits) const;
     void PointInside(const btVector3& point, const FQueryFilter& filter, TArray<FRawHit>& outHits) const;

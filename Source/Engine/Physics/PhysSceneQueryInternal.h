@@ -440,23 +440,13 @@ inline bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver&
             }
             hit.Normal = normal;
         }
-        if (rawHit.TriangleIndex >= 0)
+        if (rawHit.TriangleIndex >= 0 && request.Params->bReturnFaceIndex)
         {
-            const int32 source = rawHit.TriangleIndex < static_cast<int32>(record.MeshTriangleSource.size())
-                                     ? record.MeshTriangleSource[rawHit.TriangleIndex]
-                                     : INDEX_NONE;
-            if (request.Params->bReturnFaceIndex) hit.FaceIndex = source;
-            if (request.Params->bReturnPhysicalMaterial && source >= 0 && source < record.ComplexGeom.MaterialIndices.Num())
-            {
-                const int32 slot = record.ComplexGeom.MaterialIndices[source];
-                if (record.ComplexMaterials.IsValidIndex(slot)) hit.PhysMaterial = record.ComplexMaterials[slot];
-            }
+            hit.FaceIndex = rawHit.TriangleIndex < static_cast<int32>(record.MeshTriangleSource.size())
+                                ? record.MeshTriangleSource[rawHit.TriangleIndex]
+                                : INDEX_NONE;
         }
-        if (request.Params->bReturnPhysicalMaterial && !hit.PhysMaterial.IsValid())
-        {
-            if (body.PhysMaterialOverride) hit.PhysMaterial = body.PhysMaterialOverride;
-            else if (record.ComplexMaterials.Num() == 1) hit.PhysMaterial = record.ComplexMaterials[0];
-        }
+        if (request.Params->bReturnPhysicalMaterial) hit.PhysMaterial = impl.PhysMaterialOf(rawHit);
         hit.Item = body.InstanceBodyIndex;
         hit.BoneName = body.BoneName;
         hit.Body = impl.HandleOf(rawHit.BodyIndex);

@@ -178,6 +178,23 @@ private:
 // FImpl query building blocks
 // ---------------------------------------------------------------------------------------------
 
+UPhysicalMaterial* FPhysScene::FImpl::PhysMaterialOf(const FRawHit& hit) const
+{
+    if (hit.BodyIndex < 0 || hit.BodyIndex >= static_cast<int32>(Bodies.size()) || !Bodies[hit.BodyIndex]) return nullptr;
+    const FBodyRecord& record = *Bodies[hit.BodyIndex];
+    if (hit.TriangleIndex >= 0 && hit.TriangleIndex < static_cast<int32>(record.MeshTriangleSource.size()))
+    {
+        const int32 source = record.MeshTriangleSource[hit.TriangleIndex];
+        if (source >= 0 && source < record.ComplexGeom.MaterialIndices.Num())
+        {
+            const int32 slot = record.ComplexGeom.MaterialIndices[source];
+            if (record.ComplexMaterials.IsValidIndex(slot) && record.ComplexMaterials[slot]) return record.ComplexMaterials[slot];
+        }
+    }
+    if (record.Instance.PhysMaterialOverride) return record.Instance.PhysMaterialOverride;
+    return record.ComplexMaterials.Num() == 1 ? record.ComplexMaterials[0] : nullptr;
+}
+
 void FPhysScene::FImpl::RayCast(const btVector3& from, const btVector3& to, const FQueryFilter& filter, bool bTestOnly,
                                 TArray<FRawHit>& outHits) const
 {

@@ -7,19 +7,25 @@
 #include "Physics/PhysicsLog.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace PhysUnits;
 
 namespace PhysVehicleDetail
 {
 // The wheels see what the chassis blocks, never the chassis itself, through the scene's own exact rays.
+// Each cast also keeps the material it met for the wheel it was cast for, which a reading hands on.
 class FWheelRaycaster : public btVehicleRaycaster
 {
 public:
     FWheelRaycaster(const FPhysScene::FImpl& scene, FPhysicsBodyHandle chassis) : m_scene(scene), m_chassis(chassis) {}
 
+    void SetVehicle(const btRaycastVehicle* vehicle) { m_vehicle = vehicle; }
+
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override
     {
+        UPhysicalMaterial** material = MaterialSlotFor(from);
+        if (material) *material = nullptr;
         const FBodyRecord* chassis = m_scene.Find(m_chassis);
         if (!chassis) return nullptr;
         FQueryFilter filter;
@@ -38,13 +44,41 @@ public:
         result.m_hitPointInWorld = nearest->Point;
         result.m_hitNormalInWorld = nearest->Normal;
         result.m_distFraction = nearest->Fraction;
+        if (material) *material = m_scene.PhysMaterialOf(*nearest);
         // the raycast vehicle treats what it stands on as fixed ground; a body of its own keeps that true
         return &m_ground;
     }
 
+    // What the wheel's last cast met; null for the default material or no ground.
+    UPhysicalMaterial* MaterialOf(int32 wheel) const
+    {
+        return wheel >= 0 && wheel < static_cast<int32>(m_wheelMaterials.size()) ? m_wheelMaterials[wheel] : nullptr;
+    }
+
 private:
+    // A wheel casts from its suspension mount: the wheel whose mount is nearest the ray's start.
+    UPhysicalMaterial** MaterialSlotFor(const btVector3& from)
+    {
+        if (!m_vehicle || m_vehicle->getNumWheels() <= 0) return nullptr;
+        m_wheelMaterials.resize(m_vehicle->getNumWheels(), nullptr);
+        int32 best = 0;
+        btScalar bestDistance = BT_LARGE_FLOAT;
+        for (int32 i = 0; i < m_vehicle->getNumWheels(); ++i)
+        {
+            const btScalar distance = m_vehicle->getWheelInfo(i).m_raycastInfo.m_hardPointWS.distance2(from);
+            if (distance < bestDistance)
+            {
+                bestDistance = distance;
+                best = i;
+            }
+        }
+        return &m_wheelMaterials[best];
+    }
+
     const FPhysScene::FImpl& m_scene;
     FPhysicsBodyHandle m_chassis;
+    const btRaycastVehicle* m_vehicle = nullptr;
+    std::vector<UPhysicalMaterial*> m_wheelMaterials;
     btRigidBody m_ground{0.f, nullptr, nullptr};
 };
 }
@@ -82,6 +116,7 @@ std::unique_ptr<FPhysVehicle> FPhysVehicle::Create(FPhysScene& scene, FPhysicsBo
     impl.Raycaster = std::make_unique<PhysVehicleDetail::FWheelRaycaster>(*scene.m_impl, chassis);
     btRaycastVehicle::btVehicleTuning tuning;
     impl.Vehicle = std::make_unique<btRaycastVehicle>(tuning, impl.Chassis, impl.Raycaster.get());
+    impl.Raycaster->SetVehicle(impl.Vehicle.get());
     // the engine's axes: X forward, Y right, Z up
     impl.Vehicle->setCoordinateSystem(1, 2, 0);
     const float massKg = record->MassKg > 0.f ? record->MassKg : 1.f;
@@ -128,6 +163,7 @@ void FPhysVehicle::Detach()
     m_chassis.Reset();
     if (m_impl)
     {
+        if (m_impl->Raycaster) m_impl->Raycaster->SetVehicle(nullptr);
         m_impl->Vehicle.reset();
         m_impl->Chassis = nullptr;
         m_impl->World = nullptr;
@@ -162,6 +198,7 @@ FPhysVehicleWheelState FPhysVehicle::GetWheelState(int32 wheel) const
     out.SkidFactor = info.m_skidInfo;
     out.ContactPoint = FromBt(info.m_raycastInfo.m_contactPointWS);
     if (!out.bInContact || !m_scene) return out;
+    out.PhysMaterial = m_impl->Raycaster->MaterialOf(wheel);
     out.LongSlip = 1.f - FMath::Clamp(out.SkidFactor, 0.f, 1.f);
     const FTransform frame = m_scene->GetBodyTransform(m_chassis);
     const FVector linear = m_scene->GetLinearVelocity(m_chassis);

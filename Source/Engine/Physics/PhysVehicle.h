@@ -14,6 +14,7 @@
 #include <memory>
 
 class FPhysScene;
+class UPhysicalMaterial;
 
 struct FPhysVehicleWheelSetup
 {
@@ -37,6 +38,7 @@ struct FPhysVehicleWheelState
     FVector ContactPoint = FVector::ZeroVector;  // world, where it touches
     float LongSlip = 0.f;  // 1 - SkidFactor while in contact
     float LatSlip = 0.f;   // radians between the wheel's heading and its motion over the ground
+    UPhysicalMaterial* PhysMaterial = nullptr;  // of the ground touched; none for the default (not owned)
 };
 
 class FPhysVehicle

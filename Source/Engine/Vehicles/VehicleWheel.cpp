@@ -1,5 +1,6 @@
 #include "Vehicles/VehicleWheel.h"
 #include "CoreUObject/ClassBuilder.h"
+#include "Physics/PhysicalMaterial.h"
 
 IMPLEMENT_CLASS(UVehicleWheel, "/Script/Engine", CLASS_None)
 
@@ -19,4 +20,5 @@ void UVehicleWheel::DeclareReflection(FClassBuilder& c)
     c.Property("SuspensionNaturalFrequency", &T::SuspensionNaturalFrequency, CPF_Edit);
     c.Property("SuspensionDampingRatio", &T::SuspensionDampingRatio, CPF_Edit);
     c.Property("TireFriction", &T::TireFriction, CPF_Edit);
+    c.Property("m_contactSurfaceMaterial", &T::m_contactSurfaceMaterial, CPF_Transient);
 }

@@ -5,6 +5,7 @@
 
 #include "CoreUObject/Object.h"
 
+class UPhysicalMaterial;
 class UWheeledVehicleMovementComponent4W;
 
 class UVehicleWheel : public UObject
@@ -37,4 +38,11 @@ public:
     float LongSlip = 0.f;           // share of the tyre's grip used along its heading (0..1)
     float LatSlip = 0.f;            // slip angle, radians, positive sliding right
     bool bInContact = false;
+
+    // The ground material under the wheel as the physics reports it (none in the air or on the default).
+    UPhysicalMaterial* GetContactSurfaceMaterial() const { return m_contactSurfaceMaterial; }
+    void SetContactSurfaceMaterial(UPhysicalMaterial* material) { m_contactSurfaceMaterial = material; }
+
+private:
+    UPhysicalMaterial* m_contactSurfaceMaterial = nullptr;
 };

@@ -470,5 +470,6 @@ void UWheeledVehicleMovementComponent4W::UpdateWheelReadings()
         wheel.RotationSpeed = state.RotationSpeed;
         wheel.LongSlip = state.LongSlip;
         wheel.LatSlip = state.LatSlip;
+        wheel.SetContactSurfaceMaterial(state.bInContact ? state.PhysMaterial : nullptr);
     }
 }

@@ -18,6 +18,7 @@
 #include "Vehicle/QVehicleWheelsAudioObjectComponent.h"
 #include "Physics/CollisionQueryParams.h"
 #include "Physics/HitResult.h"
+#include "Physics/BodyInstance.h"
 #include "Physics/PhysScene.h"
 #include "Physics/PhysicsLog.h"
 
@@ -487,5 +488,20 @@ void AQVehicle::ApplyRigidBodyState(const FQVehicleRigidBodyState& state)
     FPhysScene* scene = root->GetPhysicsScene();
     const FPhysicsBodyHandle body = root->GetBodyHandle();
     if (!scene || !scene->IsValidBody(body)) return;
-    UE::Physics::ApplyRigidBodyState(*scene, body, state, m_physicsErrorCorrection, GetName());
+    // the state names the actor's place; a chassis body sits at its bone, away from the actor's origin
+    FQVehicleRigidBodyState bodyTarget = state;
+    FTransform bodyInActor = FTransform::Identity;
+    const FBodyInstance* bodyInstance = scene->GetBodyInstance(body);
+    const USkeletalMeshComponent* mesh = Cast<USkeletalMeshComponent>(root);
+    if (mesh && bodyInstance && mesh->GetBoneIndex(bodyInstance->BoneName) != INDEX_NONE)
+    {
+        bodyInActor = FTransform(mesh->GetBoneQuaternion(bodyInstance->BoneName, EBoneSpaces::ComponentSpace),
+                                 mesh->GetBoneLocation(bodyInstance->BoneName, EBoneSpaces::ComponentSpace));
+    }
+    if (state.Quaternion.IsNormalized())
+    {
+        bodyTarget.Position = state.Position + state.Quaternion.RotateVector(bodyInActor.GetLocation());
+        bodyTarget.Quaternion = state.Quaternion * bodyInActor.GetRotation();
+    }
+    UE::Physics::ApplyRigidBodyState(*scene, body, bodyTarget, m_physicsErrorCorrection, GetName());
 }

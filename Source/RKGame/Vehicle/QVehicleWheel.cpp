@@ -22,7 +22,6 @@ void UQVehicleWheel::DeclareReflection(FClassBuilder& c)
     c.Property("m_nextPhysicalMaterialTime", &T::m_nextPhysicalMaterialTime, CPF_Transient);
     c.Property("m_particleSystemComponentCurrent", &T::m_particleSystemComponentCurrent, CPF_Transient | CPF_InstancedReference);
     c.Property("m_particleSystemComponentPrevious", &T::m_particleSystemComponentPrevious, CPF_Transient | CPF_InstancedReference);
-    c.Property("m_contactSurfaceMaterial", &T::m_contactSurfaceMaterial, CPF_Transient);
 }
 
 AQVehicle* UQVehicleWheel::GetVehicle() const
@@ -40,7 +39,7 @@ void UQVehicleWheel::UpdateSurfaceEffect(float deltaTime)
 
     // signed: reversing never shows effects
     UQPhysicalMaterial* surface = nullptr;
-    if (vehicle->GetWheelEffectSpeed() > vehicle->m_wheelFXSpeedThreshold) surface = Cast<UQPhysicalMaterial>(m_contactSurfaceMaterial);
+    if (vehicle->GetWheelEffectSpeed() > vehicle->m_wheelFXSpeedThreshold) surface = Cast<UQPhysicalMaterial>(GetContactSurfaceMaterial());
 
     const float now = world->GetTimeSeconds();
     if (surface == m_nextPhysicalMaterial)

@@ -30,9 +30,6 @@ public:
     void StartSurfaceEffect(AQVehicle* vehicle, AQPhysContactManager* manager, UQPhysicalMaterial* oldSurface, UQPhysicalMaterial* newSurface);
     void ShowParticleSystem(AQVehicle* vehicle, UParticleSystem* particleSystem);
 
-    // The surface under the wheel as the physics reports it (none in the air).
-    UPhysicalMaterial* GetContactSurfaceMaterial() const { return m_contactSurfaceMaterial; }
-    void SetContactSurfaceMaterial(UPhysicalMaterial* material) { m_contactSurfaceMaterial = material; }
     AQVehicle* GetVehicle() const;
 
     FName m_contactType;
@@ -43,6 +40,5 @@ public:
     UParticleSystemComponent* m_particleSystemComponentPrevious = nullptr;
 
 private:
-    UPhysicalMaterial* m_contactSurfaceMaterial = nullptr;
     bool m_reportedSpawnFailure = false;
 };

@@ -9,7 +9,11 @@
 #include "Engine/SkeletalMesh.h"
 #include "Engine/StaticMesh.h"
 #include "Pawn/Component/QHealthArmorComponent.h"
+#include "Vehicle/QVehicleEngineAudioObjectComponent.h"
 #include "Vehicle/QVehicleMovementComponent.h"
+#include "Vehicle/QVehicleWheelsAudioObjectComponent.h"
+#include "Assets/QAudioEvent.h"
+#include "Assets/QAudioParameter.h"
 
 IMPLEMENT_CLASS(UBP_SampleVehicleFrontWheel, "/Script/RKGameContent", CLASS_None)
 IMPLEMENT_CLASS(UBP_SampleVehicleRearWheel, "/Script/RKGameContent", CLASS_None)
@@ -92,6 +96,10 @@ ABP_SampleVehicle::ABP_SampleVehicle(const FObjectInitializer& init) : Super(ini
     m_interactionBox->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
     m_interactionBox->SetCollisionResponseToAllChannels(ECR_Ignore);
     m_interactionBox->SetCollisionResponseToChannel(ECC_GameTraceChannel6, ECR_Overlap);
+    m_engineAudio = CreateDefaultSubobject<UQVehicleEngineAudioObjectComponent>("EngineAudio");
+    m_engineAudio->SetupAttachment(VehicleMesh);
+    m_wheelsAudio = CreateDefaultSubobject<UQVehicleWheelsAudioObjectComponent>("WheelsAudio");
+    m_wheelsAudio->SetupAttachment(VehicleMesh);
     m_interactionComponent = CreateDefaultSubobject<UQInteractionComponent>("Interaction");
     m_interactionComponent->SetObjectName("car");
     for (QE_InteractionType type : {QICT_EnterVehicleDriver, QICT_EnterVehicleCoDriver})
@@ -111,6 +119,8 @@ void ABP_SampleVehicle::DeclareReflection(FClassBuilder& c)
     using T = ABP_SampleVehicle;
     c.Property("m_interactionBox", &T::m_interactionBox, CPF_Edit | CPF_InstancedReference);
     c.Property("m_interactionComponent", &T::m_interactionComponent, CPF_Edit | CPF_InstancedReference);
+    c.Property("m_engineAudio", &T::m_engineAudio, CPF_Edit | CPF_InstancedReference);
+    c.Property("m_wheelsAudio", &T::m_wheelsAudio, CPF_Edit | CPF_InstancedReference);
     c.ImplementsScriptEvent("ReceiveInteractionTriggeredByPlayer");
     c.ImplementsScriptEvent("ShouldSkipInteraction");
 }
@@ -133,9 +143,45 @@ void ABP_SampleVehicle::ReceiveInteractionTriggeredByPlayer(QE_InteractionType i
     else if (interaction == QICT_EnterVehicleCoDriver) EnterVehicleBySeatGroup(player, QVSG_PassengerFront);
 }
 
+namespace BP_SampleVehicleAudio
+{
+// The car's sound content under /Game/Audio/Vehicles, by asset name; left as set when already given.
+template <typename T>
+void LoadInto(T*& slot, const char* name)
+{
+    if (slot) return;
+    const FString path = FString::Printf("/Game/Audio/Vehicles/%s.%s", name, name);
+    slot = LoadObject<T>(nullptr, *path);
+}
+
+void LoadEngineSounds(UQVehicleEngineAudioObjectComponent& engine)
+{
+    LoadInto(engine.m_engineStartAudioEvent, "SampleCar_Engine_Start");
+    LoadInto(engine.m_engineStopAudioEvent, "SampleCar_Engine_Stop");
+    LoadInto(engine.m_engineShiftAudioEvent, "SampleCar_Engine_Shift");
+    LoadInto(engine.m_engineCruiseAudioEvent, "SampleCar_Engine_Cruise");
+    LoadInto(engine.m_engineLoadOnAudioEvent, "SampleCar_Engine_LoadOn");
+    LoadInto(engine.m_engineLoadOffAudioEvent, "SampleCar_Engine_LoadOff");
+    LoadInto(engine.m_engineLoadOnReverseAudioEvent, "SampleCar_Engine_LoadOnReverse");
+    LoadInto(engine.m_engineLoadOffReverseAudioEvent, "SampleCar_Engine_LoadOffReverse");
+    LoadInto(engine.m_engineLoadOnInAirAudioEvent, "SampleCar_Engine_LoadOnInAir");
+    LoadInto(engine.m_engineBecomeIdleAudioEvent, "SampleCar_Engine_Idle");
+    LoadInto(engine.m_engineRPMAudioParameter, "SampleCar_Engine_RPM");
+}
+
+void LoadWheelsSounds(UQVehicleWheelsAudioObjectComponent& wheels)
+{
+    LoadInto(wheels.m_vehicleVelocityAudioParameter, "SampleCar_Wheels_Velocity");
+    LoadInto(wheels.m_skidAudioParameter, "SampleCar_Wheels_Skid");
+    LoadInto(wheels.m_slipAudioParameter, "SampleCar_Wheels_Slip");
+}
+}
+
 void ABP_SampleVehicle::PostInitializeComponents()
 {
     if (!VehicleMesh->SkeletalMesh) VehicleMesh->SetSkeletalMesh(LoadObject<USkeletalMesh>(nullptr, MeshPath));
+    BP_SampleVehicleAudio::LoadEngineSounds(*m_engineAudio);
+    BP_SampleVehicleAudio::LoadWheelsSounds(*m_wheelsAudio);
     // the part's mesh is content: loaded with the vehicle, before its groups are registered
     for (FQVehicleUpgradeGroup& group : m_upgrades)
     {
@@ -155,4 +201,16 @@ void ABP_SampleVehicle::BeginPlay()
     Super::BeginPlay();
     // where the map puts it, on the ground under its wheels
     if (HasAuthority()) PlaceOnGround(GetActorLocation(), GetActorRotation(), true);
+}
+
+void ABP_SampleVehicle::OnDriverEntered(AQPawn* newDriver)
+{
+    Super::OnDriverEntered(newDriver);
+    if (m_engineAudio) m_engineAudio->StartEngine();
+}
+
+void ABP_SampleVehicle::OnDriverLeft(AQPawn* oldDriver)
+{
+    Super::OnDriverLeft(oldDriver);
+    if (m_engineAudio) m_engineAudio->StopEngine();
 }

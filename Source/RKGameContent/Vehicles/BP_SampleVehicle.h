@@ -4,7 +4,9 @@
 // "SampleBullBar" (defense: armour 1.5, a bull bar on the body) and "SampleSportKit" (driving: torque
 // 1.2, mass 50, sport wheels). It runs over AI pawns with the game's plain damage type. It seats a
 // driver and one passenger: a player who uses it (X beside it) takes the driver seat when it is free,
-// else the passenger seat; the server seats him after its own interaction checks.
+// else the passenger seat; the server seats him after its own interaction checks. Its engine sound
+// starts when a driver gets in and stops when he gets out, on every machine with an audio device;
+// its wheels play the ground sounds of the level's contact effects.
 #pragma once
 
 #include "Interaction/QInterface_Interact.h"
@@ -43,6 +45,8 @@ public:
 
 class UBoxComponent;
 class UQInteractionComponent;
+class UQVehicleEngineAudioObjectComponent;
+class UQVehicleWheelsAudioObjectComponent;
 
 class ABP_SampleVehicle : public AQVehicle, public IQInterface_Interact
 {
@@ -56,6 +60,9 @@ public:
 
     void PostInitializeComponents() override;
     void BeginPlay() override;
+    // the engine sound follows the driver seat
+    void OnDriverEntered(AQPawn* newDriver) override;
+    void OnDriverLeft(AQPawn* oldDriver) override;
 
     // ---- use --------------------------------------------------------------------------------
     FName GetInteractionNameProperty() const override { return FName("Vehicle"); }
@@ -69,4 +76,6 @@ public:
     UQInteractionComponent* m_interactionComponent = nullptr;  // "enter" on X
     USceneComponent* m_stepOutLeft = nullptr;   // the driver's step-out place
     USceneComponent* m_stepOutRight = nullptr;  // the passenger's
+    UQVehicleEngineAudioObjectComponent* m_engineAudio = nullptr;
+    UQVehicleWheelsAudioObjectComponent* m_wheelsAudio = nullptr;
 };

@@ -265,6 +265,9 @@ TEST(QVehicleTest, ReceivedBodyStatesCorrectTheChassisByTheErrorCorrectionTable)
     const FPhysicsBodyHandle body = vehicle->VehicleMesh->GetBodyHandle();
     ASSERT_TRUE(scene.IsSimulatingPhysics(body));
     const FTransform start = scene.GetBodyTransform(body);
+    // the state names the actor's place; the chassis body sits at its bone above it
+    const FVector actorStart = vehicle->GetActorLocation();
+    ASSERT_GT(start.GetLocation().Z - actorStart.Z, 1.0f) << "the body is at its bone, not at the actor's origin";
 
     struct FCase
     {
@@ -291,12 +294,12 @@ TEST(QVehicleTest, ReceivedBodyStatesCorrectTheChassisByTheErrorCorrectionTable)
         scene.SetLinearVelocity(body, FVector(c.SpeedNow, 0, 0));
         scene.SetAngularVelocityInRadians(body, FVector::ZeroVector);
         FQVehicleRigidBodyState state;
-        state.Position = start.GetLocation() + c.Offset;
+        state.Position = actorStart + c.Offset;
         state.Quaternion = FQuat(FVector::UpVector, c.TurnRadians) * start.GetRotation();
         state.LinVel = target;
         vehicle->ApplyRigidBodyState(state);
         const FTransform now = scene.GetBodyTransform(body);
-        EXPECT_TRUE(now.GetLocation().Equals(c.bSnaps ? state.Position : start.GetLocation(), 0.01f)) << c.Name;
+        EXPECT_TRUE(now.GetLocation().Equals(c.bSnaps ? start.GetLocation() + c.Offset : start.GetLocation(), 0.01f)) << c.Name;
         const float turned = FMath::RadiansToDegrees(now.GetRotation().AngularDistance(start.GetRotation()));
         EXPECT_NEAR(turned, c.bSnaps ? FMath::RadiansToDegrees(c.TurnRadians) : 0.0f, 0.05f) << c.Name;
         EXPECT_TRUE(scene.GetLinearVelocity(body).Equals(c.ExpectedLinear, 0.01f)) << c.Name;
