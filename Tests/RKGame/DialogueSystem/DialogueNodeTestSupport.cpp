@@ -29,7 +29,9 @@ void FDialogueNodeNetTest::SetUp()
         settings.m_levelQuestCollection = m_collection;
         settings.m_moneyInventoryBlueprintPtr = UQTestDialogueAsp::StaticClass();
     };
-    m_dialogue = NewObject<UQDialogue>(GetTransientPackage(), UQDialogue::StaticClass(), FName("DLG_Nodes"));
+    // one name per test: an object of a name still in memory would be that object again
+    static int32 s_dialogues = 0;
+    m_dialogue = NewObject<UQDialogue>(GetTransientPackage(), UQDialogue::StaticClass(), FName(*FString::Printf("DLG_Nodes%d", s_dialogues++)));
     m_dialogue->AddToRoot();
     m_listener = NewObject<UQTestDialogueFinishListener>(GetTransientPackage());
     m_listener->AddToRoot();

@@ -260,7 +260,9 @@ TEST_F(QDialogueNodeConditionsNetTest, ANotWithTwoOperandsLogsTheContentErrorAnd
     m_log.Clear();
     EXPECT_FALSE(notNode->Evaluate(ServerContext(0))) << "the first operand, true, negated";
     EXPECT_EQ(extra->m_reads, 0);
-    EXPECT_TRUE(m_log.Contains("UQDialogueNodeConditionableNot::Evaluate. Dialogue DLG_Nodes: node Not has 2 connections, one is allowed; the first is used.",
+    EXPECT_TRUE(m_log.Contains(FString::Printf("UQDialogueNodeConditionableNot::Evaluate. Dialogue %s: node Not has 2 connections, one is allowed; "
+                                               "the first is used.",
+                                               *m_dialogue->GetName()),
                                "LogQDialogue", ELogVerbosity::Error));
     notNode->Connections[0].Target = nullptr;
     EXPECT_TRUE(notNode->Evaluate(ServerContext(0))) << "an empty first link counts as no operand";
