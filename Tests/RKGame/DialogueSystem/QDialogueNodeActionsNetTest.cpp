@@ -12,6 +12,9 @@
 #include "DialogueSystem/Nodes/QDialogueNodeActions.h"
 #include "DialogueSystem/Nodes/QDialogueNodeConditions.h"
 #include "DialogueSystem/Nodes/QDialogueNodeSelect.h"
+#include "DialogueSystem/QDialogueChatter.h"
+#include "DialogueSystem/QInterface_Dialogue.h"
+#include "GUI/HUD/QHUD.h"
 #include "Engine/World.h"
 #include "Inventory/QInventory.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
@@ -400,4 +403,129 @@ TEST_F(QDialogueNodeActionsNetTest, ChangeModeLeavesAndEntersTheSceneOfTheRunnin
     EXPECT_FALSE(ServerPlayer(0)->IsControlRestricted(QCR_Movement));
     EXPECT_TRUE(Run(enter, context)) << "no dialogue runs: nothing to enter";
     EXPECT_FALSE(manager->IsDialogueRunning());
+}
+
+TEST_F(QDialogueNodeActionsNetTest, CommandsAndToastsRunOnceOnTheMachineTheirPartBelongsTo)
+{
+    StartServer(2);
+    TickFrames(5);
+    UQDialogueChatter* chatter = NewObject<UQDialogueChatter>(GetTransientPackage(), UQDialogueChatter::StaticClass(),
+                                                              FName(*FString::Printf("%s_Chatter", *m_dialogue->GetName())));
+    chatter->AddToRoot();
+    auto command = [&](const char* name, EQDialogueNodeActionCommandType type)
+    {
+        auto* node = Node<UQDialogueNodeActionCommand>(name);
+        node->m_command = "DialogueTestCommand";
+        node->m_Action = type;
+        return node;
+    };
+    auto* toast = Node<UQDialogueNodeActionHudMessage>("Toast");
+    toast->HeadlineMessage = "Heard";
+    toast->Message = "The keeper remembers you";
+    toast->Duration = 3.0f;
+    FQDialogueContext server = ServerContext(0);
+    FQDialogueContext chatterOnServer = ServerContext(0);
+    chatterOnServer.m_dialogue = chatter;
+    const FQDialogueContext client = ClientContext(0);
+    using EType = EQDialogueNodeActionCommandType;
+    // The headless client's controller has no console player, so only the commands run on the server
+    // show (as unknown commands); a client's run must send none of them to the server.
+    struct FCase
+    {
+        const char* what;
+        UQDialogueNode* action;
+        const FQDialogueContext* context;
+        int32 serverRuns;  // how often the command ran on the server
+        int32 toasts;      // toasts that reached client 0
+    } cases[] = {
+        {"server part, the server's run", command("Server", EType::Server), &server, 1, 0},
+        {"client part, the server's run: the client's own run does it", command("Client", EType::Client), &server, 0, 0},
+        {"both parts, the server's run", command("Both", EType::ServerAndClient), &server, 1, 0},
+        {"both parts, a chatter on the server", command("ChatterBoth", EType::ServerAndClient), &chatterOnServer, 1, 0},
+        {"client part, the client's run", command("ClientHere", EType::Client), &client, 0, 0},
+        {"server part, the client's run: the server's run does it", command("ServerFromClient", EType::Server), &client, 0, 0},
+        {"both parts, the client's run", command("BothFromClient", EType::ServerAndClient), &client, 0, 0},
+        {"toast, the server's run: the client's own run shows it", toast, &server, 0, 0},
+        {"toast, the client's run", toast, &client, 0, 1},
+        {"toast, a chatter on the server", toast, &chatterOnServer, 0, 1},
+    };
+    AQHUD* hud = ClientPlayer(0)->GetQHUD();
+    ASSERT_NE(hud, nullptr);
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_log.Clear();
+        const int32 toastsBefore = hud->GetToasterMessages().Num();
+        EXPECT_TRUE(Run(c.action, *c.context));
+        TickFrames(3);
+        EXPECT_EQ(m_log.Count("Command not recognized: DialogueTestCommand"), c.serverRuns);
+        EXPECT_EQ(m_log.Count("UQDialogueNodeActionCommand. Command for", "LogQDialogue"), c.serverRuns) << "each server run is logged";
+        EXPECT_FALSE(m_log.Contains("Rejected RPC")) << "no command was sent to the server";
+        EXPECT_EQ(hud->GetToasterMessages().Num() - toastsBefore, c.toasts);
+    }
+    EXPECT_EQ(hud->GetToasterMessages().Last().m_caption.ToString(), "Heard");
+    EXPECT_EQ(hud->GetToasterMessages().Last().m_type, static_cast<uint8>(EQToasterMessageType::ETMT_Hint));
+    EXPECT_TRUE(ClientPlayer(1)->GetQHUD() == nullptr || ClientPlayer(1)->GetQHUD()->GetToasterMessages().IsEmpty()) << "the other player saw nothing";
+    FQDialogueContext noCommand = server;
+    auto* empty = command("Empty", EType::Server);
+    empty->m_command.Empty();
+    EXPECT_FALSE(Run(empty, noCommand)) << "an empty command did not run";
+    chatter->RemoveFromRoot();
+}
+
+// An actor that hears dialogue-system events.
+class AQTestDialogueEventActor : public AActor, public IQInterface_Dialogue
+{
+    DECLARE_CLASS(AQTestDialogueEventActor, AActor)
+public:
+    using Super::Super;
+    void OnDialogueSystemEvent(const FString& id, AQPlayerController* player) override { m_events.Add(id); }
+    TArray<FString> m_events;
+};
+IMPLEMENT_CLASS(AQTestDialogueEventActor, "/Script/RKGameTests", CLASS_None)
+
+TEST_F(QDialogueNodeActionsNetTest, AnEventReachesTheActorsOfTheMachineWhoseRunRaisesItAndTheServersOnlyWhenMeantForIt)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestDialogueEventActor* onServer = ServerWorld()->SpawnActor<AQTestDialogueEventActor>(AQTestDialogueEventActor::StaticClass());
+    AQTestDialogueEventActor* onClient = ClientWorld(0)->SpawnActor<AQTestDialogueEventActor>(AQTestDialogueEventActor::StaticClass());
+    ASSERT_TRUE(onServer && onClient);
+    UQDialogueChatter* chatter = NewObject<UQDialogueChatter>(GetTransientPackage(), UQDialogueChatter::StaticClass(),
+                                                              FName(*FString::Printf("%s_Chatter", *m_dialogue->GetName())));
+    chatter->AddToRoot();
+    auto event = [&](const char* name, bool triggerOnServer)
+    {
+        auto* node = Node<UQDialogueNodeActionTriggerEvent>(name);
+        node->EventId = name;
+        node->RelevantBlueprints.Add(TAssetSubclassOf<AActor>(FStringAssetReference(AQTestDialogueEventActor::StaticClass()->GetPathName())));
+        node->m_triggerOnServer = triggerOnServer;
+        return node;
+    };
+    FQDialogueContext chatterOnServer = ServerContext(0);
+    chatterOnServer.m_dialogue = chatter;
+    struct FCase
+    {
+        const char* what;
+        UQDialogueNode* action;
+        FQDialogueContext context;
+        int32 serverHears;
+        int32 clientHears;
+    } cases[] = {
+        {"the server's run, for the player's machine", event("ForThePlayer", false), ServerContext(0), 0, 0},
+        {"the server's run, meant for the server", event("ForTheServer", true), ServerContext(0), 1, 0},
+        {"a chatter on the server", event("Chatter", false), chatterOnServer, 1, 0},
+        {"the client's run, meant for the server: the server's run raises it there", event("FromClient", true), ClientContext(0), 0, 1},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        onServer->m_events.Empty();
+        onClient->m_events.Empty();
+        EXPECT_TRUE(Run(c.action, c.context));
+        TickFrames(3);
+        EXPECT_EQ(onServer->m_events.Num(), c.serverHears);
+        EXPECT_EQ(onClient->m_events.Num(), c.clientHears);
+    }
+    chatter->RemoveFromRoot();
 }
