@@ -4,6 +4,7 @@
 // change nothing and ask the server for nothing, and still run their children. The nodes are
 // evaluated directly, standing in for the dialogue manager's walk.
 #include "RKGame/DialogueSystem/DialogueNodeTestSupport.h"
+#include "RKGame/TestSupport/RKGameTestSupport.h"
 
 #include "Actor/QSkeletalMeshActor.h"
 #include "Animation/QAnimGraphInstanceNpc.h"
@@ -528,4 +529,59 @@ TEST_F(QDialogueNodeActionsNetTest, AnEventReachesTheActorsOfTheMachineWhoseRunR
         EXPECT_EQ(onClient->m_events.Num(), c.clientHears);
     }
     chatter->RemoveFromRoot();
+}
+
+TEST_F(QDialogueNodeActionsNetTest, ADialogueAssetsConditionAndActionNodesComeFromContentWithTheirValuesAndAct)
+{
+    FScopedTestContent content;
+    content.Write("/Game/DialogueTests/DLG_Keeper", R"json({"type":"Dialogue","nodes":[
+        {"name":"Start","class":"/Script/RKGame.QDialogueNodeSelect","connections":[{"pin":"Out","target":"Once","targetPin":"In"}]},
+        {"name":"Once","class":"/Script/RKGame.QDialogueNodeConditionDoOnce","connections":[
+            {"pin":"OnExecute","target":"Give","targetPin":"In"},{"pin":"OnIgnored","target":"Visits","targetPin":"In"}]},
+        {"name":"Give","class":"/Script/RKGame.QDialogueNodeActionGiveItem",
+         "properties":{"Item":"/Script/RKGameTests.QTestDialogueKey","AmountItem":2,"EquipRightAway":true},
+         "connections":[{"pin":"Out","target":"Remember","targetPin":"In"}]},
+        {"name":"Remember","class":"/Script/RKGame.QDialogueNodeActionStateSet",
+         "properties":{"m_id":"met_keeper","m_scope":"QQNACSS_Global","m_newState":"QQNACST_True"}},
+        {"name":"Visits","class":"/Script/RKGame.QDialogueNodeConditionSwitchEx","properties":{"m_executeAt":[1,3],"m_resetAt":4}},
+        {"name":"Quest","class":"/Script/RKGame.QDialogueNodeConditionableQuest","properties":{"QuestId":"QI_Open","Type":"QDNCQT_IsNotInProcess"}},
+        {"name":"Wave","class":"/Script/RKGame.QDialogueNodeActionTriggerEvent",
+         "properties":{"EventId":"wave","RelevantBlueprints":["/Script/RKGameTests.QTestDialogueEventActor"],"m_triggerOnServer":true}}]})json");
+    StartServer(1);
+    TickFrames(5);
+    FLogCapture log;
+    UQDialogue* dialogue = LoadObject<UQDialogue>(nullptr, "/Game/DialogueTests/DLG_Keeper.DLG_Keeper");
+    ASSERT_NE(dialogue, nullptr);
+    EXPECT_FALSE(log.Contains("", "LogQDialogue", ELogVerbosity::Warning)) << "every node and link was taken";
+    auto find = [&](const char* name) -> UQDialogueNode*
+    {
+        for (UQDialogueNode* node : dialogue->GetGraphNodes())
+            if (node && node->GetName() == name) return node;
+        return nullptr;
+    };
+    auto* give = Cast<UQDialogueNodeActionGiveItem>(find("Give"));
+    auto* visits = Cast<UQDialogueNodeConditionSwitchEx>(find("Visits"));
+    auto* quest = Cast<UQDialogueNodeConditionableQuest>(find("Quest"));
+    auto* wave = Cast<UQDialogueNodeActionTriggerEvent>(find("Wave"));
+    auto* once = Cast<UQDialogueNodeConditionDoOnce>(find("Once"));
+    ASSERT_TRUE(give && visits && quest && wave && once);
+    EXPECT_EQ(give->Item, UQTestDialogueKey::StaticClass());
+    EXPECT_EQ(give->AmountItem, 2);
+    EXPECT_TRUE(give->EquipRightAway);
+    EXPECT_EQ(visits->m_executeAt, (TArray<int32>{1, 3}));
+    EXPECT_EQ(visits->m_resetAt, 4);
+    EXPECT_EQ(quest->Type, QDNCQT_IsNotInProcess);
+    ASSERT_EQ(wave->RelevantBlueprints.Num(), 1);
+    EXPECT_EQ(wave->RelevantBlueprints[0].Get(), AQTestDialogueEventActor::StaticClass());
+
+    // the player's first visit gives the keys and remembers him, the second goes to the visit count
+    FQDialogueContext context = ServerContext(0);
+    context.m_dialogue = dialogue;
+    once->Evaluate(context);
+    EXPECT_EQ(Keys(0), 2);
+    uint8 met = 0;
+    EXPECT_TRUE(GlobalState(ServerPlayer(0), "met_keeper", met));
+    EXPECT_EQ(met, 1);
+    once->Evaluate(context);
+    EXPECT_EQ(Keys(0), 2) << "once only";
 }
