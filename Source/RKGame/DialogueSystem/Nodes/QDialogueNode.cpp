@@ -30,6 +30,14 @@ void UQDialogueNode::GetConnectionsForPin(const FString& pinName, TArray<const F
     }
 }
 
+void UQDialogueNode::GetConnectedNodes(const FString& pinName, TArray<UQDialogueNode*>& r_nodes) const
+{
+    for (const FQDialogueNodeConnectionsEntry& entry : Connections)
+    {
+        if (entry.Target && entry.PinName.Equals(pinName, ESearchCase::IgnoreCase)) r_nodes.Add(entry.Target);
+    }
+}
+
 UQDialogue* UQDialogueNode::GetDialogue() const
 {
     return Cast<UQDialogue>(GetOuter());

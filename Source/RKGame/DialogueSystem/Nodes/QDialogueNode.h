@@ -41,6 +41,8 @@ public:
     // ---- structure -----------------------------------------------------------------------------
     // [out] r_entries: emptied, then every connection whose PinName equals pinName (any case), in order.
     virtual void GetConnectionsForPin(const FString& pinName, TArray<const FQDialogueNodeConnectionsEntry*>& r_entries) const;
+    // [out] r_nodes: the targets of those connections that have one, appended in order.
+    void GetConnectedNodes(const FString& pinName, TArray<UQDialogueNode*>& r_nodes) const;
     // The outer object when it is a dialogue, else null.
     virtual UQDialogue* GetDialogue() const;
 

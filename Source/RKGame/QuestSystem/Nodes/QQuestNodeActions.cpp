@@ -88,7 +88,6 @@ bool CheckOwner(const UObject* node, AQPlayerController* questOwner)
 
 APawn* PawnOf(AQPlayerController* questOwner) { return questOwner ? questOwner->GetPawn() : nullptr; }
 
-// Writes a boolean state (or takes it away) with replication.
 void WriteState(AQPlayerController* questOwner, FName questId, UQQuestNodeItem* instigator, FName id, uint8 scope, int32 state)
 {
     if (scope == QQNACSS_Quest)
@@ -103,6 +102,18 @@ void WriteState(AQPlayerController* questOwner, FName questId, UQQuestNodeItem* 
         if (state < 0) FQQuestStateValues::ResetGlobalState(questOwner, id, true);
         else FQQuestStateValues::SetGlobalState(questOwner, id, uint8(state), true);
     }
+}
+
+uint16 AdvanceVisitCount(uint16& r_counter, int32 increaseStep, int32 resetAt)
+{
+    const uint16 before = r_counter;
+    if (increaseStep > 0)
+    {
+        uint16 next = uint16(before + increaseStep);
+        if (resetAt > 0 && next >= resetAt) next = uint16(next % resetAt);
+        r_counter = next;
+    }
+    return before;
 }
 }  // namespace QQuestNodeAddressing
 
@@ -224,15 +235,7 @@ void UQQuestNodeActionConditionSwitch::DeclareReflection(FClassBuilder& c)
 
 uint16 UQQuestNodeActionConditionSwitch::Advance(AQPlayerController* questOwner)
 {
-    uint16& counter = m_counters.FindOrAdd(TWeakObjectPtr<AQPlayerController>(questOwner));
-    const uint16 before = counter;
-    if (m_increaseStep > 0)
-    {
-        uint16 next = uint16(before + m_increaseStep);
-        if (m_resetAt > 0 && next >= m_resetAt) next = uint16(next % m_resetAt);
-        counter = next;
-    }
-    return before;
+    return AdvanceVisitCount(m_counters.FindOrAdd(TWeakObjectPtr<AQPlayerController>(questOwner)), m_increaseStep, m_resetAt);
 }
 
 void UQQuestNodeActionConditionSwitch::Execute(AQPlayerController* questOwner, UQQuestNodeItem* instigator)

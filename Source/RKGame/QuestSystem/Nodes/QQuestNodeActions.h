@@ -63,6 +63,12 @@ FQS_QuestItem* FindItem(AQPlayerController* questOwner, FName questId, UQQuestNo
 bool ReadState(AQPlayerController* questOwner, FName questId, UQQuestNodeItem* instigator, FName id, uint8 scope, bool& r_value);
 // Logs the content error of a walk without a player; true when the player is there.
 bool CheckOwner(const UObject* node, AQPlayerController* questOwner);
+// Writes a boolean state (state 0 or 1) or takes it away (state -1), with replication; nothing when
+// the quest scope addresses no item.
+void WriteState(AQPlayerController* questOwner, FName questId, UQQuestNodeItem* instigator, FName id, uint8 scope, int32 state);
+// A switch's visit counter: returns the count before this visit and advances r_counter by
+// increaseStep (16 bits, wrapping), back to the rest modulo resetAt when it reaches a positive resetAt.
+uint16 AdvanceVisitCount(uint16& r_counter, int32 increaseStep, int32 resetAt);
 }  // namespace QQuestNodeAddressing
 
 class UQQuestNodeActionAchievement : public UQQuestNodeAction
