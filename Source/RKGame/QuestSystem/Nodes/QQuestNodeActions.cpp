@@ -88,6 +88,10 @@ bool CheckOwner(const UObject* node, AQPlayerController* questOwner)
 
 APawn* PawnOf(AQPlayerController* questOwner) { return questOwner ? questOwner->GetPawn() : nullptr; }
 
+// The owning client walks the graph too, on the changes the server replicates: what the server's
+// walk delivers (items, money, health, the toast and movie it sends) must not happen a second time.
+bool IsClientWalk(const AQPlayerController* questOwner) { return questOwner && !questOwner->HasAuthority(); }
+
 // Writes a boolean state (or takes it away) with replication.
 void WriteState(AQPlayerController* questOwner, FName questId, UQQuestNodeItem* instigator, FName id, uint8 scope, int32 state)
 {
@@ -128,7 +132,8 @@ void UQQuestNodeActionCommand::DeclareReflection(FClassBuilder& c)
 
 void UQQuestNodeActionCommand::Execute(AQPlayerController* questOwner, UQQuestNodeItem* instigator)
 {
-    if (CheckOwner(this, questOwner) && !m_command.IsEmpty())
+    // a client's walk runs no commands: the server's walk runs them and sends the client's own
+    if (CheckOwner(this, questOwner) && !m_command.IsEmpty() && !IsClientWalk(questOwner))
     {
         const bool local = questOwner->IsLocalController();
         // content runs commands on the server: the operator sees each
@@ -263,7 +268,7 @@ void UQQuestNodeActionGiveAsp::DeclareReflection(FClassBuilder& c) { c.Property(
 
 void UQQuestNodeActionGiveAsp::Execute(AQPlayerController* questOwner, UQQuestNodeItem* instigator)
 {
-    if (CheckOwner(this, questOwner) && m_amountAsp != 0)
+    if (CheckOwner(this, questOwner) && m_amountAsp != 0 && !IsClientWalk(questOwner))
     {
         if (AQPawnPlayer* pawn = Cast<AQPawnPlayer>(PawnOf(questOwner))) pawn->GiveAsp(m_amountAsp);
     }
@@ -280,22 +285,15 @@ void UQQuestNodeActionGiveItem::DeclareReflection(FClassBuilder& c)
 
 void UQQuestNodeActionGiveItem::Execute(AQPlayerController* questOwner, UQQuestNodeItem* instigator)
 {
-    if (CheckOwner(this, questOwner) && m_item.Get() && m_amountItem != 0)
+    // the server's own graph gives directly (the inventory's replicated calls are the clients' cheat
+    // path); a client's walk gives nothing, or a take-back would be taken twice
+    if (CheckOwner(this, questOwner) && m_item.Get() && m_amountItem != 0 && !IsClientWalk(questOwner))
     {
         AQPawn* pawn = Cast<AQPawn>(PawnOf(questOwner));
-        if (AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr)
+        if (AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr; inventory && inventory->HasAuthority())
         {
-            // the server's own graph gives directly: its inventory calls are the clients' cheat path,
-            // which a client's walk still goes through (and is refused for a non-cheat player)
-            const bool server = inventory->HasAuthority();
-            if (m_amountItem > 0 && server)
-                inventory->AddInventoryItemFromClass(m_item, m_amountItem, m_equipRightAway, m_activateRightAway, QIR_None, true);
-            else if (m_amountItem > 0)
-                inventory->AddInventoryItemFromClassReplicated(m_item, m_amountItem, m_equipRightAway, m_activateRightAway, QIR_None, true);
-            else if (server)
-                inventory->RemoveInventoryItemFromClass(m_item, -m_amountItem, m_activateRightAway);
-            else
-                inventory->RemoveInventoryFromClassReplicated(m_item, -m_amountItem, m_activateRightAway);
+            if (m_amountItem > 0) inventory->AddInventoryItemFromClass(m_item, m_amountItem, m_equipRightAway, m_activateRightAway, QIR_None, true);
+            else inventory->RemoveInventoryItemFromClass(m_item, -m_amountItem, m_activateRightAway);
         }
     }
     ExecuteFinished(this, questOwner, instigator);
@@ -332,7 +330,7 @@ void UQQuestNodeActionGiveXp::Execute(AQPlayerController* questOwner, UQQuestNod
 
 void UQQuestNodeActionHeal::Execute(AQPlayerController* questOwner, UQQuestNodeItem* instigator)
 {
-    if (CheckOwner(this, questOwner))
+    if (CheckOwner(this, questOwner) && !IsClientWalk(questOwner))
     {
         AQPawn* pawn = Cast<AQPawn>(PawnOf(questOwner));
         if (pawn && pawn->GetMaxHealth() > pawn->GetHealth()) pawn->ModifyHealth(pawn->GetMaxHealth() - pawn->GetHealth(), false);
@@ -351,7 +349,8 @@ void UQQuestNodeActionMovie::DeclareReflection(FClassBuilder& c)
 
 void UQQuestNodeActionMovie::Execute(AQPlayerController* questOwner, UQQuestNodeItem* instigator)
 {
-    if (CheckOwner(this, questOwner))
+    // the server's walk sends the movie to a remote owner: his own walk leaves it to that
+    if (CheckOwner(this, questOwner) && !IsClientWalk(questOwner))
     {
         const bool local = questOwner->IsLocalController();
         const FVector2D resolution(float(m_resolution.X), float(m_resolution.Y));
@@ -434,7 +433,8 @@ void UQQuestNodeActionShowMessage::DeclareReflection(FClassBuilder& c)
 
 void UQQuestNodeActionShowMessage::Execute(AQPlayerController* questOwner, UQQuestNodeItem* instigator)
 {
-    if (CheckOwner(this, questOwner))
+    // the server's walk sends the toast to a remote owner: his own walk leaves it to that
+    if (CheckOwner(this, questOwner) && !IsClientWalk(questOwner))
         UQKismetFunctionLibrary::ShowLocalizedToasterMessage(questOwner, m_duration, m_headline, m_message, m_subMessage,
                                                             EQToasterMessageType::ETMT_Journal, EQUiToasterMessageImages::None, FName(), questOwner);
     ExecuteFinished(this, questOwner, instigator);
