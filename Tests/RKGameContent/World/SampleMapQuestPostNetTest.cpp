@@ -5,6 +5,7 @@
 // reach his machine only; walking out completes the quest, which takes the items and serum points
 // back and resets the errand. On each player's machine the post's marker follows his own quest.
 #include "Components/StaticMeshComponent.h"
+#include "Engine/StaticMesh.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "CoreGame/QRKGameSingleton.h"
@@ -25,6 +26,35 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+
+// Records the component's script events.
+class UQTestMarkerRecorder : public UQQuestComponent
+{
+    DECLARE_CLASS(UQTestMarkerRecorder, UQQuestComponent)
+public:
+    using UQQuestComponent::UQQuestComponent;
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.ImplementsScriptEvent("OnMarkerVisibilityChanged");
+        c.ImplementsScriptEvent("OnQuestStateChanged");
+    }
+    void OnMarkerVisibilityChanged() override { ++m_visibilityChanges; }
+    void OnQuestStateChanged(AQPlayerController* ctrl, FName questId, bool isCompletedChanged, bool isActiveChanged, bool isInProcessChanged,
+                             bool isCompletionProgressChanged) override
+    {
+        m_changes.Add({ctrl, questId, isCompletedChanged, isActiveChanged});
+    }
+    struct FChange
+    {
+        AQPlayerController* ctrl;
+        FName questId;
+        bool completedChanged;
+        bool activeChanged;
+    };
+    int32 m_visibilityChanges = 0;
+    TArray<FChange> m_changes;
+};
+IMPLEMENT_CLASS(UQTestMarkerRecorder, "/Script/RKGameContentTests", CLASS_None)
 
 namespace SampleMapQuestPostNet
 {
@@ -59,6 +89,16 @@ protected:
         {
             if (done()) return true;
             if (AQPawn* own = OwnPawn(client)) own->AddMovementInput(direction, 1.0f);
+            TickFrames(1);
+        }
+        return done();
+    }
+    // Ticks until done() holds (at most seconds); whether it did.
+    bool TickUntil(float seconds, const std::function<bool()>& done)
+    {
+        for (float t = 0.0f; t < seconds; t += FrameSeconds)
+        {
+            if (done()) return true;
             TickFrames(1);
         }
         return done();
@@ -187,8 +227,8 @@ TEST_F(SampleMapQuestPostNetTest, ThePostsMarkerFollowsTheLocalPlayersQuestOnHis
 
     // the server opens his quest (stands in for his walk, which the test above plays)
     ASSERT_TRUE(UQKismetFunctionLibrary::SetQuestActive(ServerPlayer(0), Rewards, true, nullptr));
-    AdvanceSeconds(0.5f);
-    EXPECT_TRUE(marker->IsMarkerEnabled()) << "his machine heard of his quest";
+    EXPECT_TRUE(TickUntil(2.0f, [&] { return marker->IsMarkerEnabled(); })) << "his machine heard of his quest";
+    AdvanceSeconds(0.5f);  // the other machine had the same time to hear of it
     EXPECT_TRUE(marker->m_markerMesh->IsVisible()) << "he stands within 2500 of the post";
     EXPECT_TRUE(marker->IsComponentTickEnabled());
     EXPECT_FALSE(otherPost->m_quest->IsMarkerEnabled()) << "the other player's quest is still closed";
@@ -254,10 +294,80 @@ TEST_F(SampleMapQuestPostNetTest, ThePostsMarkerFollowsTheLocalPlayersQuestOnHis
 
     // a completed quest hides the marker and stops its tick, though the quest stays active
     ASSERT_TRUE(UQKismetFunctionLibrary::SetQuestComplete(ServerPlayer(0), Rewards, true, nullptr));
-    AdvanceSeconds(0.5f);
+    ASSERT_TRUE(TickUntil(2.0f, [&] { return Quest(OwnPlayer(0), Rewards)->IsCompleted(); }));
+    TickFrames(1);
     ASSERT_TRUE(Quest(OwnPlayer(0), Rewards)->IsActive());
     EXPECT_TRUE(Quest(OwnPlayer(0), Rewards)->IsCompleted());
     EXPECT_FALSE(marker->IsMarkerEnabled());
     EXPECT_FALSE(marker->m_markerMesh->IsVisible());
     EXPECT_FALSE(marker->IsComponentTickEnabled());
+}
+
+TEST_F(SampleMapQuestPostNetTest, TheMarkersScriptEventsAndItsQuestIdOnThePlayersMachine)
+{
+    StartPlayers(2);
+    // a marker placed on his machine by the test, standing in for a map actor of its own
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AActor* actor = ClientWorld(0)->SpawnActor<AActor>(AActor::StaticClass(), FVector(-2000.0f, 0.0f, 100.0f), FRotator::ZeroRotator, params);
+    ASSERT_NE(actor, nullptr);
+    UQTestMarkerRecorder* marker = NewObject<UQTestMarkerRecorder>(actor, UQTestMarkerRecorder::StaticClass());
+    marker->m_questId = Rewards;
+    marker->m_markerMesh->SetStaticMesh(LoadObject<UStaticMesh>(nullptr, "/Game/Meshes/World/SM_SampleQuestMarker.SM_SampleQuestMarker"));
+    ASSERT_NE(marker->m_markerMesh->GetStaticMesh(), nullptr);
+    marker->RegisterComponent();
+    EXPECT_TRUE(marker->m_markerMesh->IsRegistered());
+    EXPECT_FALSE(marker->IsComponentTickEnabled());
+
+    // his quest opens: the event with the change bits, the marker shown (one visibility change)
+    ASSERT_TRUE(UQKismetFunctionLibrary::SetQuestActive(ServerPlayer(0), Rewards, true, nullptr));
+    ASSERT_TRUE(TickUntil(2.0f, [&] { return !marker->m_changes.IsEmpty(); }));
+    EXPECT_EQ(marker->m_changes.Last().ctrl, OwnPlayer(0));
+    EXPECT_EQ(marker->m_changes.Last().questId, Rewards);
+    EXPECT_TRUE(marker->m_changes.Last().activeChanged);
+    EXPECT_TRUE(marker->IsMarkerEnabled());
+    EXPECT_TRUE(marker->m_markerMesh->IsVisible());
+    EXPECT_EQ(marker->m_visibilityChanges, 1);
+    EXPECT_FALSE(marker->SetMarkerVisibility(false));
+    EXPECT_TRUE(marker->SetMarkerVisibility(true));
+    EXPECT_TRUE(marker->SetMarkerVisibility(true)) << "no change: no event";
+    EXPECT_EQ(marker->m_visibilityChanges, 3);
+
+    // automatic visibility cleared: the event still comes, the marker stays as it is
+    marker->m_autoVisibility = false;
+    const int32 changesBefore = marker->m_changes.Num();
+    ASSERT_TRUE(UQKismetFunctionLibrary::SetQuestComplete(ServerPlayer(0), Rewards, true, nullptr));
+    ASSERT_TRUE(TickUntil(2.0f, [&] { return marker->m_changes.Num() > changesBefore; }));
+    EXPECT_TRUE(marker->m_changes.Last().completedChanged);
+    EXPECT_TRUE(marker->IsMarkerEnabled());
+    EXPECT_TRUE(marker->m_markerMesh->IsVisible());
+
+    // another quest id takes the state of his item of it: one he does not have hides the marker
+    marker->SetQuestItemId(FName("QI_NobodysQuest"));
+    EXPECT_FALSE(marker->IsMarkerEnabled());
+    EXPECT_FALSE(marker->m_markerMesh->IsVisible());
+    EXPECT_FALSE(marker->IsComponentTickEnabled());
+    ASSERT_TRUE(UQKismetFunctionLibrary::SetQuestActive(ServerPlayer(0), Errand, true, nullptr));
+    ASSERT_TRUE(TickUntil(2.0f, [&] { return Quest(OwnPlayer(0), Errand)->IsActive(); }));
+    marker->SetQuestItemId(Errand);
+    EXPECT_TRUE(marker->IsMarkerEnabled()) << "his errand is open";
+    EXPECT_TRUE(marker->m_markerMesh->IsVisible());
+    EXPECT_TRUE(marker->IsComponentTickEnabled());
+
+    // unregistered, it hears no more of his quests and takes its mesh out of the world
+    marker->UnregisterComponent();
+    EXPECT_FALSE(marker->m_markerMesh->IsRegistered());
+    const int32 changesAtEnd = marker->m_changes.Num();
+    ASSERT_TRUE(UQKismetFunctionLibrary::SetQuestActive(ServerPlayer(0), Errand, false, nullptr));
+    ASSERT_TRUE(TickUntil(2.0f, [&] { return !Quest(OwnPlayer(0), Errand)->IsActive(); }));
+    EXPECT_EQ(marker->m_changes.Num(), changesAtEnd);
+    marker->RegisterComponent();
+    float range = -1.0f;
+    marker->GetMarkerVisibilityRange(range);
+    EXPECT_FLOAT_EQ(range, 0.0f);
+    marker->SetMarkerVisibilityRange(30.0f);
+    marker->UnregisterComponent();
+    marker->RegisterComponent();
+    marker->GetMarkerVisibilityRange(range);
+    EXPECT_FLOAT_EQ(range, 30.0f) << "a second registration does not square the radius again";
 }

@@ -29,6 +29,8 @@ UQQuestComponent::UQQuestComponent(const FObjectInitializer& init) : Super(init)
     bWantsInitializeComponent = true;
     PrimaryComponentTick.TickGroup = TG_DuringPhysics;
     PrimaryComponentTick.bCanEverTick = true;
+    // ticking is on only while the marker is enabled
+    PrimaryComponentTick.bStartWithTickEnabled = false;
 }
 
 void UQQuestComponent::DeclareReflection(FClassBuilder& c)
