@@ -168,7 +168,9 @@ TEST_F(SampleMapQuestPostNetTest, WalkingIntoThePostRunsEveryActionForTheWalkerA
     EXPECT_TRUE(UQAchievementsSystem::IsAchievementUnlocked(ServerPlayer(0), FName("Sample_PostErrand")));
     EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(ServerPlayer(1), FName("Sample_PostErrand")));
     EXPECT_TRUE(m_log.Contains("UQQuestNodeActionCommand. Command for", "LogQQuest")) << "the server command is logged";
-    EXPECT_TRUE(m_log.Contains("quest QI_SampleRewards raised post_errand_taken for", "LogRKGame")) << "the event reached the map's actors";
+    // the server's post and his machine's post, once each: his own walk of the graph sends nothing
+    EXPECT_EQ(m_log.Count("quest QI_SampleRewards raised post_errand_taken for", "LogRKGame"), 2) << "the event reached the map's actors";
+    EXPECT_FALSE(m_log.Contains("Rejected RPC")) << "an honest client's walk makes no call the server refuses";
 
     // his machine: the toast, the movie, his progression and his copies of the quest values
     const AQHUD* hud = HudOf(0);

@@ -88,13 +88,16 @@ bool CheckOwner(const UObject* node, AQPlayerController* questOwner)
 
 APawn* PawnOf(AQPlayerController* questOwner) { return questOwner ? questOwner->GetPawn() : nullptr; }
 
+
 // The owning client walks the graph too, on the changes the server replicates: what the server's
-// walk delivers (items, money, health, the toast and movie it sends) must not happen a second time.
+// walk delivers (items, money, health, state values, the toast, movie and events it sends) must not
+// happen a second time, nor go back to the server as calls it refuses from an honest client.
 bool IsClientWalk(const AQPlayerController* questOwner) { return questOwner && !questOwner->HasAuthority(); }
 
-// Writes a boolean state (or takes it away) with replication.
+// Writes a boolean state (or takes it away) with replication; the server's walk only.
 void WriteState(AQPlayerController* questOwner, FName questId, UQQuestNodeItem* instigator, FName id, uint8 scope, int32 state)
 {
+    if (IsClientWalk(questOwner)) return;
     if (scope == QQNACSS_Quest)
     {
         FQS_QuestItem* item = FindItem(questOwner, questId, instigator);
@@ -489,7 +492,8 @@ void UQQuestNodeActionTriggerEvent::Execute(AQPlayerController* questOwner, UQQu
 {
     if (!questOwner || !instigator)
         UE_LOG(LogQQuest, Error, "UQQuestNodeActionTriggerEvent::Execute. Missing %s. No event sent.", questOwner ? "instigator" : "questOwner");
-    else if (questOwner->m_questStateComponent)
+    // the server's walk sends the event to the owning client
+    else if (questOwner->m_questStateComponent && !IsClientWalk(questOwner))
         questOwner->m_questStateComponent->ExecuteQuestSystemEvent(instigator->Id, m_eventId, m_triggerOnActors);
     ExecuteFinished(this, questOwner, instigator);
 }
