@@ -1,5 +1,4 @@
 #include "Kismet/QKismetFunctionLibrary.h"
-#include "Kismet/QKismetQuestDetails.h"
 
 #include "PlayerController/QPlayerController.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
@@ -58,7 +57,7 @@ bool UQKismetFunctionLibrary::SetQuestInProcess(AQPlayerController* target, FNam
     return true;
 }
 
-bool QKismetQuests::GetQuestDetails(AQPlayerController* target, FName questItemId, FString& name, FString& task, uint8& scope,
+bool UQKismetFunctionLibrary::GetQuestDetails(AQPlayerController* target, FName questItemId, FString& name, FString& task, uint8& scope,
                                               uint8& category, uint8& difficulty, uint8& tier, bool& isInProcess, bool& isComplete, bool& isActive,
                                               bool& isShared, bool& isAllDependingQuestsCompleted, bool& isAllConditionsMet, bool& isHidden, int32& xp,
                                               int32& asp, int32& sp, EQRewardItemCategory& itemCategory, int32& amountCompleted,

@@ -167,7 +167,7 @@ TEST_F(SampleMapQuestPostNetTest, WalkingIntoThePostRunsEveryActionForTheWalkerA
     EXPECT_EQ(greeted, 1) << "an unset state toggles to true";
     EXPECT_TRUE(UQAchievementsSystem::IsAchievementUnlocked(ServerPlayer(0), FName("Sample_PostErrand")));
     EXPECT_FALSE(UQAchievementsSystem::IsAchievementUnlocked(ServerPlayer(1), FName("Sample_PostErrand")));
-    EXPECT_TRUE(m_log.Contains("UQQuestNodeActionCommand. Command for", "LogQQuest")) << "the server command is logged";
+    EXPECT_EQ(m_log.Count("UQQuestNodeActionCommand. Command for", "LogQQuest"), 1) << "the server command is logged, and run on the server only";
     // the server's post and his machine's post, once each: his own walk of the graph sends nothing
     EXPECT_EQ(m_log.Count("quest QI_SampleRewards raised post_errand_taken for", "LogRKGame"), 2) << "the event reached the map's actors";
     EXPECT_FALSE(m_log.Contains("Rejected RPC")) << "an honest client's walk makes no call the server refuses";
@@ -355,6 +355,15 @@ TEST_F(SampleMapQuestPostNetTest, TheMarkersScriptEventsAndItsQuestIdOnThePlayer
     EXPECT_TRUE(marker->IsMarkerEnabled()) << "his errand is open";
     EXPECT_TRUE(marker->m_markerMesh->IsVisible());
     EXPECT_TRUE(marker->IsComponentTickEnabled());
+
+    // a curve of no length (every key at 0) holds its value: the time does not wrap
+    UCurveVector* still = NewObject<UCurveVector>(GetTransientPackage(), UCurveVector::StaticClass());
+    still->FloatCurves[2].AddKey(0.0f, 7.0f);
+    marker->m_movement = still;
+    marker->SetMarkerVisibilityRange(0.0f);
+    marker->TickComponent(3.0f, LEVELTICK_All, nullptr);
+    EXPECT_NEAR(marker->m_markerMesh->GetComponentLocation().Z, actor->GetActorLocation().Z + 7.0f, 1e-3f);
+    marker->m_movement = nullptr;
 
     // unregistered, it hears no more of his quests and takes its mesh out of the world
     marker->UnregisterComponent();

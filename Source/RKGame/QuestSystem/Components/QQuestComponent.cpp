@@ -5,7 +5,6 @@
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "Kismet/QKismetFunctionLibrary.h"
-#include "Kismet/QKismetQuestDetails.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
@@ -299,7 +298,7 @@ bool UQQuestComponent::GetQuestDetails(AQPlayerController* player, FString& name
 {
     // the component's form has no experience or serum points
     int32 xp = 0, sp = 0;
-    return QKismetQuests::GetQuestDetails(player, m_questId, name, task, scope, category, difficulty, tier, isInProcess, isComplete, isActive,
+    return UQKismetFunctionLibrary::GetQuestDetails(player, m_questId, name, task, scope, category, difficulty, tier, isInProcess, isComplete, isActive,
                                                     isShared, isAllDependingQuestsCompleted, isAllConditionsMet, isHidden, xp, asp, sp, itemCategory,
                                                     amountCompleted, subQuestIds, dependOnQuestIds, getSubQuests, getDependingQuests,
                                                     getAllDependingQuestsCompleted, getAllConditionsMet, GetOwner());
