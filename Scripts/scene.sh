@@ -4,6 +4,7 @@
 #
 #   Scripts/scene.sh horde [seconds=60]
 #   Scripts/scene.sh drive [seconds=30]
+#   Scripts/scene.sh quest [seconds=12]
 #
 # horde: the server on the sample combat area with the horde nests (/Game/Maps/Sample_Horde), two
 # headless clients whose input record (PIR_SampleHordeStand) stands, aims, fires and reloads; the
@@ -26,6 +27,16 @@
 # nonzero without the entering or with less than 5 m driven. The seconds cover the whole scene
 # (at least 20: the record takes 16.5 s from the join).
 #
+# quest: the server on the sample map (/Game/Maps/Sample, achievements on) and two headless clients.
+# The first, Walker, plays PIR_SampleQuestPostWalk from his start (PlayerStart_2): he steps west through
+# the quest post QuestPost_Crossing, which takes up its quest for him as he walks in (every action kind
+# of QD_Sample_Rewards: shells, experience, ASP, serum points, healing, a toast and a movie sent to him,
+# the errand set, state values, an event, an achievement, a server command) and completes it as he
+# walks out (the shells and serum points taken back, the errand reset). The second, Watcher, stands at
+# his start. The exit status is nonzero unless the server logs the event, the achievement, the
+# command and the completion for the walker, the walker's machine hears the event once and the watcher's never, and no
+# quest call of theirs is refused.
+#
 # DAV_BIN picks the executable (default build/bin/DAVadiDevezo), DAV_SCENE_PORT the port (17787).
 # DAV_SCENE_AGENT_STATUS=<seconds> switches the per-agent status lines on (the server's console variable
 # ai.AgentStatusInterval, lines "AI status ..." on LogQAIAgentStatus): what each AI does, at that interval.
@@ -33,10 +44,10 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BIN="${DAV_BIN:-$ROOT/build/bin/DAVadiDevezo}"
 SCENE="${1:-}"
-if [ "$SCENE" = drive ]; then SECONDS_TO_RUN="${2:-30}"; else SECONDS_TO_RUN="${2:-60}"; fi
+case "$SCENE" in drive) SECONDS_TO_RUN="${2:-30}" ;; quest) SECONDS_TO_RUN="${2:-12}" ;; *) SECONDS_TO_RUN="${2:-60}" ;; esac
 PORT="${DAV_SCENE_PORT:-17787}"
 AGENT_STATUS="${DAV_SCENE_AGENT_STATUS:-0}"
-[ "$SCENE" = horde ] || [ "$SCENE" = drive ] || { echo "usage: $0 horde|drive [seconds]" >&2; exit 2; }
+[ "$SCENE" = horde ] || [ "$SCENE" = drive ] || [ "$SCENE" = quest ] || { echo "usage: $0 horde|drive|quest [seconds]" >&2; exit 2; }
 [[ "$SECONDS_TO_RUN" =~ ^[0-9]+$ ]] && (( SECONDS_TO_RUN > 0 )) || { echo "seconds must be a positive whole number" >&2; exit 2; }
 [[ "$AGENT_STATUS" =~ ^[0-9]+([.][0-9]+)?$ ]] || { echo "DAV_SCENE_AGENT_STATUS must be a number of seconds" >&2; exit 2; }
 [ -x "$BIN" ] || { echo "no server at $BIN (build first)" >&2; exit 1; }
@@ -93,6 +104,43 @@ if [ "$SCENE" = drive ]; then
     metres="$(sed -nE 's/.*Driver drove Vehicle_ParkingLot ([0-9]+)(\.[0-9]+)? m.*/\1/p' "$work/server.out" | tail -1)"
     echo "driven: ${metres:-0} m"
     if [ "${metres:-0}" -lt 5 ]; then echo "the car went ${metres:-nowhere}: less than 5 m" >&2; status=1; fi
+    exit "$status"
+fi
+if [ "$SCENE" = quest ]; then
+    (( SECONDS_TO_RUN >= 8 )) || { echo "the quest scene needs at least 8 seconds" >&2; exit 2; }
+    # nodemo: a demo run unlocks no achievements
+    DAV_SAVED_DIR="$work/server" "$BIN" /Game/Maps/Sample -port="$PORT" -NoLogFile -QDemoType=nodemo \
+        -LogCmds="LogQQuest Verbose, LogRKGame Log, LogQAchievements Log" >"$work/server.out" 2>&1 &
+    server=$!
+    tail -n +1 -f "$work/server.out" --pid="$server" &
+    tailer=$!
+    wait_for "$work/server.out" 60 "LoadMap(/Game/Maps/Sample)"
+    # the walker joins first, so he gets the first start
+    mkdir -p "$work/clients/Walker" "$work/clients/Watcher"
+    DAV_SAVED_DIR="$work/clients/Walker" "$BIN" "127.0.0.1:$PORT" -game -Name=Walker -NoLogFile \
+        -ExecCmds="PlayInputRecord /Game/PlayerInputRecords/PIR_SampleQuestPostWalk" >"$work/clients/Walker.out" 2>&1 &
+    clients+=($!)
+    wait_for "$work/server.out" 30 "Join succeeded: Walker"
+    DAV_SAVED_DIR="$work/clients/Watcher" "$BIN" "127.0.0.1:$PORT" -game -Name=Watcher -NoLogFile >"$work/clients/Watcher.out" 2>&1 &
+    clients+=($!)
+    sleep "$SECONDS_TO_RUN"
+    for c in "${clients[@]}"; do kill -TERM "$c" 2>/dev/null || true; wait "$c" 2>/dev/null || true; done
+    clients=()
+    kill -INT "$server"
+    wait "$server" || true
+    server=""
+    wait "$tailer" 2>/dev/null || true
+    status=0
+    event="QuestPost_Crossing: quest QI_SampleRewards raised post_errand_taken for"
+    grep -q "$event" "$work/server.out" || { echo "the post's quest raised no event on the server" >&2; status=1; }
+    grep -q "unlocked Sample_PostErrand" "$work/server.out" || { echo "the walker got no achievement" >&2; status=1; }
+    grep -q "UQQuestNodeActionCommand. Command for" "$work/server.out" || { echo "the server command was not run" >&2; status=1; }
+    grep -q "Quest Change \[QI_SampleRewards\]: [^.]*. Activated: 0, Completed: 1" "$work/server.out" || { echo "the walker never walked out: the quest is not completed" >&2; status=1; }
+    heard="$(grep -c "$event" "$work/clients/Walker.out" || true)"
+    [ "$heard" = 1 ] || { echo "the walker's machine heard the event ${heard} times, not once" >&2; status=1; }
+    ! grep -q "$event" "$work/clients/Watcher.out" || { echo "the watcher's machine heard the walker's event" >&2; status=1; }
+    ! grep -q "LogQQuest: Warning: Rejected RPC" "$work/server.out" || { echo "the server refused a quest call of theirs" >&2; status=1; }
+    echo "walker heard the post's event ${heard} time(s)"
     exit "$status"
 fi
 # nodemo: a demo run sets up no achievements or challenges, and the horde map's challenges are watched here

@@ -37,6 +37,7 @@ class USkeletalMeshComponent;
 class UStaticMeshComponent;
 class UQCommentatorAsset;
 class UQDialogue;
+enum class EQRewardItemCategory : uint8;
 class UQPlayVoiceLinesComponent;
 class UQAIGenericBehavior;
 
@@ -224,6 +225,14 @@ public:
     static bool SetQuestActive(AQPlayerController* target, FName questItemId, bool isActive, const UObject* callee);
     static bool SetQuestComplete(AQPlayerController* target, FName questItemId, bool isComplete, const UObject* callee);
     static bool SetQuestInProcess(AQPlayerController* target, FName questItemId, bool isInProcess, const UObject* callee);
+    // The target's quest item and its node into the outputs; the id lists and the texts are emptied
+    // first, the rest written only when the item is found.
+    static bool GetQuestDetails(AQPlayerController* target, FName questItemId, FString& name, FString& task, uint8& scope, uint8& category,
+                                uint8& difficulty, uint8& tier, bool& isInProcess, bool& isComplete, bool& isActive, bool& isShared,
+                                bool& isAllDependingQuestsCompleted, bool& isAllConditionsMet, bool& isHidden, int32& xp, int32& asp, int32& sp,
+                                EQRewardItemCategory& itemCategory, int32& amountCompleted, TArray<FName>& subQuestIds,
+                                TArray<FName>& dependOnQuestIds, bool getSubQuests, bool getDependingQuests, bool getAllDependingQuestsCompleted,
+                                bool getAllConditionsMet, const UObject* callee);
     // ---- end of quests ----
     // ---- quest groups (QKismetFunctionLibraryQuestGroups.cpp) ----
     // Adds the player only to a group that exists (a warning otherwise); FQQuestGroup::AddPlayerToGroup.

@@ -3,7 +3,9 @@
 #include "PlayerController/QPlayerController.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "QuestSystem/QQuestCollection.h"
+#include "QuestSystem/Nodes/QQuestNodeItem.h"
 #include "QuestSystem/QQuestItem.h"
+#include "Statistics/Rewards/QRewardPackageData.h"
 
 #include <cstring>
 
@@ -52,5 +54,48 @@ bool UQKismetFunctionLibrary::SetQuestInProcess(AQPlayerController* target, FNam
     FQS_QuestItem* item = QKismetQuests::FindTargetItem("SetQuestInProcess", target, questItemId, callee);
     if (!item) return false;
     item->SetInProcess(isInProcess);
+    return true;
+}
+
+bool UQKismetFunctionLibrary::GetQuestDetails(AQPlayerController* target, FName questItemId, FString& name, FString& task, uint8& scope,
+                                              uint8& category, uint8& difficulty, uint8& tier, bool& isInProcess, bool& isComplete, bool& isActive,
+                                              bool& isShared, bool& isAllDependingQuestsCompleted, bool& isAllConditionsMet, bool& isHidden, int32& xp,
+                                              int32& asp, int32& sp, EQRewardItemCategory& itemCategory, int32& amountCompleted,
+                                              TArray<FName>& subQuestIds, TArray<FName>& dependOnQuestIds, bool getSubQuests, bool getDependingQuests,
+                                              bool getAllDependingQuestsCompleted, bool getAllConditionsMet, const UObject* callee)
+{
+    subQuestIds.Empty();
+    dependOnQuestIds.Empty();
+    name.Empty();
+    task.Empty();
+    const FQS_QuestItem* item = QKismetQuests::FindTargetItem("GetQuestDetails", target, questItemId, callee);
+    if (!item) return false;
+    name = item->m_shortDescription.ToString();
+    task = item->m_details.ToString();
+    scope = static_cast<uint8>(item->GetScope());
+    tier = static_cast<uint8>(item->GetTier());
+    const UQQuestNodeItem* node = item->GetAssetNode();
+    category = node ? static_cast<uint8>(node->m_category) : 0;
+    difficulty = item->GetDifficultyLevel();
+    isHidden = item->IsHidden();
+    isActive = item->IsActive();
+    isComplete = item->IsCompleted();
+    isInProcess = item->IsInProcess();
+    isShared = item->GetScope() != EQQuestItemScope::QQIS_Player;
+    FQRewardPackageDetails reward;
+    item->GetRewardPackage(reward);
+    xp = reward.m_xp;
+    asp = reward.m_asp;
+    sp = reward.m_serumPoints;
+    itemCategory = reward.m_itemCategory;
+    amountCompleted = item->m_amountCompleted;
+    if (getAllDependingQuestsCompleted) isAllDependingQuestsCompleted = item->IsAllLinkedQuestsCompleted();
+    if (getAllConditionsMet) isAllConditionsMet = item->IsAutoCompletionFulfilled();
+    if (getSubQuests)
+        for (const FQS_QuestItem* sub : item->m_subQuests)
+            if (sub) subQuestIds.Add(sub->GetQuestId());
+    if (getDependingQuests)
+        for (const FQS_QuestItem* linked : item->m_linkedQuests)
+            if (linked) dependOnQuestIds.Add(linked->GetQuestId());
     return true;
 }

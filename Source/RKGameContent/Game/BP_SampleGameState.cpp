@@ -10,6 +10,8 @@ REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleGameState, "/Game/Blueprints/Game/BP_Samp
 ABP_SampleGameState::ABP_SampleGameState(const FObjectInitializer& init) : Super(init)
 {
     m_fireManager = CreateDefaultSubobject<UQFireManager>("FireManager");
+    // the sample world's quests hand out serum points
+    m_maximumSerumPoints = 10;
 }
 
 int32 ABP_SampleGameState::CalculateItemBuyPrice(int32 basePrice, int32 itemLevel, const TArray<FQItemPriceValue>& partPrices, int32 numMods)

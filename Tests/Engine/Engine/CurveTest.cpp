@@ -5,6 +5,7 @@
 #include "CoreUObject/CoreUObject.h"
 #include "TestUtilities/ContentTestFixture.h"
 #include "Engine/Curves/CurveFloat.h"
+#include "Engine/Curves/CurveVector.h"
 #include "Engine/Curves/RichCurve.h"
 
 #include <gtest/gtest.h>
@@ -158,4 +159,35 @@ TEST_F(FCurveFloatAssetTest, CurvesSurviveTaggedSerialization)
     EXPECT_TRUE(copy->FloatCurve.Keys[0] == source->FloatCurve.Keys[0]);
     EXPECT_EQ(copy->FloatCurve.Keys[1].InterpMode, RCIM_Constant);
     EXPECT_FLOAT_EQ(copy->GetFloatValue(1.0f), source->GetFloatValue(1.0f));
+}
+
+TEST_F(FCurveFloatAssetTest, AVectorCurveLoadsEachAxisAndAnAxisLeftOutIsZero)
+{
+    WriteAsset("/Game/Curves/CV_Bob", R"({"type":"CurveVector","x":[[0,0],[4,40]],"z":[[0,0],[1,20,"constant"],[2,0]]})");
+    FLogCapture capture;
+    UCurveVector* curve = LoadObject<UCurveVector>(nullptr, "/Game/Curves/CV_Bob.CV_Bob");
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(capture.Count("", "LogContent", ELogVerbosity::Warning), 0);
+    const FVector at = curve->GetVectorValue(1.5f);
+    EXPECT_FLOAT_EQ(at.X, 15.0f);
+    EXPECT_FLOAT_EQ(at.Y, 0.0f) << "no y keys";
+    EXPECT_FLOAT_EQ(at.Z, 20.0f) << "constant from the key at 1";
+    float first = -1.0f, last = -1.0f;
+    curve->GetTimeRange(first, last);
+    EXPECT_FLOAT_EQ(first, 0.0f);
+    EXPECT_FLOAT_EQ(last, 4.0f) << "the longest axis";
+
+    // no axis at all, or a bad key: warned, the rest kept
+    WriteAsset("/Game/Curves/CV_Empty", R"({"type":"CurveVector","keys":[[0,1]]})");
+    UCurveVector* empty = LoadObject<UCurveVector>(nullptr, "/Game/Curves/CV_Empty.CV_Empty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(capture.Contains("a vector curve needs at least one of", "LogContent", ELogVerbosity::Warning));
+    empty->GetTimeRange(first, last);
+    EXPECT_FLOAT_EQ(last, 0.0f);
+    EXPECT_EQ(empty->GetVectorValue(3.0f), FVector::ZeroVector);
+    WriteAsset("/Game/Curves/CV_Bad", R"({"type":"CurveVector","y":[[0,0],"x",[2,90]]})");
+    UCurveVector* bad = LoadObject<UCurveVector>(nullptr, "/Game/Curves/CV_Bad.CV_Bad");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(capture.Count("skipped", "LogContent", ELogVerbosity::Warning), 1);
+    EXPECT_FLOAT_EQ(bad->GetVectorValue(1.0f).Y, 45.0f);
 }

@@ -8,7 +8,9 @@
 #include "QuestSystem/Components/QQuestComponent.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "QuestSystem/QQuestCollection.h"
+#include "QuestSystem/Nodes/QQuestNodeItem.h"
 #include "QuestSystem/QQuestItem.h"
+#include "Statistics/Rewards/QRewardItemCategory.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <gtest/gtest.h>
@@ -136,4 +138,77 @@ TEST_F(QQuestComponentTest, ScriptCallsWarnWithoutAPlayerOrQuestAndTheRangeIsKep
     bool visible = true;
     component->GetMarkerVisibility(visible);
     EXPECT_FALSE(visible);
+}
+
+TEST_F(QQuestComponentTest, QuestDetailsComeFromThePlayersItemAndItsNode)
+{
+    Join(false);
+    struct FDetails
+    {
+        FString name = "stale", task = "stale";
+        uint8 scope = 99, category = 99, difficulty = 99, tier = 99;
+        bool inProcess = true, complete = true, active = true, shared = false, linkedDone = false, conditionsMet = false, hidden = true;
+        int32 asp = -1, amount = -1;
+        EQRewardItemCategory itemCategory = EQRewardItemCategory::Unknown;
+        TArray<FName> subs = {FName("stale")}, depends = {FName("stale")};
+        bool Ask(UQQuestComponent& component, AQPlayerController* player, bool lists, bool checks)
+        {
+            return component.GetQuestDetails(player, name, task, scope, category, difficulty, tier, inProcess, complete, active, shared, linkedDone,
+                                             conditionsMet, hidden, asp, itemCategory, amount, subs, depends, lists, lists, checks, checks);
+        }
+    };
+    UQQuestComponent* radio = PlaceQuestActor("QI_FindTheRadio");
+    FDetails d;
+    ASSERT_TRUE(d.Ask(*radio, m_server, true, true));
+    EXPECT_EQ(d.name, "Find the radio");
+    EXPECT_EQ(d.task, "Someone in town kept a working radio.");
+    EXPECT_EQ(d.category, static_cast<uint8>(EQQuestItemCategory::Goto));
+    EXPECT_EQ(d.difficulty, static_cast<uint8>(EQQuestItemDifficultyLevel::Star2));
+    EXPECT_EQ(d.scope, static_cast<uint8>(EQQuestItemScope::QQIS_Player));
+    EXPECT_FALSE(d.shared);
+    EXPECT_FALSE(d.hidden);
+    EXPECT_FALSE(d.active);
+    EXPECT_FALSE(d.complete);
+    EXPECT_FALSE(d.inProcess);
+    EXPECT_EQ(d.amount, 0);
+    EXPECT_EQ(d.subs, (TArray<FName>{FName("QI_Radio_SearchShed"), FName("QI_Radio_ClimbTower"), FName("QI_Radio_CallForHelp")})) << "in list order";
+    EXPECT_TRUE(d.depends.IsEmpty());
+    EXPECT_TRUE(d.linkedDone) << "nothing linked";
+    EXPECT_TRUE(d.conditionsMet);
+
+    // a sub-quest that depends on another; asked without lists or checks, those stay as they were
+    FDetails call;
+    ASSERT_TRUE(call.Ask(*PlaceQuestActor("QI_Radio_CallForHelp"), m_server, true, true));
+    EXPECT_EQ(call.depends, (TArray<FName>{FName("QI_Radio_ClimbTower")}));
+    EXPECT_FALSE(call.linkedDone) << "the tower is not climbed";
+    EXPECT_EQ(call.difficulty, static_cast<uint8>(EQQuestItemDifficultyLevel::Star1)) << "no level set: one star";
+    FDetails quiet;
+    ASSERT_TRUE(quiet.Ask(*PlaceQuestActor("QI_Radio_CallForHelp"), m_server, false, false));
+    EXPECT_TRUE(quiet.subs.IsEmpty());
+    EXPECT_TRUE(quiet.depends.IsEmpty());
+    EXPECT_FALSE(quiet.linkedDone) << "untouched";
+    EXPECT_FALSE(quiet.conditionsMet) << "untouched";
+
+    FDetails beacon;
+    ASSERT_TRUE(beacon.Ask(*PlaceQuestActor("QI_LightTheBeacon"), m_server, false, false));
+    EXPECT_TRUE(beacon.shared) << "a quest for all";
+    FDetails diary;
+    ASSERT_TRUE(diary.Ask(*PlaceQuestActor("QI_ReadTheDiary"), m_server, false, false));
+    EXPECT_TRUE(diary.hidden);
+
+    // an unknown quest or no player: false with the library's warning; texts and lists emptied, the rest kept
+    m_log.Clear();
+    FDetails unknown;
+    EXPECT_FALSE(unknown.Ask(*PlaceQuestActor("QI_NobodysQuest"), m_server, true, true));
+    EXPECT_TRUE(m_log.Contains("UQKismetFunctionLibrary::GetQuestDetails. Quest item not found: QI_NobodysQuest. Called from Actor:", "LogQQuest",
+                               ELogVerbosity::Warning));
+    EXPECT_TRUE(unknown.name.IsEmpty());
+    EXPECT_TRUE(unknown.task.IsEmpty());
+    EXPECT_TRUE(unknown.subs.IsEmpty());
+    EXPECT_TRUE(unknown.depends.IsEmpty());
+    EXPECT_EQ(unknown.scope, 99);
+    EXPECT_TRUE(unknown.active);
+    FDetails nobody;
+    EXPECT_FALSE(nobody.Ask(*radio, nullptr, true, true));
+    EXPECT_TRUE(m_log.Contains("UQKismetFunctionLibrary::GetQuestDetails. Playercontroller does not contain a quest state.", "LogQQuest"));
 }

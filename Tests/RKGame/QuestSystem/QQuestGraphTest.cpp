@@ -66,7 +66,7 @@ TEST(QQuestGraphTest, TheSampleCollectionAnswersItsStructuralQueries)
 {
     UQQuestCollection* collection = LoadSampleCollection();
     ASSERT_NE(collection, nullptr);
-    ASSERT_EQ(collection->m_QuestDefinitions.Num(), 3);
+    ASSERT_EQ(collection->m_QuestDefinitions.Num(), 4);
 
     // main quests: only a node without sub quests that its own definition lists as one is not
     struct FMainCase

@@ -178,7 +178,7 @@ TEST_F(QQuestItemCascadeTest, NumberedCopiesAndTheirSubQuestsAreTheSameAtEveryRe
             EXPECT_EQ(item->GetBubbleName(), FName("MapLocations: Old Town")) << c.id;
         }
         EXPECT_EQ(quests->GetQuestItem(FName("QI_OldTown_Patrol3")), nullptr);
-        EXPECT_EQ(quests->GetNumQuestItems(), 4 + 6 + 6);
+        EXPECT_EQ(quests->GetNumQuestItems(), 4 + 6 + 6 + 2) << "the radio, the harbor, the old town and the quest post";
         // the copies joined their definition once
         EXPECT_EQ(oldTown->GraphNodes.Num(), nodesAfterFirst);
         const UQQuestNodeItem* copy = oldTown->FindQuestItemNode(FName("QI_OldTown_Patrol2"));

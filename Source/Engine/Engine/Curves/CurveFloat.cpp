@@ -1,4 +1,5 @@
 #include "Engine/Curves/CurveFloat.h"
+#include "Engine/Curves/CurveVector.h"
 
 #include "Content/AssetLoader.h"
 #include "Content/AssetPaths.h"
@@ -83,7 +84,9 @@ void UCurveFloat::DeclareReflection(FClassBuilder& c)
     c.Property("FloatCurve", &UCurveFloat::FloatCurve);
 }
 
-int32 UCurveFloat::LoadFromJson(const FJsonObject& json, const FString& context)
+int32 UCurveFloat::LoadFromJson(const FJsonObject& json, const FString& context) { return UE::Curves::LoadKeysFromJson(json, "keys", FloatCurve, context); }
+
+int32 UE::Curves::LoadKeysFromJson(const FJsonObject& json, const FString& keysField, FRichCurve& r_curve, const FString& context)
 {
     int32 problems = 0;
     ERichCurveInterpMode defaultMode = RCIM_Linear;
@@ -95,9 +98,9 @@ int32 UCurveFloat::LoadFromJson(const FJsonObject& json, const FString& context)
     }
     TArray<FRichCurveKey> keys;
     const TArray<TSharedPtr<FJsonValue>>* list = nullptr;
-    if (!json.TryGetArrayField("keys", list) || !list)
+    if (!json.TryGetArrayField(keysField, list) || !list)
     {
-        UE_LOG(LogContent, Warning, "%s: a curve needs a \"keys\" list", *context);
+        UE_LOG(LogContent, Warning, "%s: a curve needs a \"%s\" list", *context, *keysField);
         ++problems;
     }
     else
@@ -115,6 +118,6 @@ int32 UCurveFloat::LoadFromJson(const FJsonObject& json, const FString& context)
             ++problems;
         }
     }
-    FloatCurve.SetKeys(keys);
+    r_curve.SetKeys(keys);
     return problems;
 }

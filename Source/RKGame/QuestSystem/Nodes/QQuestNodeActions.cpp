@@ -88,8 +88,16 @@ bool CheckOwner(const UObject* node, AQPlayerController* questOwner)
 
 APawn* PawnOf(AQPlayerController* questOwner) { return questOwner ? questOwner->GetPawn() : nullptr; }
 
+
+// The owning client walks the graph too, on the changes the server replicates: what the server's
+// walk delivers (items, money, health, state values, the toast, movie and events it sends) must not
+// happen a second time, nor go back to the server as calls it refuses from an honest client.
+bool IsClientWalk(const AQPlayerController* questOwner) { return questOwner && !questOwner->HasAuthority(); }
+
+// Writes a boolean state (or takes it away) with replication; the server's walk only.
 void WriteState(AQPlayerController* questOwner, FName questId, UQQuestNodeItem* instigator, FName id, uint8 scope, int32 state)
 {
+    if (IsClientWalk(questOwner)) return;
     if (scope == QQNACSS_Quest)
     {
         FQS_QuestItem* item = FindItem(questOwner, questId, instigator);
@@ -139,7 +147,8 @@ void UQQuestNodeActionCommand::DeclareReflection(FClassBuilder& c)
 
 void UQQuestNodeActionCommand::Execute(AQPlayerController* questOwner, UQQuestNodeItem* instigator)
 {
-    if (CheckOwner(this, questOwner) && !m_command.IsEmpty())
+    // a client's walk runs no commands: the server's walk runs them and sends the client's own
+    if (CheckOwner(this, questOwner) && !m_command.IsEmpty() && !IsClientWalk(questOwner))
     {
         const bool local = questOwner->IsLocalController();
         // content runs commands on the server: the operator sees each
@@ -266,7 +275,7 @@ void UQQuestNodeActionGiveAsp::DeclareReflection(FClassBuilder& c) { c.Property(
 
 void UQQuestNodeActionGiveAsp::Execute(AQPlayerController* questOwner, UQQuestNodeItem* instigator)
 {
-    if (CheckOwner(this, questOwner) && m_amountAsp != 0)
+    if (CheckOwner(this, questOwner) && m_amountAsp != 0 && !IsClientWalk(questOwner))
     {
         if (AQPawnPlayer* pawn = Cast<AQPawnPlayer>(PawnOf(questOwner))) pawn->GiveAsp(m_amountAsp);
     }
@@ -283,22 +292,15 @@ void UQQuestNodeActionGiveItem::DeclareReflection(FClassBuilder& c)
 
 void UQQuestNodeActionGiveItem::Execute(AQPlayerController* questOwner, UQQuestNodeItem* instigator)
 {
-    if (CheckOwner(this, questOwner) && m_item.Get() && m_amountItem != 0)
+    // the server's own graph gives directly (the inventory's replicated calls are the clients' cheat
+    // path); a client's walk gives nothing, or a take-back would be taken twice
+    if (CheckOwner(this, questOwner) && m_item.Get() && m_amountItem != 0 && !IsClientWalk(questOwner))
     {
         AQPawn* pawn = Cast<AQPawn>(PawnOf(questOwner));
-        if (AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr)
+        if (AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr; inventory && inventory->HasAuthority())
         {
-            // the server's own graph gives directly: its inventory calls are the clients' cheat path,
-            // which a client's walk still goes through (and is refused for a non-cheat player)
-            const bool server = inventory->HasAuthority();
-            if (m_amountItem > 0 && server)
-                inventory->AddInventoryItemFromClass(m_item, m_amountItem, m_equipRightAway, m_activateRightAway, QIR_None, true);
-            else if (m_amountItem > 0)
-                inventory->AddInventoryItemFromClassReplicated(m_item, m_amountItem, m_equipRightAway, m_activateRightAway, QIR_None, true);
-            else if (server)
-                inventory->RemoveInventoryItemFromClass(m_item, -m_amountItem, m_activateRightAway);
-            else
-                inventory->RemoveInventoryFromClassReplicated(m_item, -m_amountItem, m_activateRightAway);
+            if (m_amountItem > 0) inventory->AddInventoryItemFromClass(m_item, m_amountItem, m_equipRightAway, m_activateRightAway, QIR_None, true);
+            else inventory->RemoveInventoryItemFromClass(m_item, -m_amountItem, m_activateRightAway);
         }
     }
     ExecuteFinished(this, questOwner, instigator);
@@ -335,7 +337,7 @@ void UQQuestNodeActionGiveXp::Execute(AQPlayerController* questOwner, UQQuestNod
 
 void UQQuestNodeActionHeal::Execute(AQPlayerController* questOwner, UQQuestNodeItem* instigator)
 {
-    if (CheckOwner(this, questOwner))
+    if (CheckOwner(this, questOwner) && !IsClientWalk(questOwner))
     {
         AQPawn* pawn = Cast<AQPawn>(PawnOf(questOwner));
         if (pawn && pawn->GetMaxHealth() > pawn->GetHealth()) pawn->ModifyHealth(pawn->GetMaxHealth() - pawn->GetHealth(), false);
@@ -354,7 +356,8 @@ void UQQuestNodeActionMovie::DeclareReflection(FClassBuilder& c)
 
 void UQQuestNodeActionMovie::Execute(AQPlayerController* questOwner, UQQuestNodeItem* instigator)
 {
-    if (CheckOwner(this, questOwner))
+    // the server's walk sends the movie to a remote owner: his own walk leaves it to that
+    if (CheckOwner(this, questOwner) && !IsClientWalk(questOwner))
     {
         const bool local = questOwner->IsLocalController();
         const FVector2D resolution(float(m_resolution.X), float(m_resolution.Y));
@@ -437,7 +440,8 @@ void UQQuestNodeActionShowMessage::DeclareReflection(FClassBuilder& c)
 
 void UQQuestNodeActionShowMessage::Execute(AQPlayerController* questOwner, UQQuestNodeItem* instigator)
 {
-    if (CheckOwner(this, questOwner))
+    // the server's walk sends the toast to a remote owner: his own walk leaves it to that
+    if (CheckOwner(this, questOwner) && !IsClientWalk(questOwner))
         UQKismetFunctionLibrary::ShowLocalizedToasterMessage(questOwner, m_duration, m_headline, m_message, m_subMessage,
                                                             EQToasterMessageType::ETMT_Journal, EQUiToasterMessageImages::None, FName(), questOwner);
     ExecuteFinished(this, questOwner, instigator);
@@ -492,7 +496,8 @@ void UQQuestNodeActionTriggerEvent::Execute(AQPlayerController* questOwner, UQQu
 {
     if (!questOwner || !instigator)
         UE_LOG(LogQQuest, Error, "UQQuestNodeActionTriggerEvent::Execute. Missing %s. No event sent.", questOwner ? "instigator" : "questOwner");
-    else if (questOwner->m_questStateComponent)
+    // the server's walk sends the event to the owning client
+    else if (questOwner->m_questStateComponent && !IsClientWalk(questOwner))
         questOwner->m_questStateComponent->ExecuteQuestSystemEvent(instigator->Id, m_eventId, m_triggerOnActors);
     ExecuteFinished(this, questOwner, instigator);
 }
