@@ -249,6 +249,38 @@ TEST_F(QDialogueServerRunNetTest, TheServersRunCarriesOutTheChosenBranchAndThePl
     EXPECT_EQ(MarksIn(ServerWorld()), (TArray<FString>{"Took+", "Left+"}));
 }
 
+// Two client worlds of this one process would share the asset's node objects, as separate machines do
+// not: player 1's machine is stood in for. The server's run of his talk is started as the script
+// library starts it beside his machine's, and his choice is sent as his machine sends it.
+TEST_F(QDialogueServerRunNetTest, TwoPlayersTalkingWithTheSameCharacterAtOnceEachGetTheirOwnBranch)
+{
+    StartPlayers(2);
+    MakeOffer();
+    const int32 xp[2] = {ServerXP(0), ServerXP(1)};
+    ASSERT_TRUE(StartOn(0, m_offer));
+    FQDialogueContext context;
+    context.m_dialogue = m_offer;
+    context.m_player = ServerPlayer(1);
+    context.m_character1 = FindActorNamed<AActor>(ServerWorld(), "Npc_Harbormaster");
+    ASSERT_TRUE(UQDialogueServerRun::StartForPlayer(ServerPlayer(1), context, "test"));
+    ASSERT_TRUE(TickUntil(2.0f, [&] { return Own(0)->GetSentences().Num() == 2; }));
+    ASSERT_NE(Run(1), nullptr);
+    EXPECT_EQ(ServerOffer(0), (TArray<FString>{"Take it", "Leave it"}));
+    EXPECT_EQ(ServerOffer(1), (TArray<FString>{"Take it", "Leave it"}));
+    EXPECT_NE(Run(0)->FindGraphCopy(m_offer), Run(1)->FindGraphCopy(m_offer)) << "the graph's run-time state is each player's own";
+
+    Send([&] { OwnPlayer(1)->ServerChooseDialogueSentence(m_offer, m_leave); });
+    ASSERT_TRUE(TickUntil(1.0f, [&] { return ServerXP(1) == xp[1] + 7; }));
+    EXPECT_FALSE(Run(1)->IsDialogueRunning());
+    EXPECT_EQ(ServerOffer(0), (TArray<FString>{"Take it", "Leave it"})) << "the other talk still waits for its choice";
+    Own(0)->SelectSentence(Own(0)->GetSentences()[0]);
+    ASSERT_TRUE(TickUntil(1.0f, [&] { return ServerXP(0) == xp[0] + 40; }));
+    ASSERT_TRUE(TickUntil(2.0f, [&] { return !Run(0)->IsDialogueRunning(); }));
+    EXPECT_EQ(ServerXP(1), xp[1] + 7);
+    EXPECT_EQ(MarksIn(ServerWorld()), (TArray<FString>{"Left+", "Took+"}));
+    EXPECT_EQ(CountRefusals("LogQDialogue", ChooseCall, ""), 0) << *WarningText("LogQDialogue");
+}
+
 TEST_F(QDialogueServerRunNetTest, ChoicesTheServersRunDoesNotOfferAreRefusedCountedOnlyWhenNoHonestMachineCouldSendThem)
 {
     StartPlayers(2);
