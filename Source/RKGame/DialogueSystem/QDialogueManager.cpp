@@ -579,6 +579,8 @@ void UQDialogueManager::TriggerDialogueSystemEvent(AQPlayerController* player, c
                                                    bool triggerOnServer)
 {
     if (!player || actorClasses.IsEmpty()) return;
+    // the server's run of a player's dialogue is the server's part of it; his machine tells its own actors
+    if (IsServerRun() && !triggerOnServer) return;
     TArray<FString> triggered;
     for (const FStringAssetReference& reference : actorClasses)
     {
@@ -586,7 +588,9 @@ void UQDialogueManager::TriggerDialogueSystemEvent(AQPlayerController* player, c
         if (cls && !cls->IsChildOf(AActor::StaticClass())) cls = nullptr;
         if (TriggerDialogueSystemEventOnClass(player, eventId, cls)) triggered.Add(cls->GetPathName());
     }
-    if (triggerOnServer && player->Role < ROLE_Authority) player->ServerOnDialogueSystemEvent(eventId, triggered);
+    // in a dialogue the server started, its own run of it tells the server's actors
+    const bool serverRunsIt = IsDialogueRunning() && m_currentContext.m_startedByServer;
+    if (triggerOnServer && player->Role < ROLE_Authority && !serverRunsIt) player->ServerOnDialogueSystemEvent(eventId, triggered);
 }
 
 void UQDialogueManager::TriggerDialogueSystemEventOnActors(AQPlayerController* player, const FString& id, const TArray<FString>& actorClasses)

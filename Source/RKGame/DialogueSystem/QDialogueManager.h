@@ -71,6 +71,8 @@ public:
     // The caller is named in the messages only.
     bool StartDialogue(const FQDialogueContext& context, const FString& caller, bool enterDialogeMode);
     bool IsDialogueRunning() const { return m_dialogueState != QDMS_Idle; }
+    // Whether this is the server's run of a player's dialogue (UQDialogueServerRun).
+    virtual bool IsServerRun() const { return false; }
     EQDialogueManagerState GetDialogueState() const { return static_cast<EQDialogueManagerState>(m_dialogueState); }
     const FQDialogueContext& GetCurrentContext() const { return m_currentContext; }
     float GetLastStartTime() const { return m_lastStartTime; }
@@ -121,7 +123,9 @@ public:
 
     // ---- dialogue-system events --------------------------------------------------------------
     // The event for the actors of the referenced classes here; with triggerOnServer on a client also
-    // on the server, for the classes that were dialogue actor classes here.
+    // on the server, for the classes that were dialogue actor classes here, unless the dialogue running
+    // here is one the server started (its own run tells the server's actors). The server's run of a
+    // player's dialogue tells them only with triggerOnServer.
     void TriggerDialogueSystemEvent(AQPlayerController* player, const FString& eventId, const TArray<FStringAssetReference>& actorClasses,
                                     bool triggerOnServer);
     // The event for every actor of the world of that class that implements the dialogue interface;

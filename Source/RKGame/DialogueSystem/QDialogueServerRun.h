@@ -58,6 +58,7 @@ public:
     UQDialogue* FindGraphCopy(const UQDialogue* dialogue) const;
 
     void EndPlay(EEndPlayReason::Type reason) override;
+    bool IsServerRun() const override { return true; }
 
 protected:
     bool SetupDialogueScene(const FQDialogueContext& context, bool onlyWhileRunning) override;
