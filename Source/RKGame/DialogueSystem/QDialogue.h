@@ -28,6 +28,7 @@ public:
     const TArray<UQDialogueNode*>& GetGraphNodes() const { return GraphNodes; }
     // Content and tests build graphs through this.
     void AddGraphNode(UQDialogueNode* node) { GraphNodes.Add(node); }
+    void SetGraphNodes(TArray<UQDialogueNode*> nodes) { GraphNodes = std::move(nodes); }
 
 protected:
     TArray<UQDialogueNode*> GraphNodes;  // every node of the graph

@@ -1,6 +1,7 @@
 // FQDialogueContext: the dialogue being run and who takes part: the player's controller and up to
-// four partners. Nodes that act later (queued actions, sequences) keep a copy; a copy is exactly
-// these six values, and the weak references let a partner or player vanish mid-dialogue.
+// four partners, and the manager that runs it when that is not the world's (the server's run of a
+// player's dialogue). Nodes that act later (queued actions, sequences) keep a copy; a copy is exactly
+// these eight values, and the weak references let a partner, player or run vanish mid-dialogue.
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"
@@ -8,6 +9,7 @@
 #include "Engine/Actor.h"
 
 class UQDialogue;
+class UQDialogueManager;
 
 struct FQDialogueContext
 {
@@ -30,4 +32,6 @@ public:
     TWeakObjectPtr<AActor> m_character2;
     TWeakObjectPtr<AActor> m_character3;
     TWeakObjectPtr<AActor> m_character4;
+    TWeakObjectPtr<UQDialogueManager> m_manager;  // null: the world's dialogue manager
+    bool m_startedByServer = false;  // a client's run of a dialogue the server started and runs beside
 };

@@ -80,6 +80,12 @@ UQDialogueManager* UQDialogueManager::GetDialogueManager(const UObject* worldCon
     return gameState->m_dialogueManager;
 }
 
+UQDialogueManager* UQDialogueManager::GetDialogueManager(const FQDialogueContext& context)
+{
+    if (UQDialogueManager* own = context.m_manager.Get()) return own;
+    return GetDialogueManager(context.m_player.Get());
+}
+
 bool UQDialogueManager::IsChatter(const FQDialogueContext& context)
 {
     return Cast<UQDialogueChatter>(context.m_dialogue) != nullptr;
@@ -147,12 +153,27 @@ void UQDialogueManager::OnDialogueFinished(UQDialogueNode* source, bool bubbleUp
     if (!IsChatter(m_currentContext)) ReleaseDialogueScene(m_currentContext);
     SetDialogueState(QDMS_Idle);
     m_isProcessingQueueItem = false;
+    TellServerOfEnd();
+}
+
+void UQDialogueManager::TellServerOfEnd() const
+{
+    // the server keeps its own run of the player's dialogue; one still waiting for a choice goes too
+    if (GetNetMode() != NM_Client || !m_currentContext.m_startedByServer || !m_currentContext.m_dialogue) return;
+    if (AQPlayerController* player = Cast<AQPlayerController>(m_currentContext.m_player.Get()))
+        player->ServerChooseDialogueSentence(m_currentContext.m_dialogue, nullptr);
 }
 
 void UQDialogueManager::EndOverdueDialogue()
 {
     UE_LOG(LogQDialogue, Error, "UQDialogueManager::EndOverdueDialogue. Dialogue %s did not finish within %.1f seconds and was ended. Player: %s",
            *m_currentContext.GetDialogueName(), m_maxDialogueSeconds, *m_currentContext.GetPlayerName());
+    EndRunningDialogue();
+    TellServerOfEnd();
+}
+
+void UQDialogueManager::EndRunningDialogue()
+{
     if (UQDialogueNodeSelect* startNode = m_currentContext.m_dialogue ? m_currentContext.m_dialogue->GetStartNode() : nullptr)
         startNode->OnFinished.RemoveDynamic(this, &UQDialogueManager::OnDialogueFinished);
     // what waits or runs in the queues belongs to the dialogue that ends: it must not finish into the next
@@ -345,6 +366,12 @@ void UQDialogueManager::SelectSentence(UQDialogueNodeActionTriggerSentence* sent
     PopEmptyProcessingBlock();
     m_sentences.Empty();
     OnSentencesChanged.Broadcast();
+    // the server's run of this dialogue carries out the chosen branch; this one only presents it
+    if (GetNetMode() == NM_Client && m_currentContext.m_startedByServer && m_currentContext.m_dialogue)
+    {
+        if (AQPlayerController* player = Cast<AQPlayerController>(m_currentContext.m_player.Get()))
+            player->ServerChooseDialogueSentence(m_currentContext.m_dialogue, sentence);
+    }
     sentence->EvaluateChildren(sentence->m_context);
     m_isProcessingQueueItem = false;
 }
@@ -445,13 +472,18 @@ void UQDialogueManager::ProcessQueue()
             if (!next) return;
             const bool blocking = next->IsBlocking();
             next->OnFinished.AddUniqueDynamic(this, &UQDialogueManager::OnQueueItemFinished);
-            next->Execute();
+            ExecuteQueueEntry(next);
             if (blocking) return;
         }
         UE_LOG(LogQDialogue, Warning, "UQDialogueManager::ProcessQueue. Dialogue %s started %d queue entries in one tick; the rest waits for the next.",
                *m_currentContext.GetDialogueName(), MaxDialogueEntriesStartedPerTick);
         return;
     }
+}
+
+void UQDialogueManager::ExecuteQueueEntry(UQDialogueNodeAction* entry)
+{
+    entry->Execute();
 }
 
 void UQDialogueManager::OnQueueItemFinished(UQDialogueNode* source, bool bubbleUp)
@@ -547,6 +579,8 @@ void UQDialogueManager::TriggerDialogueSystemEvent(AQPlayerController* player, c
                                                    bool triggerOnServer)
 {
     if (!player || actorClasses.IsEmpty()) return;
+    // the server's run of a player's dialogue is the server's part of it; his machine tells its own actors
+    if (IsServerRun() && !triggerOnServer) return;
     TArray<FString> triggered;
     for (const FStringAssetReference& reference : actorClasses)
     {
@@ -554,7 +588,9 @@ void UQDialogueManager::TriggerDialogueSystemEvent(AQPlayerController* player, c
         if (cls && !cls->IsChildOf(AActor::StaticClass())) cls = nullptr;
         if (TriggerDialogueSystemEventOnClass(player, eventId, cls)) triggered.Add(cls->GetPathName());
     }
-    if (triggerOnServer && player->Role < ROLE_Authority) player->ServerOnDialogueSystemEvent(eventId, triggered);
+    // in a dialogue the server started, its own run of it tells the server's actors
+    const bool serverRunsIt = IsDialogueRunning() && m_currentContext.m_startedByServer;
+    if (triggerOnServer && player->Role < ROLE_Authority && !serverRunsIt) player->ServerOnDialogueSystemEvent(eventId, triggered);
 }
 
 void UQDialogueManager::TriggerDialogueSystemEventOnActors(AQPlayerController* player, const FString& id, const TArray<FString>& actorClasses)

@@ -2,7 +2,8 @@
 // dialogue runs on the client of the player who talks (the server starts it there through
 // AQPlayerController::StartDialogue): the scene is set up there (control restrictions, the choice
 // keys "Dlg_Select1".."4"), its sentences are offered there. A chatter runs on the server's manager
-// and its lines and texts reach every client.
+// and its lines and texts reach every client. Beside the player's machine the server runs the same
+// ordinary dialogue itself (UQDialogueServerRun, a manager of its own), where its actions take effect.
 //
 // Running a dialogue evaluates its graph from the start node. Queued actions wait in processing
 // blocks: evaluating a node's children pushes a new block (index 0, the current one), so a deeper
@@ -60,6 +61,8 @@ public:
 
     // The dialogue manager of the context's world's game state; null without a world or game state.
     static UQDialogueManager* GetDialogueManager(const UObject* worldContext);
+    // The manager that runs the context's dialogue: its own (a server's run) or the player's world's.
+    static UQDialogueManager* GetDialogueManager(const FQDialogueContext& context);
 
     // ---- running a dialogue ------------------------------------------------------------------
     // Starts the dialogue of the context; false, logged, while another runs (chatter included),
@@ -68,6 +71,8 @@ public:
     // The caller is named in the messages only.
     bool StartDialogue(const FQDialogueContext& context, const FString& caller, bool enterDialogeMode);
     bool IsDialogueRunning() const { return m_dialogueState != QDMS_Idle; }
+    // Whether this is the server's run of a player's dialogue (UQDialogueServerRun).
+    virtual bool IsServerRun() const { return false; }
     EQDialogueManagerState GetDialogueState() const { return static_cast<EQDialogueManagerState>(m_dialogueState); }
     const FQDialogueContext& GetCurrentContext() const { return m_currentContext; }
     float GetLastStartTime() const { return m_lastStartTime; }
@@ -76,12 +81,12 @@ public:
     // ---- the scene ---------------------------------------------------------------------------
     // Restricts the player's controls (aiming stays free), makes AI ignore players and binds the
     // choice keys; false in QDMS_Scene, for a chatter, without the player, or (onlyWhileRunning) idle.
-    bool SetupDialogueScene(const FQDialogueContext& context, bool onlyWhileRunning);
+    virtual bool SetupDialogueScene(const FQDialogueContext& context, bool onlyWhileRunning);
     // Undoes the scene in QDMS_Scene (not for a chatter); the state becomes QDMS_SceneLeft.
-    void ReleaseDialogueScene(const FQDialogueContext& context);
+    virtual void ReleaseDialogueScene(const FQDialogueContext& context);
     bool EnterDialogueMode(const FQDialogueContext& context, bool enterDialogeMode);
     // Tells the partners' NPC animations the mode of the current state.
-    void UpdatePartnersDialogueMode();
+    virtual void UpdatePartnersDialogueMode();
     void BindKeys();
     void UnbindKeys();
     static const FName ControlRestrictionsId;  // "controlRestrictionsId_DialogueManager"
@@ -118,7 +123,9 @@ public:
 
     // ---- dialogue-system events --------------------------------------------------------------
     // The event for the actors of the referenced classes here; with triggerOnServer on a client also
-    // on the server, for the classes that were dialogue actor classes here.
+    // on the server, for the classes that were dialogue actor classes here, unless the dialogue running
+    // here is one the server started (its own run tells the server's actors). The server's run of a
+    // player's dialogue tells them only with triggerOnServer.
     void TriggerDialogueSystemEvent(AQPlayerController* player, const FString& eventId, const TArray<FStringAssetReference>& actorClasses,
                                     bool triggerOnServer);
     // The event for every actor of the world of that class that implements the dialogue interface;
@@ -136,6 +143,14 @@ public:
     // Seconds a dialogue may run before it is ended (0: no bound). Config.
     float m_maxDialogueSeconds = 600.0f;
 
+protected:
+    void SetDialogueState(EQDialogueManagerState state);
+    // The queue's turn for an entry (its Execute here).
+    virtual void ExecuteQueueEntry(UQDialogueNodeAction* entry);
+    // Ends the running dialogue without finishing it: queued actions unbound and cancelled, sentences
+    // and text cleared, the scene released; the state becomes idle.
+    void EndRunningDialogue();
+
 private:
     void OnDialogueFinished(UQDialogueNode* source, bool bubbleUp);
     void OnQueueItemFinished(UQDialogueNode* source, bool bubbleUp);
@@ -144,7 +159,8 @@ private:
     void OnSelect3();
     void OnSelect4();
     void OnSelect(int32 number);
-    void SetDialogueState(EQDialogueManagerState state);
+    // A client's manager tells the server that the player's ordinary dialogue ended here.
+    void TellServerOfEnd() const;
     void Enqueue(UQDialogueNodeAction* action, int32 position);
     // Ends the running dialogue that outlived m_maxDialogueSeconds.
     void EndOverdueDialogue();

@@ -1,10 +1,11 @@
 // The script library's dialogue starts: the server starts a chatter on its own manager and any other
-// dialogue on the talking player's machine.
+// dialogue on the talking player's machine, with its own run of it beside (UQDialogueServerRun).
 #include "Kismet/QKismetFunctionLibrary.h"
 
 #include "DialogueSystem/QDialogue.h"
 #include "DialogueSystem/QDialogueChatter.h"
 #include "DialogueSystem/QDialogueManager.h"
+#include "DialogueSystem/QDialogueServerRun.h"
 #include "Engine/World.h"
 #include "PlayerController/QPlayerController.h"
 
@@ -61,6 +62,9 @@ bool UQKismetFunctionLibrary::StartDialogue(UQDialogue* dialogue, AQPlayerContro
     if (!Cast<UQDialogueChatter>(dialogue))
     {
         player->StartDialogue(dialogue, character1, character2, character3, character4, KismetDialogueCallerName(caller), enterDialogeMode);
+        // the player's machine presents it; the server's own run of it carries out what it changes
+        UQDialogueServerRun::StartForPlayer(player, MakeKismetDialogueContext(dialogue, player, character1, character2, character3, character4),
+                                           KismetDialogueCallerName(caller));
         return true;
     }
     UQDialogueManager* manager = UQDialogueManager::GetDialogueManager(player);

@@ -48,6 +48,7 @@
 #include "Tutorial/QTutorialManagerComponent.h"
 #include "Loot/QPlayerLootManagerComponent.h"  // developer commands
 #include "Components/QAiPawnGrabComponent.h"
+#include "DialogueSystem/Nodes/QDialogueNodeActionTriggerSentence.h"
 #include "DialogueSystem/QDialogue.h"
 #include "Inventory/QItemContainerComponentBase.h"
 #include "Vehicle/QVehicle.h"

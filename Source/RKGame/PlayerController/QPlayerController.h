@@ -39,6 +39,7 @@
 #include "QuestSystem/Components/QQuestDynamicSelectionManagerComponent.h"
 
 class UQDialogue;
+class UQDialogueNodeActionTriggerSentence;
 class AQVehicle;
 class UQAiPawnGrabComponent;
 class UQBeaconMovementReplComponent;
@@ -1177,6 +1178,10 @@ public:
     // dialogue with this controller as the player and the partners given.
     DECLARE_CLIENT_RPC(StartDialogue, Reliable, UQDialogue*, dialogue, AActor*, character1, AActor*, character2, AActor*, character3, AActor*,
                        character4, FString, debugCaller, bool, enterDialogeMode)
+    // The player chose sentence in the ordinary dialogue his machine runs (a null sentence: it ended
+    // there). Taken only while the server's run of that dialogue runs for him and offers that
+    // sentence (QPlayerControllerDialogue.cpp).
+    DECLARE_SERVER_RPC(ServerChooseDialogueSentence, Reliable, WithValidation, UQDialogue*, dialogue, UQDialogueNodeActionTriggerSentence*, sentence)
     // ==== end of quest and dialogue calls ======================================================
     // ==== matchmaking and vehicle beacons (QPlayerControllerOnline.cpp) =========================
     static void DeclareOnlineReflection(FClassBuilder& c);

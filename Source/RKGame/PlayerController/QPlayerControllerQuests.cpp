@@ -170,5 +170,6 @@ void AQPlayerController::StartDialogue_Implementation(UQDialogue* dialogue, AAct
     context.m_character2 = character2;
     context.m_character3 = character3;
     context.m_character4 = character4;
+    context.m_startedByServer = GetNetMode() == NM_Client;
     manager->StartDialogue(context, debugCaller, enterDialogeMode);
 }

@@ -6,11 +6,14 @@
 
 #include "Actor/QLevelScriptActor.h"
 #include "CoreUObject/SoftObjectPtr.h"
+#include "DialogueSystem/Nodes/QDialogueNodeSelect.h"
 #include "DialogueSystem/QDialogueManager.h"
+#include "DialogueSystem/QDialogueServerRun.h"
 #include "DialogueSystem/QInterface_Dialogue.h"
 #include "Engine/Level.h"
 #include "GUI/HUD/QHUD.h"
 #include "Net/NetConnection.h"
+#include "RKGame/DialogueSystem/DialogueTestSupport.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 
@@ -163,6 +166,72 @@ TEST_F(QPlayerControllerSessionTest, ADialogueEventOfAClientsGraphReachesItsOwnA
         // only the dialogue actor class went: the damage type would have had the whole call refused
         EXPECT_FALSE(m_log.Contains("Rejected RPC ServerOnDialogueSystemEvent"));
     }
+}
+
+// The server's run is started as the script library starts it beside the player's machine, and the
+// player's machine's dialogue on its manager as the server's start call does there.
+TEST_F(QPlayerControllerSessionTest, InADialogueTheServerStartedItsOwnRunTellsTheServersActorsAndThePlayersMachineItsOwn)
+{
+    FScopedTestContent content;
+    content.Write("/Game/Dialogue/DA_Nodder", R"({"type":"Class","parent":"/Script/RKGameTests.QSessionTestDialogueActor"})");
+    const FString nodderPath = "/Game/Dialogue/DA_Nodder.DA_Nodder_C";
+    UClass* nodder = LoadClass<AActor>(nullptr, *nodderPath);
+    ASSERT_NE(nodder, nullptr);
+    Start();
+    AQSessionTestDialogueActor* onServer = ServerWorld()->SpawnActor<AQSessionTestDialogueActor>(nodder);
+    AQSessionTestDialogueActor* onClient = ClientWorld(0)->SpawnActor<AQSessionTestDialogueActor>(nodder);
+    ASSERT_NE(onServer, nullptr);
+    ASSERT_NE(onClient, nullptr);
+    // a dialogue that waits on the player's machine
+    UQDialogue* dialogue = NewObject<UQDialogue>(CreatePackage(nullptr, "/Game/Tests/SessionDialogue"), UQDialogue::StaticClass(), FName("DLG_Held"));
+    dialogue->AddToRoot();
+    UQDialogueNodeSelect* start = NewObject<UQDialogueNodeSelect>(dialogue, UQDialogueNodeSelect::StaticClass(), FName("Start"));
+    UQTestDialogueCountNode* held = NewObject<UQTestDialogueCountNode>(dialogue, UQTestDialogueCountNode::StaticClass(), FName("Held"));
+    held->m_holdFinish = true;
+    dialogue->AddGraphNode(start);
+    dialogue->AddGraphNode(held);
+    FQDialogueNodeConnectionsEntry link;
+    link.PinName = "Out";
+    link.Target = held;
+    start->Connections.Add(link);
+
+    FQDialogueContext serverContext;
+    serverContext.m_dialogue = dialogue;
+    serverContext.m_player = m_server;
+    serverContext.m_character1 = onServer;
+    ASSERT_TRUE(UQDialogueServerRun::StartForPlayer(m_server, serverContext, "test"));
+    UQDialogueServerRun* run = UQDialogueServerRun::Find(m_server);
+    ASSERT_NE(run, nullptr);
+    FQDialogueContext ownContext;
+    ownContext.m_dialogue = dialogue;
+    ownContext.m_player = m_remote;
+    ownContext.m_character1 = onClient;
+    ownContext.m_startedByServer = true;
+    UQDialogueManager* clientManager = UQDialogueManager::GetDialogueManager(m_remote);
+    ASSERT_NE(clientManager, nullptr);
+    ASSERT_TRUE(clientManager->StartDialogue(ownContext, "test", false));
+    ASSERT_TRUE(clientManager->IsDialogueRunning());
+    const TArray<FStringAssetReference> classes = {FStringAssetReference(nodderPath)};
+
+    const struct
+    {
+        const char* id;
+        bool triggerOnServer;
+    } cases[] = {{"Here", false}, {"Everywhere", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        AdvanceSeconds(2.0f);
+        onServer->m_events.Reset();
+        onClient->m_events.Reset();
+        // the trigger-event action of both runs of the graph
+        run->TriggerDialogueSystemEvent(m_server, c.id, classes, c.triggerOnServer);
+        clientManager->TriggerDialogueSystemEvent(m_remote, c.id, classes, c.triggerOnServer);
+        TickFrames(3);
+        EXPECT_EQ(onClient->m_events.Num(), 1) << "the player's machine tells its own actors";
+        EXPECT_EQ(onServer->m_events.Num(), c.triggerOnServer ? 1 : 0) << "the server's actors once, from its own run";
+    }
+    dialogue->RemoveFromRoot();
 }
 
 TEST_F(QPlayerControllerSessionTest, ADialogueEventBurstIsCutAtAPlayersPace)

@@ -50,7 +50,7 @@ bool UQDialogueNode::Evaluate(const FQDialogueContext& context)
 
 UQDialogueManager* UQDialogueNode::FindManagerOrLog(const FQDialogueContext& context, const char* what)
 {
-    UQDialogueManager* manager = UQDialogueManager::GetDialogueManager(context.m_player.Get());
+    UQDialogueManager* manager = UQDialogueManager::GetDialogueManager(context);
     if (!manager) UE_LOG(LogQDialogue, Error, "%s. Dialogue manager missing. Context item: %s", what, *context.GetPlayerName());
     return manager;
 }

@@ -4,8 +4,9 @@
 // also broadcast once with bubbleUp false when their own work is done: that signal is the dialogue
 // manager's queue's, and parents ignore it.
 //
-// Nodes keep run-time state (the pending count), so one dialogue asset runs once at a time; the
-// dialogue manager runs one dialogue at a time.
+// Nodes keep run-time state (the pending count), so one graph runs once at a time: the world's
+// dialogue manager runs one dialogue at a time, and the server runs a player's dialogues on that
+// player's own copy of the graph (UQDialogueServerRun).
 #pragma once
 
 #include "Core/Delegates/DelegateCombinations.h"

@@ -15,6 +15,9 @@ public:
 
     // The queue's turn for this action; nothing by default.
     virtual void Execute() {}
+    // The queue's turn in a run that presents nothing (the server's run of a player's dialogue):
+    // voice lines, sequences and texts finish at once. Execute by default.
+    virtual void ExecuteWithoutPresentation() { Execute(); }
     // Whether the queue waits for this action before starting the entries behind it.
     virtual bool IsBlocking() const { return true; }
     // The dialogue was ended while this action waited in the queue or ran: stop what it started

@@ -48,6 +48,12 @@ void UQDialogueNodeActionDialogSequence::FinishPlayback()
     OnFinished.Broadcast(this, false);
 }
 
+void UQDialogueNodeActionDialogSequence::ExecuteWithoutPresentation()
+{
+    EvaluateChildren(m_context);
+    OnFinished.Broadcast(this, false);
+}
+
 void UQDialogueNodeActionDialogSequence::CancelExecution()
 {
     if (!DialogueSequence) return;

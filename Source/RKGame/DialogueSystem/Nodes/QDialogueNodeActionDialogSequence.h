@@ -20,6 +20,8 @@ public:
     bool Evaluate(const FQDialogueContext& context) override;
     void Execute() override;
     void CancelExecution() override;
+    // Finishes as a playback that ended at once: the children run, nothing is played or shown.
+    void ExecuteWithoutPresentation() override;
 
     UQDialogueSequence* DialogueSequence = nullptr;
     FQDialogueContext m_context;  // of the last evaluation

@@ -68,7 +68,7 @@ void UQDialogueNodeActionDialogSequenceSimple::Execute()
     }
     else if (speaker && !VoLine && !DefaultDialogueText.IsEmpty() && DefaultDialogueDuration > 0.0f)
     {
-        UQDialogueManager* manager = UQDialogueManager::GetDialogueManager(player);
+        UQDialogueManager* manager = UQDialogueManager::GetDialogueManager(m_context);
         UWorld* world = GetPlayerWorld();
         if (manager && world)
         {
@@ -96,7 +96,7 @@ void UQDialogueNodeActionDialogSequenceSimple::OnVoiceLineFinished(bool success)
 void UQDialogueNodeActionDialogSequenceSimple::OnDefaultPlaybackFinished()
 {
     if (UWorld* world = GetPlayerWorld()) world->GetTimerManager().ClearTimer(m_defaultPlaybackTimer);
-    if (UQDialogueManager* manager = UQDialogueManager::GetDialogueManager(m_context.m_player.Get())) manager->SetDefaultText(FString(), false);
+    if (UQDialogueManager* manager = UQDialogueManager::GetDialogueManager(m_context)) manager->SetDefaultText(FString(), false);
     StartDelay();
 }
 
@@ -123,6 +123,12 @@ void UQDialogueNodeActionDialogSequenceSimple::OnDelayTimerPassed()
 void UQDialogueNodeActionDialogSequenceSimple::OnPlaybackFinished()
 {
     if (AActor* speaker = m_context.m_character1.Get()) UQDialogueSequence::SetCharacterTalking(speaker, false, nullptr);
+    EvaluateChildren(m_context);
+    OnFinished.Broadcast(this, false);
+}
+
+void UQDialogueNodeActionDialogSequenceSimple::ExecuteWithoutPresentation()
+{
     EvaluateChildren(m_context);
     OnFinished.Broadcast(this, false);
 }

@@ -22,6 +22,8 @@ public:
     bool Evaluate(const FQDialogueContext& context) override;
     void Execute() override;
     void CancelExecution() override;
+    // Finishes as a playback that ended at once: the children run, nothing is played or shown.
+    void ExecuteWithoutPresentation() override;
 
     UQVoiceLine* VoLine = nullptr;
     float Delay = 0.0f;                    // seconds after the line
