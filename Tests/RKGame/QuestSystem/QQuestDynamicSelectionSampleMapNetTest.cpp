@@ -3,6 +3,7 @@
 // offers the harbor watch, the breakwater the siege, while the group runs nothing), and two headless
 // clients. The test makes the level script's calls through the manager's script functions.
 #include "Actor/QDynamicQuestSelectorActor.h"
+#include "Engine/WorldSettings.h"
 #include "QuestSystem/Components/QQuestDynamicSelectionManagerComponent.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "QuestSystem/QQuestGroup.h"
