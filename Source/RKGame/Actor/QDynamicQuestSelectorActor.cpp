@@ -10,6 +10,6 @@ AQDynamicQuestSelectorActor::AQDynamicQuestSelectorActor(const FObjectInitialize
 
 void AQDynamicQuestSelectorActor::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_questGroupId", &AQDynamicQuestSelectorActor::m_questGroupId, CPF_Edit);
-    c.Property("m_defaultQuestId", &AQDynamicQuestSelectorActor::m_defaultQuestId, CPF_Edit);
+    c.Property("m_questGroupId", &AQDynamicQuestSelectorActor::m_questGroupId, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_defaultQuestId", &AQDynamicQuestSelectorActor::m_defaultQuestId, CPF_Edit | CPF_BlueprintVisible);
 }

@@ -36,7 +36,7 @@
 #include "Statistics/Rewards/QRewardData.h"
 #include "VoiceLines/QVoiceLine.h"
 #include "QuestSystem/QQuestStateArray.h"
-#include "QuestSystem/Components/QQuestDynamicSelectionManagerComponent.h"
+#include "QuestSystem/Components/QQuestDebugDataDynamicVisuals.h"
 
 class UQDialogue;
 class UQDialogueNodeActionTriggerSentence;
