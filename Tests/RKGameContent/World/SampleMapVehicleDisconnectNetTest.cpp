@@ -118,6 +118,35 @@ TEST_F(SampleMapVehicleDisconnectNetTest, ADriverWhoLeavesTheGameEmptiesTheCarWh
     ExpectOut(passenger, "server, after the car went");
 }
 
+// The server destroys a driver's controller itself (no connection closed first): on its way out it
+// possesses nothing, and the car empties and goes as for a disconnect.
+TEST_F(SampleMapVehicleDisconnectNetTest, ADriversControllerDestroyedByTheServerTakesNoPawnAndTheCarStillGoesHalfASecondLater)
+{
+    StartPlayers(2);
+    ABP_SampleVehicle* vehicle = ServerVehicle();
+    ASSERT_NE(vehicle, nullptr);
+    TickFrames(20);
+    AQPawnPlayer* driver = Cast<AQPawnPlayer>(ServerPawn(0));
+    AQPawnPlayer* passenger = Cast<AQPawnPlayer>(ServerPawn(1));
+    SeatBoth(vehicle, driver, passenger);
+    if (HasFatalFailure()) return;
+    const TWeakObjectPtr<ABP_SampleVehicle> serverCar(vehicle);
+    const TWeakObjectPtr<AQPawnPlayer> driverPawn(driver);
+
+    ServerPlayer(0)->Destroy();
+    EXPECT_FALSE(vehicle->HasDriverOrPassenger());
+    ASSERT_TRUE(driverPawn.IsValid());
+    EXPECT_EQ(driver->GetController(), nullptr) << "a controller on its way out takes nothing";
+    EXPECT_EQ(driver->GetVehicle(), nullptr);
+    ExpectOut(passenger, "server");
+    TickFrames(3);
+    ExpectOut(SeenBy(1, passenger), "client 1");
+    AdvanceSeconds(0.3f);
+    EXPECT_TRUE(serverCar.IsValid() && !serverCar->IsPendingKillPending()) << "at 0.3 s";
+    AdvanceSeconds(0.25f);
+    EXPECT_TRUE(!serverCar.IsValid() || serverCar->IsPendingKillPending()) << "after 0.5 s";
+}
+
 TEST_F(SampleMapVehicleDisconnectNetTest, APassengerWhoLeavesTheGameGetsOutOnEveryMachineAndTheCarStaysWithItsDriver)
 {
     StartPlayers(2);
