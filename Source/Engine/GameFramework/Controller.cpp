@@ -61,9 +61,15 @@ void AController::Destroyed()
 {
     if (HasAuthority() && PlayerState)
     {
-        // a player going away logs out first, while its player state still says who it was
+        // a player going away logs out first, while its player state still says who it was (a closed
+        // connection logged him out before his pawn went)
         UWorld* world = GetWorld();
-        if (AGameMode* gameMode = world ? world->GetAuthGameMode() : nullptr) gameMode->Logout(this);
+        AGameMode* gameMode = world ? world->GetAuthGameMode() : nullptr;
+        if (gameMode && !bLoggedOut)
+        {
+            bLoggedOut = true;
+            gameMode->Logout(this);
+        }
         CleanupPlayerState();
     }
     UnPossess();

@@ -117,6 +117,8 @@ public:
     USceneComponent* TransformComponent = nullptr;
     // Spawn a player state in PostInitializeComponents (players always; AI when asked).
     bool bWantsPlayerState = false;
+    // The game mode's Logout ran for us (it runs once).
+    bool bLoggedOut = false;
 
 protected:
     // Called at the end of a successful Possess / UnPossess, after the pawn and controller are linked

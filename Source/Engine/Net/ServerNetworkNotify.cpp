@@ -209,6 +209,8 @@ void FServerNetworkNotify::NotifyConnectionClosed(UNetConnection* connection)
     APlayerController* controller = connection->PlayerController;
     if (!controller) return;
     UE_LOG(LogNet, Log, "Player %s left", *connection->Describe());
+    // the game's leaving steps run while the player still holds what he held (a driver his car, which
+    // gives him his own pawn back); the pawn he holds afterwards goes, then the controller
     Logout(controller);
     connection->PlayerController = nullptr;
     controller->Player = nullptr;
@@ -260,4 +262,9 @@ void FServerNetworkNotify::PostLogin(APlayerController* controller)
 
 void FServerNetworkNotify::Logout(APlayerController* controller)
 {
+    AGameMode* gameMode = m_world ? m_world->GetAuthGameMode() : nullptr;
+    if (!gameMode || controller->bLoggedOut) return;
+    // once: the controller's destruction that follows must not log him out again
+    controller->bLoggedOut = true;
+    gameMode->Logout(controller);
 }

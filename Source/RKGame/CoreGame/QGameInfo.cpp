@@ -375,8 +375,15 @@ void AQGameInfo::Logout(AController* exiting)
     // before the engine destroys the pawn he controls, which for a driver is the vehicle
     controller->LeaveVehicleOnExit();
     if (UQLootManager* lootManager = UQLootManager::GetInstance(this)) lootManager->Logout(controller);
-    check(controller->PlayerState);
-    m_receivedProfiles.Remove(controller->PlayerState->UniqueId);
+    if (controller->PlayerState)
+    {
+        m_receivedProfiles.Remove(controller->PlayerState->UniqueId);
+        return;
+    }
+    // closed before his player state existed: his connection still says who he was
+    const UNetConnection* connection = Cast<UNetConnection>(controller->Player);
+    UE_LOG(LogQPlayerController, Warning, "AQGameInfo::Logout: %s left before he had a player state", *controller->GetName());
+    if (connection) m_receivedProfiles.Remove(connection->PlayerId);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -440,10 +440,16 @@ void AQPlayerController::EndInactiveState()
 
 void AQPlayerController::LeaveVehicleOnExit()
 {
+    if (!HasAuthority()) return;
+    // a passenger gets out on every machine before his pawn goes; the car stays with its driver
+    if (AQPawnPlayer* seated = Cast<AQPawnPlayer>(GetPawn()))
+    {
+        if (AQVehicle* ride = seated->GetVehicle(); ride && !ride->IsDriver(seated)) ride->LeaveVehicle(seated);
+    }
     // the vehicle recorded for him, else the one he drives
     AQPlayerReplicationInfo* playerState = GetQPRI();
     AQVehicle* vehicle = playerState && playerState->m_rvVehicle ? playerState->m_rvVehicle : Cast<AQVehicle>(GetPawn());
-    if (!vehicle || !HasAuthority()) return;
+    if (!vehicle) return;
     if (playerState) playerState->m_rvVehicle = nullptr;
     vehicle->AllLeaveVehicle();
     UWorld* world = GetWorld();

@@ -1,5 +1,6 @@
 // The join request: the client's Join carries the game singleton's profile blob, the server reads it
-// and hands it to the game mode before the player is logged in; what a damaged Join does.
+// and hands it to the game mode before the player is logged in; what a damaged Join does; the
+// logout of a closed connection.
 #include "TestUtilities/NetTestFixture.h"
 
 #include "Core/Hash/XxHash.h"
@@ -7,6 +8,7 @@
 #include "CoreUObject/Package.h"
 #include "Engine/Engine.h"
 #include "GameFramework/GameMode.h"
+#include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerState.h"
 #include "Net/QGenericBlob.h"
 
@@ -30,6 +32,13 @@ public:
     {
         m_steps.Add("PostLogin");
         Super::PostLogin(newPlayer);
+    }
+    // the leaving player's pawn is named by whether it still stands
+    void Logout(AController* exiting) override
+    {
+        const APawn* pawn = exiting ? exiting->GetPawn() : nullptr;
+        m_steps.Add(FString("Logout ") + (!pawn ? "without a pawn" : pawn->IsPendingKillPending() ? "with his pawn going" : "with his pawn"));
+        Super::Logout(exiting);
     }
     TArray<FString> m_steps;
     TArray<FQGenericBlob> m_blobs;
@@ -304,4 +313,25 @@ TEST_F(JoinRequestTest, ADamagedJoinClearsTheBlobOrClosesOnlyItsConnection)
         DisconnectClient(client);
         TickFrames(2);
     }
+}
+
+TEST_F(JoinRequestTest, AClosedConnectionLogsOutOnceWhileThePlayersPawnStillStandsThenBothGo)
+{
+    StartServer(0);
+    const int32 client = AddClient("Name=Erin");
+    ASSERT_TRUE(Client(client)->HasJoined());
+    TickFrames(3);
+    const TWeakObjectPtr<APlayerController> controller(ServerControllerOf(client));
+    ASSERT_TRUE(controller.IsValid());
+    const TWeakObjectPtr<APawn> pawn(controller->GetPawn());
+    ASSERT_TRUE(pawn.IsValid()) << "the match started him";
+    const int32 players = GameMode()->GetNumPlayers();
+    GameMode()->m_steps.Reset();
+
+    DisconnectClient(client, true);
+    TickFrames(5);
+    EXPECT_EQ(GameMode()->m_steps, TArray<FString>{"Logout with his pawn"});
+    EXPECT_EQ(GameMode()->GetNumPlayers(), players - 1);
+    EXPECT_TRUE(!pawn.IsValid() || pawn->IsPendingKillPending());
+    EXPECT_TRUE(!controller.IsValid() || controller->IsPendingKillPending());
 }

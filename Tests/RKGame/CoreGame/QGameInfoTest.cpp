@@ -521,3 +521,38 @@ TEST_F(QGameInfoTest, TheSessionTotalsCountThePlayersTheAIAndTheHealthThePlayers
     totals->EndPlay(EEndPlayReason::Destroyed);
     EXPECT_TRUE(m_log.Contains(FString("Session totals: ") + totals->Describe(), "LogQTeamGame", ELogVerbosity::Display));
 }
+
+// A player whose connection closes before his player state exists: taking the state away by hand
+// stands in for that moment. The game mode logs him out once, drops his received profile by his
+// connection's id, and the game goes on.
+TEST_F(QGameInfoTest, APlayerWithoutAPlayerStateLogsOutWithAWarningAndTheGameGoesOn)
+{
+    StartServer(0);
+    const int32 player = AddClientWithProfile(MakeProfileBlob("Rook", false).m_blob);
+    ASSERT_TRUE(Client(player)->HasJoined());
+    TickFrames(3);
+    ASSERT_NE(GameMode()->FindReceivedProfile(IdOf(player)), nullptr);
+    const int32 playersBefore = GameMode()->GetNumPlayers();
+    AQPlayerController* controller = ControllerOf(player);
+    ASSERT_TRUE(controller && controller->PlayerState);
+    const TWeakObjectPtr<AQPlayerController> weakController(controller);
+    controller->PlayerState->Destroy();
+    controller->PlayerState = nullptr;
+
+    FLogCapture log;
+    DisconnectClient(player);
+    TickFrames(5);
+    EXPECT_FALSE(weakController.IsValid());
+    EXPECT_EQ(log.Count("AQGameInfo::Logout: ", "LogQPlayerController", ELogVerbosity::Warning), 1);
+    EXPECT_TRUE(log.Contains(" left before he had a player state", "LogQPlayerController", ELogVerbosity::Warning));
+    EXPECT_EQ(GameMode()->FindReceivedProfile(IdOf(player)), nullptr);
+    EXPECT_EQ(GameMode()->GetNumPlayers(), playersBefore - 1) << "logged out once";
+
+    // the next player joins and plays
+    const int32 next = AddClientWithProfile(MakeProfileBlob("Bishop", false).m_blob);
+    ASSERT_TRUE(Client(next)->HasJoined());
+    TickFrames(3);
+    EXPECT_EQ(GameMode()->GetNumPlayers(), playersBefore);
+    ASSERT_NE(ControllerOf(next), nullptr);
+    EXPECT_NE(ControllerOf(next)->PlayerState, nullptr);
+}
