@@ -5,7 +5,12 @@
 //
 // UQTestDialogueMarkAction stands in for the dialogue actions of the game: it records where it was
 // evaluated and, only where the world has authority, gives the player experience.
+#include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
+#include "DialogueSystem/Nodes/QDialogueNodeActions.h"
+#include "DialogueSystem/Nodes/QDialogueNodeConditions.h"
+#include "DialogueSystem/QInterface_Dialogue.h"
+#include "QuestSystem/Components/QQuestStateComponent.h"
 #include "DialogueSystem/Nodes/QDialogueNodeAction.h"
 #include "DialogueSystem/Nodes/QDialogueNodeActionDialogSequenceSimple.h"
 #include "DialogueSystem/Nodes/QDialogueNodeActionTriggerSentence.h"
@@ -419,4 +424,81 @@ TEST_F(QDialogueServerRunNetTest, AChatterOnTheServerRunsItsActionsThere)
     EXPECT_TRUE(MarksIn(ClientWorld(0)).IsEmpty()) << "a chatter runs on the server only";
     EXPECT_TRUE(MarksIn(ClientWorld(1)).IsEmpty());
     EXPECT_EQ(Run(0), nullptr) << "no run of its own";
+}
+
+// An actor that hears dialogue-system events, on whichever machine it stands.
+class AQTestServerRunEventActor : public AActor, public IQInterface_Dialogue
+{
+    DECLARE_CLASS(AQTestServerRunEventActor, AActor)
+public:
+    using Super::Super;
+    void OnDialogueSystemEvent(const FString& id, AQPlayerController* player) override { m_events.Add(id); }
+    TArray<FString> m_events;
+};
+IMPLEMENT_CLASS(AQTestServerRunEventActor, "/Script/RKGameTests", CLASS_None)
+
+TEST_F(QDialogueServerRunNetTest, TheServersRunRaisesOnTheServerOnlyTheEventsMeantForItAndHisMachineRaisesItsOwn)
+{
+    StartPlayers(2);
+    AQTestServerRunEventActor* heard[3] = {ServerWorld()->SpawnActor<AQTestServerRunEventActor>(AQTestServerRunEventActor::StaticClass()),
+                                           ClientWorld(0)->SpawnActor<AQTestServerRunEventActor>(AQTestServerRunEventActor::StaticClass()),
+                                           ClientWorld(1)->SpawnActor<AQTestServerRunEventActor>(AQTestServerRunEventActor::StaticClass())};
+    ASSERT_TRUE(heard[0] && heard[1] && heard[2]);
+    UQDialogue* dialogue = MakeDialogue("DLG_ServerRunEvents");
+    UQDialogueNodeSelect* start = AddNode<UQDialogueNodeSelect>(dialogue, "Start");
+    auto event = [&](const char* id, bool triggerOnServer)
+    {
+        auto* node = AddNode<UQDialogueNodeActionTriggerEvent>(dialogue, id);
+        node->EventId = id;
+        node->RelevantBlueprints.Add(TAssetSubclassOf<AActor>(FStringAssetReference(AQTestServerRunEventActor::StaticClass()->GetPathName())));
+        node->m_triggerOnServer = triggerOnServer;
+        return node;
+    };
+    UQDialogueNode* forHisMachine = event("ForHisMachine", false);
+    Link(start, forHisMachine);
+    Link(forHisMachine, event("ForTheServer", true));
+    m_log.Clear();
+    ASSERT_TRUE(StartOn(0, dialogue));
+    ASSERT_TRUE(TickUntil(1.0f, [&] { return heard[1]->m_events.Num() == 2; }));
+    TickFrames(5);
+    EXPECT_EQ(heard[0]->m_events, TArray<FString>{"ForTheServer"}) << "once, from the server's run";
+    EXPECT_EQ(heard[1]->m_events, (TArray<FString>{"ForHisMachine", "ForTheServer"})) << "his machine raises both for itself";
+    EXPECT_TRUE(heard[2]->m_events.IsEmpty());
+    EXPECT_NE(Run(0), nullptr);
+    EXPECT_FALSE(m_log.Contains("Rejected RPC"));
+}
+
+// The do-once node's memory lives in the player's copy of the graph on the server; reloading his
+// quests there clears it as it does on the asset.
+TEST_F(QDialogueServerRunNetTest, ADoOnceInTheServersRunForgetsThePlayerWhenHisQuestsAreReloaded)
+{
+    StartPlayers(2);
+    UQDialogue* dialogue = MakeDialogue("DLG_ServerRunOnce");
+    UQDialogueNodeSelect* start = AddNode<UQDialogueNodeSelect>(dialogue, "Start");
+    UQDialogueNodeConditionDoOnce* once = AddNode<UQDialogueNodeConditionDoOnce>(dialogue, "Once");
+    Link(start, once);
+    auto pin = [](UQDialogueNode* from, const char* name, UQDialogueNode* to)
+    {
+        FQDialogueNodeConnectionsEntry entry;
+        entry.PinName = name;
+        entry.TargetPinName = "In";
+        entry.Target = to;
+        from->Connections.Add(entry);
+    };
+    pin(once, "OnExecute", AddMark(dialogue, "First", 0));
+    pin(once, "OnIgnored", AddMark(dialogue, "Again", 0));
+    auto talk = [&]
+    {
+        AdvanceSeconds(UQDialogueManager::RestartGuardSeconds + 0.5f);
+        ASSERT_TRUE(StartOn(0, dialogue));
+        ASSERT_TRUE(TickUntil(1.0f, [&] { return !Own(0)->IsDialogueRunning() && !Run(0)->IsDialogueRunning(); }));
+    };
+    ASSERT_NO_FATAL_FAILURE(talk());
+    ASSERT_NO_FATAL_FAILURE(talk());
+    const AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState());
+    ASSERT_TRUE(gameState && gameState->m_questCollection) << "the sample map names its quest collection";
+    ASSERT_TRUE(ServerPlayer(0)->m_questStateComponent->ReloadQuests(gameState->m_questCollection));
+    ASSERT_NO_FATAL_FAILURE(talk());
+    EXPECT_EQ(MarksIn(ServerWorld()), (TArray<FString>{"First+", "Again+", "First+"}));
+    EXPECT_FALSE(once->HasExecuted(ServerPlayer(0))) << "the asset's node kept no memory of the server's run";
 }

@@ -377,14 +377,17 @@ void UQDialogueNodeActionTriggerEvent::DeclareReflection(FClassBuilder& c)
 bool UQDialogueNodeActionTriggerEvent::Evaluate(const FQDialogueContext& context)
 {
     AQPlayerController* player = PlayerOf(context);
-    UQDialogueManager* manager = player ? UQDialogueManager::GetDialogueManager(player) : nullptr;
+    // the manager running this dialogue: on the server beside a player's run, that is the server's run
+    UQDialogueManager* manager = player ? UQDialogueManager::GetDialogueManager(context) : nullptr;
     if (manager)
     {
         TArray<FStringAssetReference> classes;
         for (const TAssetSubclassOf<AActor>& reference : RelevantBlueprints) classes.Add(reference.ToStringReference());
         // each run tells its own machine's actors and asks no other machine: the player's machine
         // its own, the server's run beside it the server's when the event is meant for the server
-        if (!IsBesidePlayersRun(context, player) || m_triggerOnServer) manager->TriggerDialogueSystemEvent(player, EventId, classes, false);
+        // (where the player has authority, so the manager sends nothing on)
+        const bool serversPart = m_triggerOnServer && HasAuthority(player);
+        if (!IsBesidePlayersRun(context, player) || m_triggerOnServer) manager->TriggerDialogueSystemEvent(player, EventId, classes, serversPart);
     }
     EvaluateChildren(context);
     return true;
