@@ -10,6 +10,7 @@
 #include "DialogueSystem/Nodes/QDialogueNodeActions.h"
 #include "DialogueSystem/Nodes/QDialogueNodeConditions.h"
 #include "DialogueSystem/QInterface_Dialogue.h"
+#include "GUI/HUD/QHUD.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "DialogueSystem/Nodes/QDialogueNodeAction.h"
 #include "DialogueSystem/Nodes/QDialogueNodeActionDialogSequenceSimple.h"
@@ -501,4 +502,37 @@ TEST_F(QDialogueServerRunNetTest, ADoOnceInTheServersRunForgetsThePlayerWhenHisQ
     ASSERT_NO_FATAL_FAILURE(talk());
     EXPECT_EQ(MarksIn(ServerWorld()), (TArray<FString>{"First+", "Again+", "First+"}));
     EXPECT_FALSE(once->HasExecuted(ServerPlayer(0))) << "the asset's node kept no memory of the server's run";
+}
+
+// The headless client's controller has no console player: the command's client part is not seen,
+// only its server part (logged where it runs).
+TEST_F(QDialogueServerRunNetTest, TheServersRunLeavesTheToastToHisMachineAndRunsACommandsServerPartOnce)
+{
+    StartPlayers(2);
+    UQDialogue* dialogue = MakeDialogue("DLG_ServerRunToast");
+    UQDialogueNodeSelect* start = AddNode<UQDialogueNodeSelect>(dialogue, "Start");
+    auto* toast = AddNode<UQDialogueNodeActionHudMessage>(dialogue, "Toast");
+    toast->HeadlineMessage = "Noted";
+    toast->Message = "The harbour master remembers you";
+    toast->Duration = 3.0f;
+    auto* command = AddNode<UQDialogueNodeActionCommand>(dialogue, "Command");
+    command->m_command = "DialogueTestCommand";
+    command->m_Action = EQDialogueNodeActionCommandType::ServerAndClient;
+    Link(start, toast);
+    Link(toast, command);
+    AQHUD* hud = Cast<AQHUD>(OwnPlayer(0)->GetHUD());
+    ASSERT_NE(hud, nullptr);
+    const int32 toastsBefore = hud->GetToasterMessages().Num();
+    m_log.Clear();
+    ASSERT_TRUE(StartOn(0, dialogue));
+    ASSERT_TRUE(TickUntil(1.0f, [&] { return !Own(0)->IsDialogueRunning(); }));
+    TickFrames(10);
+    EXPECT_NE(Run(0), nullptr);
+    EXPECT_EQ(hud->GetToasterMessages().Num() - toastsBefore, 1) << "shown once, by his machine's run";
+    EXPECT_EQ(hud->GetToasterMessages().Last().m_caption.ToString(), "Noted");
+    const AQHUD* other = Cast<AQHUD>(OwnPlayer(1)->GetHUD());
+    EXPECT_TRUE(other == nullptr || other->GetToasterMessages().IsEmpty());
+    EXPECT_EQ(m_log.Count("UQDialogueNodeActionCommand. Command for", "LogQDialogue"), 1) << "the server part, from the server's run";
+    EXPECT_EQ(m_log.Count("Command not recognized: DialogueTestCommand"), 1);
+    EXPECT_FALSE(m_log.Contains("Rejected RPC"));
 }
