@@ -3,8 +3,8 @@
 // graph itself on its own state; the client presents it and reports only the sentence chosen, which
 // the server takes while it offers that sentence. A chatter runs on the server and acts there.
 //
-// UQTestDialogueMarkAction stands in for the dialogue actions of the game: it records where it was
-// evaluated and, only where the world has authority, gives the player experience.
+// UQTestDialogueMarkAction records where a branch was evaluated; the experience behind it is the
+// game's own give-experience action.
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "DialogueSystem/Nodes/QDialogueNodeActions.h"
@@ -35,7 +35,7 @@ struct FQTestDialogueMark
     bool m_authority = false;
 };
 
-// Stands in for a dialogue action: records each evaluation, gives m_xp where the world has authority.
+// Records each evaluation, with the world and whether it had authority there.
 class UQTestDialogueMarkAction : public UQDialogueNodeAction
 {
     DECLARE_CLASS(UQTestDialogueMarkAction, UQDialogueNodeAction)
@@ -44,19 +44,16 @@ public:
     static void DeclareReflection(FClassBuilder& c)
     {
         c.Property("m_tag", &UQTestDialogueMarkAction::m_tag, CPF_Edit);
-        c.Property("m_xp", &UQTestDialogueMarkAction::m_xp, CPF_Edit);
     }
     bool Evaluate(const FQDialogueContext& context) override
     {
         AQPlayerController* player = Cast<AQPlayerController>(context.m_player.Get());
         const bool authority = player && player->HasAuthority();
         s_marks.Add({m_tag, player ? player->GetWorld() : nullptr, authority});
-        if (authority && player->GetQPRI()) player->GetQPRI()->GiveXP(m_xp, false, 0);
         EvaluateChildren(context);
         return true;
     }
     FString m_tag;
-    int32 m_xp = 0;
     static TArray<FQTestDialogueMark> s_marks;
 };
 
@@ -117,7 +114,12 @@ protected:
     {
         UQTestDialogueMarkAction* mark = AddNode<UQTestDialogueMarkAction>(dialogue, name);
         mark->m_tag = name;
-        mark->m_xp = xp;
+        if (xp > 0)
+        {
+            auto* give = AddNode<UQDialogueNodeActionGiveXp>(dialogue, *(FString(name) + "Xp"));
+            give->AmountXP = xp;
+            Link(mark, give);
+        }
         return mark;
     }
 
