@@ -5,6 +5,7 @@
 #   Scripts/scene.sh horde [seconds=60]
 #   Scripts/scene.sh drive [seconds=30]
 #   Scripts/scene.sh quest [seconds=12]
+#   Scripts/scene.sh dialogue [seconds=16]
 #
 # horde: the server on the sample combat area with the horde nests (/Game/Maps/Sample_Horde), two
 # headless clients whose input record (PIR_SampleHordeStand) stands, aims, fires and reloads; the
@@ -37,6 +38,16 @@
 # command and the completion for the walker, the walker's machine hears the event once and the watcher's never, and no
 # quest call of theirs is refused.
 #
+# dialogue: the server on the sample map (/Game/Maps/Sample) and two headless clients. The first,
+# Talker, plays PIR_SampleHarbormasterTalk from his start (PlayerStart_2): he walks south-west into the
+# harbormaster's sphere, which starts DLG_SampleHarbormaster on his machine while the server runs it
+# beside it, and when the four sentences are offered presses 3, "Have you seen a radio?". The server's
+# run takes his choice and carries out its branch: two shells, experience, ASP, healing (logged only
+# when he was hurt), his shed search completed and the global state harbor_radio_hint set, each logged
+# as "Dialogue DLG_SampleHarbormaster for Talker: ...". The second, Watcher, stands at his start. The
+# exit status is nonzero unless the server logs the choice and the five other effects for the talker,
+# none for the watcher, and refuses no dialogue call of theirs.
+#
 # DAV_BIN picks the executable (default build/bin/DAVadiDevezo), DAV_SCENE_PORT the port (17787).
 # DAV_SCENE_AGENT_STATUS=<seconds> switches the per-agent status lines on (the server's console variable
 # ai.AgentStatusInterval, lines "AI status ..." on LogQAIAgentStatus): what each AI does, at that interval.
@@ -44,10 +55,11 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BIN="${DAV_BIN:-$ROOT/build/bin/DAVadiDevezo}"
 SCENE="${1:-}"
-case "$SCENE" in drive) SECONDS_TO_RUN="${2:-30}" ;; quest) SECONDS_TO_RUN="${2:-12}" ;; *) SECONDS_TO_RUN="${2:-60}" ;; esac
+case "$SCENE" in drive) SECONDS_TO_RUN="${2:-30}" ;; quest) SECONDS_TO_RUN="${2:-12}" ;; dialogue) SECONDS_TO_RUN="${2:-16}" ;; *) SECONDS_TO_RUN="${2:-60}" ;; esac
 PORT="${DAV_SCENE_PORT:-17787}"
 AGENT_STATUS="${DAV_SCENE_AGENT_STATUS:-0}"
-[ "$SCENE" = horde ] || [ "$SCENE" = drive ] || [ "$SCENE" = quest ] || { echo "usage: $0 horde|drive|quest [seconds]" >&2; exit 2; }
+[ "$SCENE" = horde ] || [ "$SCENE" = drive ] || [ "$SCENE" = quest ] || [ "$SCENE" = dialogue ] ||
+    { echo "usage: $0 horde|drive|quest|dialogue [seconds]" >&2; exit 2; }
 [[ "$SECONDS_TO_RUN" =~ ^[0-9]+$ ]] && (( SECONDS_TO_RUN > 0 )) || { echo "seconds must be a positive whole number" >&2; exit 2; }
 [[ "$AGENT_STATUS" =~ ^[0-9]+([.][0-9]+)?$ ]] || { echo "DAV_SCENE_AGENT_STATUS must be a number of seconds" >&2; exit 2; }
 [ -x "$BIN" ] || { echo "no server at $BIN (build first)" >&2; exit 1; }
@@ -141,6 +153,40 @@ if [ "$SCENE" = quest ]; then
     ! grep -q "$event" "$work/clients/Watcher.out" || { echo "the watcher's machine heard the walker's event" >&2; status=1; }
     ! grep -q "LogQQuest: Warning: Rejected RPC" "$work/server.out" || { echo "the server refused a quest call of theirs" >&2; status=1; }
     echo "walker heard the post's event ${heard} time(s)"
+    exit "$status"
+fi
+if [ "$SCENE" = dialogue ]; then
+    (( SECONDS_TO_RUN >= 14 )) || { echo "the dialogue scene needs at least 14 seconds" >&2; exit 2; }
+    DAV_SAVED_DIR="$work/server" "$BIN" /Game/Maps/Sample -port="$PORT" -NoLogFile -LogCmds="LogQDialogue Verbose" >"$work/server.out" 2>&1 &
+    server=$!
+    tail -n +1 -f "$work/server.out" --pid="$server" &
+    tailer=$!
+    wait_for "$work/server.out" 60 "LoadMap(/Game/Maps/Sample)"
+    # the talker joins first, so he gets the first start
+    mkdir -p "$work/clients/Talker" "$work/clients/Watcher"
+    DAV_SAVED_DIR="$work/clients/Talker" "$BIN" "127.0.0.1:$PORT" -game -Name=Talker -NoLogFile \
+        -ExecCmds="PlayInputRecord /Game/PlayerInputRecords/PIR_SampleHarbormasterTalk" >"$work/clients/Talker.out" 2>&1 &
+    clients+=($!)
+    wait_for "$work/server.out" 30 "Join succeeded: Talker"
+    DAV_SAVED_DIR="$work/clients/Watcher" "$BIN" "127.0.0.1:$PORT" -game -Name=Watcher -NoLogFile >"$work/clients/Watcher.out" 2>&1 &
+    clients+=($!)
+    sleep "$SECONDS_TO_RUN"
+    for c in "${clients[@]}"; do kill -TERM "$c" 2>/dev/null || true; wait "$c" 2>/dev/null || true; done
+    clients=()
+    kill -INT "$server"
+    wait "$server" || true
+    server=""
+    wait "$tailer" 2>/dev/null || true
+    status=0
+    grep -q 'Dialogue DLG_SampleHarbormaster: Talker chose "Have you seen a radio?"' "$work/server.out" ||
+        { echo "the server's run never took the talker's choice" >&2; status=1; }
+    for effect in "2 BP_SampleShotgunShellItem given" "60 experience given" "15 ASP given" "quest QI_Radio_SearchShed QDNAQT_SetComplete" \
+                  "state harbor_radio_hint set to 1"; do
+        grep -q "Dialogue DLG_SampleHarbormaster for Talker: $effect" "$work/server.out" || { echo "the server logged no '$effect' for the talker" >&2; status=1; }
+    done
+    ! grep -q "Dialogue DLG_SampleHarbormaster for Watcher" "$work/server.out" || { echo "the watcher got something of the talker's dialogue" >&2; status=1; }
+    ! grep -q "LogQDialogue: Warning: Rejected RPC" "$work/server.out" || { echo "the server refused a dialogue call of theirs" >&2; status=1; }
+    echo "talker's effects: $(grep -c "Dialogue DLG_SampleHarbormaster for Talker: " "$work/server.out" || true)"
     exit "$status"
 fi
 # nodemo: a demo run sets up no achievements or challenges, and the horde map's challenges are watched here

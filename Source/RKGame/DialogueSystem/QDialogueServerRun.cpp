@@ -42,7 +42,10 @@ bool UQDialogueServerRun::StartForPlayer(AQPlayerController* player, const FQDia
     // sent to his machine whether or not the run takes it: a choice in it is then late, not made up
     run->m_startedDialogues.AddUnique(context.m_dialogue);
     if (!run->IsDialogueRunning()) run->m_runningSource = context.m_dialogue;
-    return run->StartDialogue(own, caller, true);
+    const bool started = run->StartDialogue(own, caller, true);
+    if (started)
+        UE_LOG(LogQDialogue, Log, "Dialogue %s runs on the server beside the machine of %s.", *context.m_dialogue->GetName(), *player->GetPlayerNameForLog());
+    return started;
 }
 
 UQDialogue* UQDialogueServerRun::FindGraphCopy(const UQDialogue* dialogue) const
@@ -114,6 +117,9 @@ EQDialogueServerChoice UQDialogueServerRun::Choose(const UQDialogue* dialogue, c
     if (!own) return EQDialogueServerChoice::NotInGraph;
     if (GetRunningDialogue() != dialogue) return EQDialogueServerChoice::Ended;
     if (!GetSentences().Contains(own)) return EQDialogueServerChoice::NotOffered;
+    const AQPlayerController* player = Cast<AQPlayerController>(GetCurrentContext().m_player.Get());
+    UE_LOG(LogQDialogue, Log, "Dialogue %s: %s chose \"%s\"; the server carries out its branch.", *dialogue->GetName(),
+           player ? *player->GetPlayerNameForLog() : "None", *own->Sentence);
     SelectSentence(own);
     return EQDialogueServerChoice::Taken;
 }

@@ -3,9 +3,15 @@
 // graph itself on its own state; the client presents it and reports only the sentence chosen, which
 // the server takes while it offers that sentence. A chatter runs on the server and acts there.
 //
-// UQTestDialogueMarkAction stands in for the dialogue actions of the game: it records where it was
-// evaluated and, only where the world has authority, gives the player experience.
+// UQTestDialogueMarkAction records where a branch was evaluated; the experience behind it is the
+// game's own give-experience action.
+#include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
+#include "DialogueSystem/Nodes/QDialogueNodeActions.h"
+#include "DialogueSystem/Nodes/QDialogueNodeConditions.h"
+#include "DialogueSystem/QInterface_Dialogue.h"
+#include "GUI/HUD/QHUD.h"
+#include "QuestSystem/Components/QQuestStateComponent.h"
 #include "DialogueSystem/Nodes/QDialogueNodeAction.h"
 #include "DialogueSystem/Nodes/QDialogueNodeActionDialogSequenceSimple.h"
 #include "DialogueSystem/Nodes/QDialogueNodeActionTriggerSentence.h"
@@ -29,7 +35,7 @@ struct FQTestDialogueMark
     bool m_authority = false;
 };
 
-// Stands in for a dialogue action: records each evaluation, gives m_xp where the world has authority.
+// Records each evaluation, with the world and whether it had authority there.
 class UQTestDialogueMarkAction : public UQDialogueNodeAction
 {
     DECLARE_CLASS(UQTestDialogueMarkAction, UQDialogueNodeAction)
@@ -38,19 +44,16 @@ public:
     static void DeclareReflection(FClassBuilder& c)
     {
         c.Property("m_tag", &UQTestDialogueMarkAction::m_tag, CPF_Edit);
-        c.Property("m_xp", &UQTestDialogueMarkAction::m_xp, CPF_Edit);
     }
     bool Evaluate(const FQDialogueContext& context) override
     {
         AQPlayerController* player = Cast<AQPlayerController>(context.m_player.Get());
         const bool authority = player && player->HasAuthority();
         s_marks.Add({m_tag, player ? player->GetWorld() : nullptr, authority});
-        if (authority && player->GetQPRI()) player->GetQPRI()->GiveXP(m_xp, false, 0);
         EvaluateChildren(context);
         return true;
     }
     FString m_tag;
-    int32 m_xp = 0;
     static TArray<FQTestDialogueMark> s_marks;
 };
 
@@ -111,7 +114,12 @@ protected:
     {
         UQTestDialogueMarkAction* mark = AddNode<UQTestDialogueMarkAction>(dialogue, name);
         mark->m_tag = name;
-        mark->m_xp = xp;
+        if (xp > 0)
+        {
+            auto* give = AddNode<UQDialogueNodeActionGiveXp>(dialogue, *(FString(name) + "Xp"));
+            give->AmountXP = xp;
+            Link(mark, give);
+        }
         return mark;
     }
 
@@ -419,4 +427,114 @@ TEST_F(QDialogueServerRunNetTest, AChatterOnTheServerRunsItsActionsThere)
     EXPECT_TRUE(MarksIn(ClientWorld(0)).IsEmpty()) << "a chatter runs on the server only";
     EXPECT_TRUE(MarksIn(ClientWorld(1)).IsEmpty());
     EXPECT_EQ(Run(0), nullptr) << "no run of its own";
+}
+
+// An actor that hears dialogue-system events, on whichever machine it stands.
+class AQTestServerRunEventActor : public AActor, public IQInterface_Dialogue
+{
+    DECLARE_CLASS(AQTestServerRunEventActor, AActor)
+public:
+    using Super::Super;
+    void OnDialogueSystemEvent(const FString& id, AQPlayerController* player) override { m_events.Add(id); }
+    TArray<FString> m_events;
+};
+IMPLEMENT_CLASS(AQTestServerRunEventActor, "/Script/RKGameTests", CLASS_None)
+
+TEST_F(QDialogueServerRunNetTest, TheServersRunRaisesOnTheServerOnlyTheEventsMeantForItAndHisMachineRaisesItsOwn)
+{
+    StartPlayers(2);
+    AQTestServerRunEventActor* heard[3] = {ServerWorld()->SpawnActor<AQTestServerRunEventActor>(AQTestServerRunEventActor::StaticClass()),
+                                           ClientWorld(0)->SpawnActor<AQTestServerRunEventActor>(AQTestServerRunEventActor::StaticClass()),
+                                           ClientWorld(1)->SpawnActor<AQTestServerRunEventActor>(AQTestServerRunEventActor::StaticClass())};
+    ASSERT_TRUE(heard[0] && heard[1] && heard[2]);
+    UQDialogue* dialogue = MakeDialogue("DLG_ServerRunEvents");
+    UQDialogueNodeSelect* start = AddNode<UQDialogueNodeSelect>(dialogue, "Start");
+    auto event = [&](const char* id, bool triggerOnServer)
+    {
+        auto* node = AddNode<UQDialogueNodeActionTriggerEvent>(dialogue, id);
+        node->EventId = id;
+        node->RelevantBlueprints.Add(TAssetSubclassOf<AActor>(FStringAssetReference(AQTestServerRunEventActor::StaticClass()->GetPathName())));
+        node->m_triggerOnServer = triggerOnServer;
+        return node;
+    };
+    UQDialogueNode* forHisMachine = event("ForHisMachine", false);
+    Link(start, forHisMachine);
+    Link(forHisMachine, event("ForTheServer", true));
+    m_log.Clear();
+    ASSERT_TRUE(StartOn(0, dialogue));
+    ASSERT_TRUE(TickUntil(1.0f, [&] { return heard[1]->m_events.Num() == 2; }));
+    TickFrames(5);
+    EXPECT_EQ(heard[0]->m_events, TArray<FString>{"ForTheServer"}) << "once, from the server's run";
+    EXPECT_EQ(heard[1]->m_events, (TArray<FString>{"ForHisMachine", "ForTheServer"})) << "his machine raises both for itself";
+    EXPECT_TRUE(heard[2]->m_events.IsEmpty());
+    EXPECT_NE(Run(0), nullptr);
+    EXPECT_FALSE(m_log.Contains("Rejected RPC"));
+}
+
+// The do-once node's memory lives in the player's copy of the graph on the server; reloading his
+// quests there clears it as it does on the asset.
+TEST_F(QDialogueServerRunNetTest, ADoOnceInTheServersRunForgetsThePlayerWhenHisQuestsAreReloaded)
+{
+    StartPlayers(2);
+    UQDialogue* dialogue = MakeDialogue("DLG_ServerRunOnce");
+    UQDialogueNodeSelect* start = AddNode<UQDialogueNodeSelect>(dialogue, "Start");
+    UQDialogueNodeConditionDoOnce* once = AddNode<UQDialogueNodeConditionDoOnce>(dialogue, "Once");
+    Link(start, once);
+    auto pin = [](UQDialogueNode* from, const char* name, UQDialogueNode* to)
+    {
+        FQDialogueNodeConnectionsEntry entry;
+        entry.PinName = name;
+        entry.TargetPinName = "In";
+        entry.Target = to;
+        from->Connections.Add(entry);
+    };
+    pin(once, "OnExecute", AddMark(dialogue, "First", 0));
+    pin(once, "OnIgnored", AddMark(dialogue, "Again", 0));
+    auto talk = [&]
+    {
+        AdvanceSeconds(UQDialogueManager::RestartGuardSeconds + 0.5f);
+        ASSERT_TRUE(StartOn(0, dialogue));
+        ASSERT_TRUE(TickUntil(1.0f, [&] { return !Own(0)->IsDialogueRunning() && !Run(0)->IsDialogueRunning(); }));
+    };
+    ASSERT_NO_FATAL_FAILURE(talk());
+    ASSERT_NO_FATAL_FAILURE(talk());
+    const AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState());
+    ASSERT_TRUE(gameState && gameState->m_questCollection) << "the sample map names its quest collection";
+    ASSERT_TRUE(ServerPlayer(0)->m_questStateComponent->ReloadQuests(gameState->m_questCollection));
+    ASSERT_NO_FATAL_FAILURE(talk());
+    EXPECT_EQ(MarksIn(ServerWorld()), (TArray<FString>{"First+", "Again+", "First+"}));
+    EXPECT_FALSE(once->HasExecuted(ServerPlayer(0))) << "the asset's node kept no memory of the server's run";
+}
+
+// The headless client's controller has no console player: the command's client part is not seen,
+// only its server part (logged where it runs).
+TEST_F(QDialogueServerRunNetTest, TheServersRunLeavesTheToastToHisMachineAndRunsACommandsServerPartOnce)
+{
+    StartPlayers(2);
+    UQDialogue* dialogue = MakeDialogue("DLG_ServerRunToast");
+    UQDialogueNodeSelect* start = AddNode<UQDialogueNodeSelect>(dialogue, "Start");
+    auto* toast = AddNode<UQDialogueNodeActionHudMessage>(dialogue, "Toast");
+    toast->HeadlineMessage = "Noted";
+    toast->Message = "The harbour master remembers you";
+    toast->Duration = 3.0f;
+    auto* command = AddNode<UQDialogueNodeActionCommand>(dialogue, "Command");
+    command->m_command = "DialogueTestCommand";
+    command->m_Action = EQDialogueNodeActionCommandType::ServerAndClient;
+    Link(start, toast);
+    Link(toast, command);
+    AQHUD* hud = Cast<AQHUD>(OwnPlayer(0)->GetHUD());
+    ASSERT_NE(hud, nullptr);
+    const int32 toastsBefore = hud->GetToasterMessages().Num();
+    m_log.Clear();
+    ASSERT_TRUE(StartOn(0, dialogue));
+    ASSERT_TRUE(TickUntil(1.0f, [&] { return !Own(0)->IsDialogueRunning(); }));
+    TickFrames(10);
+    EXPECT_NE(Run(0), nullptr);
+    EXPECT_EQ(hud->GetToasterMessages().Num() - toastsBefore, 1) << "shown once, by his machine's run";
+    EXPECT_EQ(hud->GetToasterMessages().Last().m_caption.ToString(), "Noted");
+    const AQHUD* other = Cast<AQHUD>(OwnPlayer(1)->GetHUD());
+    EXPECT_TRUE(other == nullptr || other->GetToasterMessages().IsEmpty());
+    EXPECT_EQ(m_log.Count("UQDialogueNodeActionCommand. Command for", "LogQDialogue"), 1) << "the server part, from the server's run";
+    EXPECT_EQ(m_log.Count("Command not recognized: DialogueTestCommand"), 1);
+    EXPECT_FALSE(m_log.Contains("Rejected RPC"));
 }

@@ -54,6 +54,13 @@ bool IsBesidePlayersRun(const FQDialogueContext& context, const AQPlayerControll
 {
     return HasAuthority(player) && !player->IsLocalController() && !Cast<UQDialogueChatter>(context.m_dialogue);
 }
+
+// what the server carried out, for an operator following a player's dialogue
+void LogEffect(const FQDialogueContext& context, const FString& what)
+{
+    const AQPlayerController* player = Cast<AQPlayerController>(context.m_player.Get());
+    UE_LOG(LogQDialogue, Verbose, "Dialogue %s for %s: %s", *context.GetDialogueName(), player ? *player->GetPlayerNameForLog() : "None", *what);
+}
 }  // namespace QDialogueNodeEffects
 
 using namespace QDialogueNodeEffects;
@@ -129,7 +136,11 @@ bool UQDialogueNodeActionGiveAsp::Evaluate(const FQDialogueContext& context)
 {
     AQPawnPlayer* pawn = PlayerPawnOf(context);
     if (!pawn) UE_LOG(LogQQuest, Warning, "UQDialogueNodeActionGiveAsp::Evaluate: no player pawn!");
-    else if (HasAuthority(PlayerOf(context))) pawn->GiveAsp(AmountASP);
+    else if (HasAuthority(PlayerOf(context)))
+    {
+        pawn->GiveAsp(AmountASP);
+        LogEffect(context, FString::Printf("%d ASP given", AmountASP));
+    }
     EvaluateChildren(context);
     return true;
 }
@@ -159,9 +170,15 @@ bool UQDialogueNodeActionGiveItem::Evaluate(const FQDialogueContext& context)
                 // the server's run gives it; the inventory's client calls are the cheat path
             }
             else if (AmountItem > 0)
+            {
                 inventory->AddInventoryItemFromClass(itemClass, AmountItem, EquipRightAway, ActivateRightAway, 0, true);
+                LogEffect(context, FString::Printf("%d %s given", AmountItem, *Item->GetName()));
+            }
             else if (AmountItem < 0)
+            {
                 inventory->RemoveInventoryItemFromClass(itemClass, AmountItem == MIN_int32 ? MAX_int32 : -AmountItem, ActivateRightAway);
+                LogEffect(context, FString::Printf("%s taken back", *Item->GetName()));
+            }
         }
     }
     EvaluateChildren(context);
@@ -179,7 +196,8 @@ bool UQDialogueNodeActionGiveXp::Evaluate(const FQDialogueContext& context)
 {
     AQPlayerController* player = PlayerOf(context);
     AQPlayerReplicationInfo* state = player ? player->GetQPRI() : nullptr;
-    if (state && HasAuthority(player)) state->GiveXP(AmountXP, true, 0);
+    if (state && HasAuthority(player))
+        LogEffect(context, FString::Printf("%d experience given", state->GiveXP(AmountXP, true, 0)));
     EvaluateChildren(context);
     return state != nullptr;
 }
@@ -192,7 +210,11 @@ bool UQDialogueNodeActionHeal::Evaluate(const FQDialogueContext& context)
     if (pawn && HasAuthority(PlayerOf(context)))
     {
         const float missing = pawn->GetMaxHealth() - pawn->GetHealth();
-        if (missing > 0.0f) pawn->ModifyHealth(missing, false);
+        if (missing > 0.0f)
+        {
+            pawn->ModifyHealth(missing, false);
+            LogEffect(context, FString::Printf("healed by %.0f", missing));
+        }
     }
     EvaluateChildren(context);
     return true;
@@ -243,6 +265,7 @@ bool UQDialogueNodeActionQuest::Evaluate(const FQDialogueContext& context)
         case QDNAQT_Reset: quest->Reset(true); break;
         default: break;
         }
+        LogEffect(context, FString::Printf("quest %s %s", *QuestId.ToString(), *TEnumRegistration<EQDialogueNodeActionQuestType>::Get()->GetNameStringByValue(static_cast<int64>(Type))));
     }
     EvaluateChildren(context);
     return quest != nullptr;
@@ -339,6 +362,7 @@ bool UQDialogueNodeActionStateSet::Evaluate(const FQDialogueContext& context)
     {
         const int32 state = m_newState == QQNACST_True ? 1 : (m_newState == QQNACST_False ? 0 : -1);
         QQuestNodeAddressing::WriteState(player, m_questId, nullptr, m_id, m_scope, state);
+        LogEffect(context, FString::Printf("state %s set to %d", *m_id.ToString(), state));
     }
     EvaluateChildren(context);
     return writable && known;
@@ -377,14 +401,17 @@ void UQDialogueNodeActionTriggerEvent::DeclareReflection(FClassBuilder& c)
 bool UQDialogueNodeActionTriggerEvent::Evaluate(const FQDialogueContext& context)
 {
     AQPlayerController* player = PlayerOf(context);
-    UQDialogueManager* manager = player ? UQDialogueManager::GetDialogueManager(player) : nullptr;
+    // the manager running this dialogue: on the server beside a player's run, that is the server's run
+    UQDialogueManager* manager = player ? UQDialogueManager::GetDialogueManager(context) : nullptr;
     if (manager)
     {
         TArray<FStringAssetReference> classes;
         for (const TAssetSubclassOf<AActor>& reference : RelevantBlueprints) classes.Add(reference.ToStringReference());
         // each run tells its own machine's actors and asks no other machine: the player's machine
         // its own, the server's run beside it the server's when the event is meant for the server
-        if (!IsBesidePlayersRun(context, player) || m_triggerOnServer) manager->TriggerDialogueSystemEvent(player, EventId, classes, false);
+        // (where the player has authority, so the manager sends nothing on)
+        const bool serversPart = m_triggerOnServer && HasAuthority(player);
+        if (!IsBesidePlayersRun(context, player) || m_triggerOnServer) manager->TriggerDialogueSystemEvent(player, EventId, classes, serversPart);
     }
     EvaluateChildren(context);
     return true;
