@@ -89,28 +89,43 @@ wait_for() {
 }
 
 mkdir -p "$work/server" "$work/clients"
-if [ "$SCENE" = drive ]; then
-    (( SECONDS_TO_RUN >= 20 )) || { echo "the drive scene needs at least 20 seconds" >&2; exit 2; }
-    DAV_SAVED_DIR="$work/server" "$BIN" /Game/Maps/Sample -port="$PORT" -NoLogFile -LogCmds="LogQVehicle Log" >"$work/server.out" 2>&1 &
-    server=$!
-    tail -n +1 -f "$work/server.out" --pid="$server" &
-    tailer=$!
-    wait_for "$work/server.out" 60 "LoadMap(/Game/Maps/Sample)"
-    # the driver joins first, so he gets the first start
-    mkdir -p "$work/clients/Driver" "$work/clients/Watcher"
-    DAV_SAVED_DIR="$work/clients/Driver" "$BIN" "127.0.0.1:$PORT" -game -Name=Driver -NoLogFile \
-        -ExecCmds="PlayInputRecord /Game/PlayerInputRecords/PIR_SampleWalkToCarAndDrive" >"$work/clients/Driver.out" 2>&1 &
-    clients+=($!)
-    wait_for "$work/server.out" 30 "Join succeeded: Driver"
-    DAV_SAVED_DIR="$work/clients/Watcher" "$BIN" "127.0.0.1:$PORT" -game -Name=Watcher -NoLogFile >"$work/clients/Watcher.out" 2>&1 &
-    clients+=($!)
-    sleep "$SECONDS_TO_RUN"
+
+# stops the clients, then the server (SIGINT, as an operator would), and waits for the log's tail
+stop_all() {
+    local c
     for c in "${clients[@]}"; do kill -TERM "$c" 2>/dev/null || true; wait "$c" 2>/dev/null || true; done
     clients=()
     kill -INT "$server"
     wait "$server" || true
     server=""
     wait "$tailer" 2>/dev/null || true
+}
+
+# the sample map's server (its extra arguments: "$@" after the first two) with two headless clients
+# for SECONDS_TO_RUN: $1 joins first, so he gets the first start, and plays input record $2; a
+# Watcher stands at his start. Then everyone stops; the server's log is $work/server.out.
+sample_scene() {
+    local actor="$1" record="$2"
+    shift 2
+    DAV_SAVED_DIR="$work/server" "$BIN" /Game/Maps/Sample -port="$PORT" -NoLogFile "$@" >"$work/server.out" 2>&1 &
+    server=$!
+    tail -n +1 -f "$work/server.out" --pid="$server" &
+    tailer=$!
+    wait_for "$work/server.out" 60 "LoadMap(/Game/Maps/Sample)"
+    mkdir -p "$work/clients/$actor" "$work/clients/Watcher"
+    DAV_SAVED_DIR="$work/clients/$actor" "$BIN" "127.0.0.1:$PORT" -game -Name="$actor" -NoLogFile \
+        -ExecCmds="PlayInputRecord /Game/PlayerInputRecords/$record" >"$work/clients/$actor.out" 2>&1 &
+    clients+=($!)
+    wait_for "$work/server.out" 30 "Join succeeded: $actor"
+    DAV_SAVED_DIR="$work/clients/Watcher" "$BIN" "127.0.0.1:$PORT" -game -Name=Watcher -NoLogFile >"$work/clients/Watcher.out" 2>&1 &
+    clients+=($!)
+    sleep "$SECONDS_TO_RUN"
+    stop_all
+}
+
+if [ "$SCENE" = drive ]; then
+    (( SECONDS_TO_RUN >= 20 )) || { echo "the drive scene needs at least 20 seconds" >&2; exit 2; }
+    sample_scene Driver PIR_SampleWalkToCarAndDrive -LogCmds="LogQVehicle Log"
     status=0
     grep -q "Driver entered Vehicle_ParkingLot as driver" "$work/server.out" || { echo "the driver never took the car's wheel" >&2; status=1; }
     metres="$(sed -nE 's/.*Driver drove Vehicle_ParkingLot ([0-9]+)(\.[0-9]+)? m.*/\1/p' "$work/server.out" | tail -1)"
@@ -121,27 +136,7 @@ fi
 if [ "$SCENE" = quest ]; then
     (( SECONDS_TO_RUN >= 8 )) || { echo "the quest scene needs at least 8 seconds" >&2; exit 2; }
     # nodemo: a demo run unlocks no achievements
-    DAV_SAVED_DIR="$work/server" "$BIN" /Game/Maps/Sample -port="$PORT" -NoLogFile -QDemoType=nodemo \
-        -LogCmds="LogQQuest Verbose, LogRKGame Log, LogQAchievements Log" >"$work/server.out" 2>&1 &
-    server=$!
-    tail -n +1 -f "$work/server.out" --pid="$server" &
-    tailer=$!
-    wait_for "$work/server.out" 60 "LoadMap(/Game/Maps/Sample)"
-    # the walker joins first, so he gets the first start
-    mkdir -p "$work/clients/Walker" "$work/clients/Watcher"
-    DAV_SAVED_DIR="$work/clients/Walker" "$BIN" "127.0.0.1:$PORT" -game -Name=Walker -NoLogFile \
-        -ExecCmds="PlayInputRecord /Game/PlayerInputRecords/PIR_SampleQuestPostWalk" >"$work/clients/Walker.out" 2>&1 &
-    clients+=($!)
-    wait_for "$work/server.out" 30 "Join succeeded: Walker"
-    DAV_SAVED_DIR="$work/clients/Watcher" "$BIN" "127.0.0.1:$PORT" -game -Name=Watcher -NoLogFile >"$work/clients/Watcher.out" 2>&1 &
-    clients+=($!)
-    sleep "$SECONDS_TO_RUN"
-    for c in "${clients[@]}"; do kill -TERM "$c" 2>/dev/null || true; wait "$c" 2>/dev/null || true; done
-    clients=()
-    kill -INT "$server"
-    wait "$server" || true
-    server=""
-    wait "$tailer" 2>/dev/null || true
+    sample_scene Walker PIR_SampleQuestPostWalk -QDemoType=nodemo -LogCmds="LogQQuest Verbose, LogRKGame Log, LogQAchievements Log"
     status=0
     event="QuestPost_Crossing: quest QI_SampleRewards raised post_errand_taken for"
     grep -q "$event" "$work/server.out" || { echo "the post's quest raised no event on the server" >&2; status=1; }
@@ -157,26 +152,7 @@ if [ "$SCENE" = quest ]; then
 fi
 if [ "$SCENE" = dialogue ]; then
     (( SECONDS_TO_RUN >= 14 )) || { echo "the dialogue scene needs at least 14 seconds" >&2; exit 2; }
-    DAV_SAVED_DIR="$work/server" "$BIN" /Game/Maps/Sample -port="$PORT" -NoLogFile -LogCmds="LogQDialogue Verbose" >"$work/server.out" 2>&1 &
-    server=$!
-    tail -n +1 -f "$work/server.out" --pid="$server" &
-    tailer=$!
-    wait_for "$work/server.out" 60 "LoadMap(/Game/Maps/Sample)"
-    # the talker joins first, so he gets the first start
-    mkdir -p "$work/clients/Talker" "$work/clients/Watcher"
-    DAV_SAVED_DIR="$work/clients/Talker" "$BIN" "127.0.0.1:$PORT" -game -Name=Talker -NoLogFile \
-        -ExecCmds="PlayInputRecord /Game/PlayerInputRecords/PIR_SampleHarbormasterTalk" >"$work/clients/Talker.out" 2>&1 &
-    clients+=($!)
-    wait_for "$work/server.out" 30 "Join succeeded: Talker"
-    DAV_SAVED_DIR="$work/clients/Watcher" "$BIN" "127.0.0.1:$PORT" -game -Name=Watcher -NoLogFile >"$work/clients/Watcher.out" 2>&1 &
-    clients+=($!)
-    sleep "$SECONDS_TO_RUN"
-    for c in "${clients[@]}"; do kill -TERM "$c" 2>/dev/null || true; wait "$c" 2>/dev/null || true; done
-    clients=()
-    kill -INT "$server"
-    wait "$server" || true
-    server=""
-    wait "$tailer" 2>/dev/null || true
+    sample_scene Talker PIR_SampleHarbormasterTalk -LogCmds="LogQDialogue Verbose"
     status=0
     grep -q 'Dialogue DLG_SampleHarbormaster: Talker chose "Have you seen a radio?"' "$work/server.out" ||
         { echo "the server's run never took the talker's choice" >&2; status=1; }
@@ -214,12 +190,7 @@ at_third1="$(latest_totals)"
 sleep "$(( third2 - third1 ))"
 at_third2="$(latest_totals)"
 sleep "$(( SECONDS_TO_RUN - third2 ))"
-for c in "${clients[@]}"; do kill -TERM "$c" 2>/dev/null || true; wait "$c" 2>/dev/null || true; done
-clients=()
-kill -INT "$server"
-wait "$server" || true
-server=""
-wait "$tailer" 2>/dev/null || true
+stop_all
 
 totals="$(grep -o 'Session totals: .*' "$work/server.out" | tail -1 | sed 's/^Session totals: //')"
 if [ -z "$totals" ]; then
