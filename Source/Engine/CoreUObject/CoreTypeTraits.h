@@ -68,6 +68,18 @@ bool ImportFields(const char*& buffer, TOwner& value, const std::tuple<TFieldDes
 }
 }
 
+namespace UE::PropertyText
+{
+// a struct written field by field takes at least its fields' smallest sizes
+template <typename TFields>
+struct TFieldsMinBytes;
+template <typename TOwner, typename... TFields>
+struct TFieldsMinBytes<std::tuple<TFieldDesc<TOwner, TFields>...>>
+{
+    static constexpr int64 Value = (int64(0) + ... + ::MinSerializedBytes<TFields>());
+};
+}
+
 #define DAV_FIELD_STRUCT_TRAITS(TType, ...)                                                                       \
     template <>                                                                                                   \
     struct TPropertyTraits<TType>                                                                                 \
@@ -79,6 +91,10 @@ bool ImportFields(const char*& buffer, TOwner& value, const std::tuple<TFieldDes
             using Self = TType;                                                                                   \
             static const auto fields = std::make_tuple(__VA_ARGS__);                                              \
             return fields;                                                                                        \
+        }                                                                                                         \
+        static constexpr int64 MinSerializedBytes()                                                               \
+        {                                                                                                         \
+            return UE::PropertyText::TFieldsMinBytes<std::decay_t<decltype(Fields())>>::Value;                    \
         }                                                                                                         \
         static void Serialize(FArchive& ar, TType& v) { ar << v; }                                                \
         static void Export(FString& out, const TType& v, bool) { UE::PropertyText::ExportFields(out, v, Fields()); } \
@@ -105,6 +121,7 @@ DAV_FIELD_STRUCT_TRAITS(FBox, DAV_FIELD(Min), DAV_FIELD(Max), DAV_FIELD(IsValid)
     {                                                                                                               \
         static constexpr EPropertyKind Kind = EPropertyKind::Struct;                                                \
         static FString CPPType() { return #TType; }                                                                 \
+        static constexpr int64 MinSerializedBytes() { return TPropertyTraits<FVector>::MinSerializedBytes(); }      \
         static void Serialize(FArchive& ar, TType& v) { ar << static_cast<FVector&>(v); }                           \
         static void Export(FString& out, const TType& v, bool d) { TPropertyTraits<FVector>::Export(out, v, d); }   \
         static bool Import(const char*& b, TType& v, bool d) { return TPropertyTraits<FVector>::Import(b, v, d); }  \
@@ -121,6 +138,10 @@ struct TPropertyTraits<FTransform>
     static constexpr EPropertyKind Kind = EPropertyKind::Struct;
     static FString CPPType() { return "FTransform"; }
     static bool Identical(const FTransform& a, const FTransform& b) { return a.Equals(b, 0.0f); }
+    static constexpr int64 MinSerializedBytes()
+    {
+        return TPropertyTraits<FQuat>::MinSerializedBytes() + 2 * TPropertyTraits<FVector>::MinSerializedBytes();
+    }
     static void Serialize(FArchive& ar, FTransform& v) { ar << v; }
     static void Export(FString& out, const FTransform& v, bool)
     {
@@ -164,6 +185,7 @@ struct TPropertyTraits<FText>
     static constexpr EPropertyKind Kind = EPropertyKind::Text;
     static FString CPPType() { return "FText"; }
     static bool Identical(const FText& a, const FText& b) { return a.IdenticalTo(b) || a.ToString().Equals(b.ToString(), ESearchCase::CaseSensitive); }
+    static constexpr int64 MinSerializedBytes() { return 12; }  // its namespace, key and display text
     static void Serialize(FArchive& ar, FText& v) { ar << v; }
     static void Export(FString& out, const FText& v, bool bDelimited) { TPropertyTraits<FString>::Export(out, v.ToString(), bDelimited); }
     static bool Import(const char*& buffer, FText& v, bool bDelimited)
@@ -180,6 +202,7 @@ struct TPropertyTraits<FGuid>
 {
     static constexpr EPropertyKind Kind = EPropertyKind::Struct;
     static FString CPPType() { return "FGuid"; }
+    static constexpr int64 MinSerializedBytes() { return 16; }
     static void Serialize(FArchive& ar, FGuid& v) { ar << v; }
     static void Export(FString& out, const FGuid& v, bool) { out += v.ToString(); }
     static bool Import(const char*& buffer, FGuid& v, bool bDelimited)
@@ -195,6 +218,7 @@ struct TPropertyTraits<FDateTime>
 {
     static constexpr EPropertyKind Kind = EPropertyKind::Struct;
     static FString CPPType() { return "FDateTime"; }
+    static constexpr int64 MinSerializedBytes() { return 8; }
     static void Serialize(FArchive& ar, FDateTime& v) { ar << v; }
     static void Export(FString& out, const FDateTime& v, bool) { UE::PropertyText::ExportNumber(out, v.GetTicks()); }
     static bool Import(const char*& buffer, FDateTime& v, bool bDelimited)

@@ -106,6 +106,7 @@ struct TPropertyTraits<TEnumAsByte<TEnum>>
     static constexpr EPropertyKind Kind = EPropertyKind::Enum;
     static UEnum* Enum() { return TEnumRegistration<TEnum>::Get(); }
     static FString CPPType() { return "TEnumAsByte<" + UE::Private::EnumCPPType(Enum()) + ">"; }
+    static constexpr int64 MinSerializedBytes() { return 1; }
     static void Serialize(FArchive& ar, TEnumAsByte<TEnum>& v) { ar.Serialize(&v, 1); }
     static void Export(FString& out, const TEnumAsByte<TEnum>& v, bool) { UE::Private::ExportEnumText(out, static_cast<int64>(v.GetValue()), Enum()); }
     static bool Import(const char*& buffer, TEnumAsByte<TEnum>& v, bool bDelimited)

@@ -24,6 +24,15 @@ struct TPropertyTraits;  // not defined: the type can not be reflected
 template <typename T>
 concept CReflectable = requires { TPropertyTraits<T>::Kind; };
 
+// The fewest bytes one value of T takes in a stream, so that a container's read refuses a count the
+// bytes left could not hold before it sizes anything. A type that does not say is taken at one byte.
+template <typename T>
+constexpr int64 MinSerializedBytes()
+{
+    if constexpr (requires { TPropertyTraits<T>::MinSerializedBytes(); }) return TPropertyTraits<T>::MinSerializedBytes();
+    else return 1;
+}
+
 template <typename T>
 class TTypeOps final : public FPropertyTypeOps
 {
@@ -129,6 +138,7 @@ struct TPropertyTraits<bool>
 {
     static constexpr EPropertyKind Kind = EPropertyKind::Bool;
     static FString CPPType() { return "bool"; }
+    static constexpr int64 MinSerializedBytes() { return 1; }
     static void Serialize(FArchive& ar, bool& v) { uint8 b = v ? 1 : 0; ar << b; if (ar.IsLoading()) v = b != 0; }
     static void Export(FString& out, const bool& v, bool) { out += v ? "True" : "False"; }
     static bool Import(const char*& buffer, bool& v, bool bDelimited);
@@ -197,6 +207,7 @@ void ExportNumber(FString& out, T value)
     {                                                                                                            \
         static constexpr EPropertyKind Kind = EPropertyKind::KindValue;                                          \
         static FString CPPType() { return Name; }                                                                \
+        static constexpr int64 MinSerializedBytes() { return static_cast<int64>(sizeof(TType)); }                \
         static void Serialize(FArchive& ar, TType& v) { ar << v; }                                               \
         static void Export(FString& out, const TType& v, bool) { UE::PropertyText::ExportNumber(out, v); }        \
         static bool Import(const char*& b, TType& v, bool d) { return UE::PropertyText::ImportNumber(b, v, d); } \
@@ -222,6 +233,7 @@ struct TPropertyTraits<FName>
 {
     static constexpr EPropertyKind Kind = EPropertyKind::Name;
     static FString CPPType() { return "FName"; }
+    static constexpr int64 MinSerializedBytes() { return 8; }  // its text's count and its number
     static void Serialize(FArchive& ar, FName& v) { ar << v; }
     static void Export(FString& out, const FName& v, bool bDelimited)
     {
@@ -242,6 +254,7 @@ struct TPropertyTraits<FString>
 {
     static constexpr EPropertyKind Kind = EPropertyKind::String;
     static FString CPPType() { return "FString"; }
+    static constexpr int64 MinSerializedBytes() { return 4; }  // an empty text is its count alone
     static bool Identical(const FString& a, const FString& b) { return a.Equals(b, ESearchCase::CaseSensitive); }
     static void Serialize(FArchive& ar, FString& v) { ar << v; }
     static void Export(FString& out, const FString& v, bool bDelimited)
@@ -275,6 +288,7 @@ struct TPropertyTraits<E>
     static constexpr EPropertyKind Kind = EPropertyKind::Enum;
     static UEnum* Enum() { return TEnumRegistration<E>::Get(); }
     static FString CPPType() { return UE::Private::EnumCPPType(Enum()); }
+    static constexpr int64 MinSerializedBytes() { return static_cast<int64>(sizeof(E)); }
     static void Serialize(FArchive& ar, E& v) { ar.Serialize(&v, sizeof(E)); }
     static void Export(FString& out, const E& v, bool) { UE::Private::ExportEnumText(out, static_cast<int64>(v), Enum()); }
     static bool Import(const char*& buffer, E& v, bool bDelimited)
@@ -333,6 +347,7 @@ struct TPropertyTraits<TArray<T>>
     using InnerType = T;
     static constexpr bool bHasReferences = requires { TPropertyTraits<T>::bHasReferences; };
     static FString CPPType() { return "TArray<" + TPropertyTraits<T>::CPPType() + ">"; }
+    static constexpr int64 MinSerializedBytes() { return 4; }
     static bool Identical(const TArray<T>& a, const TArray<T>& b)
     {
         if (a.Num() != b.Num()) return false;
@@ -348,7 +363,8 @@ struct TPropertyTraits<TArray<T>>
         ar << num;
         if (ar.IsLoading())
         {
-            if (!ar.CheckLoadedCount(num, 1)) { v.Empty(); return; }
+            // sized before it is read: a count the bytes left could not hold is refused first
+            if (!ar.CheckLoadedCount(num, ::MinSerializedBytes<T>())) { v.Empty(); return; }
             v.Empty(num);
             v.SetNum(num);
         }
@@ -378,6 +394,7 @@ struct TPropertyTraits<TSet<T>>
     using InnerType = T;
     static constexpr bool bHasReferences = requires { TPropertyTraits<T>::bHasReferences; };
     static FString CPPType() { return "TSet<" + TPropertyTraits<T>::CPPType() + ">"; }
+    static constexpr int64 MinSerializedBytes() { return 4; }
     static void Serialize(FArchive& ar, TSet<T>& v)
     {
         TArray<T> items = v.Array();
@@ -418,6 +435,7 @@ struct TPropertyTraits<TMap<K, V>>
     using ValueInnerType = V;
     static constexpr bool bHasReferences = requires { TPropertyTraits<K>::bHasReferences; } || requires { TPropertyTraits<V>::bHasReferences; };
     static FString CPPType() { return "TMap<" + TPropertyTraits<K>::CPPType() + "," + TPropertyTraits<V>::CPPType() + ">"; }
+    static constexpr int64 MinSerializedBytes() { return 4; }
     static bool Identical(const TMap<K, V>& a, const TMap<K, V>& b)
     {
         if (a.Num() != b.Num()) return false;
@@ -435,7 +453,7 @@ struct TPropertyTraits<TMap<K, V>>
         if (ar.IsLoading())
         {
             v.Empty();
-            if (!ar.CheckLoadedCount(num, 1)) return;
+            if (!ar.CheckLoadedCount(num, ::MinSerializedBytes<K>() + ::MinSerializedBytes<V>())) return;
             for (int32 i = 0; i < num && !ar.IsError(); ++i)
             {
                 K key{};

@@ -102,6 +102,7 @@ struct TPropertyTraits<T>
     static constexpr bool bHasReferences = true;  // checked per property at run time
     static UScriptStruct* Struct() { return T::StaticStruct(); }
     static FString CPPType() { return T::StaticCppName(); }
+    static constexpr int64 MinSerializedBytes() { return 8; }  // a tagged stream holds at least its end tag's two counts
     static bool Identical(const T& a, const T& b)
     {
         if constexpr (requires { a == b; }) return a == b;

@@ -65,6 +65,24 @@ bool UQTrait_QTE_AI::StartQTE(AQPawn* victim, TSubclassOf<UQQTEStruggle> struggl
     return ActivateTrait(data);
 }
 
+const UQTrait_QTE* UQTrait_QTE_AI::FindTakenVictimTrait(const AQPawn* victim) const
+{
+    const UQTrait_QTE* victimTrait = victim ? Cast<UQTrait_QTE>(victim->FindTrait(victim->m_traitZombieGrabVictimName)) : nullptr;
+    return victimTrait && victimTrait->IsTraitRunning() && victimTrait->m_otherPawnTrait != this ? victimTrait : nullptr;
+}
+
+bool UQTrait_QTE_AI::SuppressTraitStart(const FQS_TraitExecutionData& data) const
+{
+    if (Super::SuppressTraitStart(data)) return true;
+    // In a horde several attackers reach one victim: the first one holds it, the others do not start.
+    const AQPawn* victim = Cast<AQPawn>(data.m_actorParam1);
+    if (!FindTakenVictimTrait(victim)) return false;
+    const AQPawn* pawn = GetTraitPawn();
+    UE_LOG(LogQTrait, Log, "UQTrait_QTE_AI::SuppressTraitStart: victim %s is already in another struggle; %s does not start", *victim->GetName(),
+           pawn ? *pawn->GetName() : TEXT("None"));
+    return true;
+}
+
 bool UQTrait_QTE_AI::HasEnoughDataToStart(const FQS_TraitExecutionData& data) const
 {
     return data.m_actorParam1 && Super::HasEnoughDataToStart(data);
@@ -87,11 +105,25 @@ void UQTrait_QTE_AI::ApplyTraitExecutionData(const FQS_TraitExecutionData& data)
         UE_LOG(LogQTrait, Error, "UQTrait_QTE_AI::ApplyTraitExecutionData: no other pawn trait for victim %s", *victim->GetName());
         return;
     }
-    // A victim already in a struggle with another attacker keeps it: sharing ours would take it over.
-    if (victimTrait->IsTraitRunning() && victimTrait->m_otherPawnTrait != this)
+    if (FindTakenVictimTrait(victim))
     {
-        UE_LOG(LogQTrait, Error, "UQTrait_QTE_AI::ApplyTraitExecutionData: victim %s is already in a struggle", *victim->GetName());
-        return;
+        const UQTrait_QTE* holder = victimTrait->m_otherPawnTrait;
+        const AQPawn* pawn = GetTraitPawn();
+        if (pawn && !pawn->HasAuthority() && (!holder || !holder->IsTraitRunning()))
+        {
+            // The server ended that struggle and started ours; here its outcome still plays, after its
+            // attacker let go. It gives way, ended here alone: the server's half is already over.
+            UE_LOG(LogQTrait, Log, "UQTrait_QTE_AI::ApplyTraitExecutionData: the played-out struggle of %s gives way to the server's next",
+                   *victim->GetName());
+            victimTrait->FinishTraitInternal();
+        }
+        else
+        {
+            // A victim in a live struggle with another attacker keeps it: sharing ours would take it over.
+            UE_LOG(LogQTrait, Error, "UQTrait_QTE_AI::ApplyTraitExecutionData: victim %s is already in a struggle", *victim->GetName());
+            m_victim = nullptr;
+            return;
+        }
     }
     m_otherPawnTrait = victimTrait;
     m_QTEState = data.m_byteParam1 < QQTES_MAX ? static_cast<QE_QTEState>(data.m_byteParam1) : QQTES_None;
@@ -101,6 +133,14 @@ void UQTrait_QTE_AI::ApplyTraitExecutionData(const FQS_TraitExecutionData& data)
 
 void UQTrait_QTE_AI::ActivatedTrait()
 {
+    // refused above (no victim, or one held by another struggle): the start does not happen, and
+    // nothing moves to or attaches to that victim
+    if (!m_otherPawnTrait)
+    {
+        m_victim = nullptr;
+        m_state = QTS_Stopped;
+        return;
+    }
     Super::ActivatedTrait();
     m_victimIsAI = Cast<AQPawnAI>(m_victim) != nullptr;
     m_collisionReduced = false;

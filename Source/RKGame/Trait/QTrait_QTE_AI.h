@@ -54,6 +54,8 @@ public:
     void PackRuntimeData(FQS_TraitRuntimeData& data) override;
     // The base behaviour; then a running, unattached attacker attaches when the record says it is.
     void ApplyRuntimeData(const FQS_TraitRuntimeData& data) override;
+    // A start of this machine's own is suppressed while the victim's half runs with another attacker.
+    bool SuppressTraitStart(const FQS_TraitExecutionData& data) const override;
     // Also needs the victim (m_actorParam1).
     bool HasEnoughDataToStart(const FQS_TraitExecutionData& data) const override;
     // The victim, its struggle trait, the initial state, the difficulty; then the struggle.
@@ -73,6 +75,9 @@ public:
     // Only the grabbed player's connection, and only once the struggle has an outcome (or a once-played
     // idle ends it without one).
     bool AcceptClientFinish(const UObject* caller) override;
+
+    // The victim's struggle half while it runs with an attacker other than this one, else null.
+    const UQTrait_QTE* FindTakenVictimTrait(const AQPawn* victim) const;
 
     // ---- properties, in declaration order ------------------------------------------------------------
     AQPawn* m_victim = nullptr;  // transient, read-only for scripts

@@ -460,10 +460,105 @@ TEST_F(QTraitQTETest, AVictimAlreadyInAStruggleIsNotTakenOverByASecondAttacker)
     TickFrames(2);
     m_log.Clear();
     EXPECT_FALSE(second->Attacker()->StartQTE(human, UQTestStruggle::StaticClass(), true, 0));
-    EXPECT_TRUE(m_log.Contains("is already in a struggle", "LogQTrait", ELogVerbosity::Error));
+    // a horde's everyday case: no error, and the refused attacker neither runs nor holds the victim
+    EXPECT_EQ(m_log.Count("", "LogQTrait", ELogVerbosity::Error), 0);
+    EXPECT_FALSE(second->Attacker()->IsTraitRunning());
+    EXPECT_EQ(second->Attacker()->m_victim, nullptr);
+    EXPECT_EQ(second->Attacker()->GetStruggleData(), nullptr);
     EXPECT_EQ(human->Victim()->GetStruggleData(), struggle);
     EXPECT_EQ(human->Victim()->m_otherPawnTrait, first->Attacker());
     EXPECT_TRUE(first->Attacker()->IsTraitRunning());
+    TickFrames(30);
+    EXPECT_EQ(second->GetAttachParentActor(), nullptr);
+    EXPECT_FALSE(second->Attacker()->m_isAttached);
+}
+
+TEST_F(QTraitQTETest, TwoWalkersReachingOnePlayerInOneFrameMakeOneStruggleOnEveryMachine)
+{
+    StartServer(2);
+    AQTestQTEHuman* player = SpawnPawn<AQTestQTEHuman>();
+    ServerControllerOf(0)->Possess(player);
+    AQTestQTEZombie* first = SpawnZombie(FVector(100.0f, 0.0f, 0.0f));
+    AQTestQTEZombie* second = SpawnZombie(FVector(-100.0f, 0.0f, 0.0f));
+    TickFrames(5);
+    m_log.Clear();
+    // both reach the player in the same frame
+    EXPECT_TRUE(first->Attacker()->StartQTE(player, UQTestStruggle::StaticClass(), true, 0));
+    EXPECT_FALSE(second->Attacker()->StartQTE(player, UQTestStruggle::StaticClass(), true, 0));
+    TickFrames(30);
+    const struct
+    {
+        const char* m_what;
+        AQTestQTEZombie* m_first;
+        AQTestQTEZombie* m_second;
+        AQTestQTEHuman* m_player;
+    } machines[] = {
+        {"server", first, second, player},
+        {"the grabbed player's", FindClientCopy(0, first), FindClientCopy(0, second), FindClientCopy(0, player)},
+        {"another player's", FindClientCopy(1, first), FindClientCopy(1, second), FindClientCopy(1, player)},
+    };
+    for (const auto& m : machines)
+    {
+        SCOPED_TRACE(m.m_what);
+        ASSERT_TRUE(m.m_first && m.m_second && m.m_player);
+        EXPECT_TRUE(m.m_first->Attacker()->IsTraitRunning());
+        EXPECT_EQ(m.m_player->Victim()->m_otherPawnTrait, m.m_first->Attacker());
+        EXPECT_FALSE(m.m_second->Attacker()->IsTraitRunning());
+        EXPECT_EQ(m.m_second->GetAttachParentActor(), nullptr);
+        EXPECT_FALSE(m.m_second->Attacker()->m_isAttached);
+    }
+    EXPECT_EQ(m_log.Count("", "LogQTrait", ELogVerbosity::Error), 0);
+}
+
+TEST_F(QTraitQTETest, AClientsPlayedOutStruggleGivesWayToTheServersNextButALiveOneKeepsItsVictim)
+{
+    StartServer(2);
+    AQTestQTEZombie* first = nullptr;
+    AQTestQTEHuman* player = nullptr;
+    AQTestQTEHuman* bystander = StartPlayerStruggleWithBystander(first, player);
+    ASSERT_NE(bystander, nullptr);
+    AQTestQTEZombie* second = SpawnZombie(FVector(-100.0f, 0.0f, 0.0f));
+    TickFrames(5);
+    AQTestQTEZombie* firstCopy = FindClientCopy(1, first);
+    AQTestQTEZombie* secondCopy = FindClientCopy(1, second);
+    AQTestQTEHuman* playerCopy = FindClientCopy(1, player);
+    ASSERT_TRUE(firstCopy && secondCopy && playerCopy);
+    ASSERT_TRUE(playerCopy->Victim()->IsTraitRunning());
+
+    // a record of a second attacker for a victim whose struggle still runs (stands in for a record
+    // that does not fit): refused, and that attacker neither starts nor attaches
+    m_log.Clear();
+    FQS_TraitExecutionData record;
+    record.m_actorParam1 = playerCopy;
+    record.m_objectParam1 = UQTestStruggle::StaticClass();
+    record.m_boolParam1 = true;
+    record.m_startResult = QTSR_StartForeground;
+    EXPECT_FALSE(secondCopy->Attacker()->ActivateTraitLocally(record));
+    EXPECT_TRUE(m_log.Contains("is already in a struggle", "LogQTrait", ELogVerbosity::Error));
+    EXPECT_FALSE(secondCopy->Attacker()->IsTraitRunning());
+    EXPECT_EQ(secondCopy->Attacker()->m_victim, nullptr);
+    EXPECT_EQ(playerCopy->Victim()->m_otherPawnTrait, firstCopy->Attacker());
+
+    // the timed attack hits; the attacker lets go everywhere while the victim's outcome plays
+    first->Attacker()->SetQTEState(QQTES_AIAttack_Timer, true);
+    TickFrames(5);
+    ASSERT_EQ(StateOf(playerCopy->Victim()), QQTES_AIAttack_Timer);
+    first->Attacker()->FinishTrait();
+    TickFrames(5);
+    ASSERT_FALSE(firstCopy->Attacker()->IsTraitRunning());
+    // the server's outcome ends before the other player's copy (stands in for that copy's finish
+    // still under way), and the second walker grabs the player there
+    if (player->Victim()->IsTraitRunning()) player->Victim()->FinishTraitInternal();
+    ASSERT_TRUE(playerCopy->Victim()->IsTraitRunning()) << "the other player's copy still plays the outcome";
+    m_log.Clear();
+    ASSERT_TRUE(second->Attacker()->StartQTE(player, UQTestStruggle::StaticClass(), true, 0));
+    TickFrames(5);
+    EXPECT_EQ(m_log.Count("", "LogQTrait", ELogVerbosity::Error), 0);
+    EXPECT_TRUE(secondCopy->Attacker()->IsTraitRunning());
+    EXPECT_TRUE(playerCopy->Victim()->IsTraitRunning());
+    EXPECT_EQ(playerCopy->Victim()->m_otherPawnTrait, secondCopy->Attacker());
+    EXPECT_EQ(playerCopy->Victim()->GetStruggleData(), secondCopy->Attacker()->GetStruggleData());
+    EXPECT_EQ(secondCopy->Attacker()->GetStruggleId(), second->Attacker()->GetStruggleId());
 }
 
 // ---- the approach and the attachment --------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "Core/CoreTypes.h"
 #include "Core/Strings/UnrealString.h"
 
+#include <algorithm>
 #include <bit>
 #include <type_traits>
 
@@ -95,6 +96,43 @@ FArchive& operator<<(FArchive& ar, E& value)
     return ar;
 }
 
+// The fewest bytes one value of T takes through operator<<, so that a container's read refuses a
+// count the bytes left could not hold before it sizes anything. Other types are taken at one byte.
+template <typename T>
+struct TArchiveMinBytes
+{
+    static constexpr int64 Value = std::is_same_v<T, bool> ? 4 : (std::is_arithmetic_v<T> || std::is_enum_v<T>) ? static_cast<int64>(sizeof(T)) : 1;
+};
+template <>
+struct TArchiveMinBytes<FString>
+{
+    static constexpr int64 Value = 4;  // an empty text is its count alone
+};
+template <>
+struct TArchiveMinBytes<FName>
+{
+    static constexpr int64 Value = 8;  // its text's count and its number
+};
+template <typename T>
+struct TArchiveMinBytes<TArray<T>>
+{
+    static constexpr int64 Value = 4;
+};
+template <typename T>
+struct TArchiveMinBytes<TSet<T>>
+{
+    static constexpr int64 Value = 4;
+};
+template <typename K, typename V>
+struct TArchiveMinBytes<TMap<K, V>>
+{
+    static constexpr int64 Value = 4;
+};
+
+// Elements of a type the archive can not size are reserved for at most this many bytes up front;
+// the rest grows as they are read, each taking bytes from the stream.
+constexpr int64 ArchiveMaxReserveBytes = 1 << 20;
+
 template <typename T>
 FArchive& operator<<(FArchive& ar, TArray<T>& array)
 {
@@ -137,8 +175,9 @@ FArchive& operator<<(FArchive& ar, TArray<T>& array)
     }
     else if (ar.IsLoading())
     {
-        if (!ar.CheckLoadedCount(count, 1)) { array.Empty(); return ar; }
-        array.Empty(count);
+        if (!ar.CheckLoadedCount(count, TArchiveMinBytes<T>::Value)) { array.Empty(); return ar; }
+        constexpr int64 maxReserve = std::max<int64>(1, ArchiveMaxReserveBytes / static_cast<int64>(sizeof(T)));
+        array.Empty(static_cast<int32>(std::min<int64>(count, maxReserve)));
         for (int32 i = 0; i < count && !ar.IsError(); ++i)
         {
             ar << array.Emplace_GetRef();
@@ -159,7 +198,7 @@ FArchive& operator<<(FArchive& ar, TMap<K, V>& map)
     if (ar.IsLoading())
     {
         map.Empty();
-        if (!ar.CheckLoadedCount(count, 1)) return ar;
+        if (!ar.CheckLoadedCount(count, TArchiveMinBytes<K>::Value + TArchiveMinBytes<V>::Value)) return ar;
         for (int32 i = 0; i < count && !ar.IsError(); ++i)
         {
             K key{};
@@ -187,7 +226,7 @@ FArchive& operator<<(FArchive& ar, TSet<T>& set)
     if (ar.IsLoading())
     {
         set.Empty();
-        if (!ar.CheckLoadedCount(count, 1)) return ar;
+        if (!ar.CheckLoadedCount(count, TArchiveMinBytes<T>::Value)) return ar;
         for (int32 i = 0; i < count && !ar.IsError(); ++i)
         {
             T item{};
