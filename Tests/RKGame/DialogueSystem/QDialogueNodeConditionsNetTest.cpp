@@ -267,3 +267,40 @@ TEST_F(QDialogueNodeConditionsNetTest, ANotWithTwoOperandsLogsTheContentErrorAnd
     notNode->Connections[0].Target = nullptr;
     EXPECT_TRUE(notNode->Evaluate(ServerContext(0))) << "an empty first link counts as no operand";
 }
+
+// Content that links an operator back into its own operands must not take the server down: the
+// expression is stopped, logged, and the condition continues on "OnFalse".
+TEST_F(QDialogueNodeConditionsNetTest, AnExpressionThatLoopsIntoItselfIsStoppedAndReadsFalse)
+{
+    StartServer(1);
+    TickFrames(3);
+    auto constant = [&](bool value)
+    {
+        auto* node = NewObject<UQTestDialogueConstant>(m_dialogue);
+        node->m_value = value;
+        return node;
+    };
+    // And(true, Or(false, And...)): two operands per level, so an unbounded walk would also fan out
+    auto* andNode = Node<UQDialogueNodeConditionableAnd>("LoopAnd");
+    auto* orNode = Node<UQDialogueNodeConditionableOr>("LoopOr");
+    Link(andNode, constant(true));
+    Link(andNode, orNode);
+    Link(orNode, constant(false));
+    Link(orNode, andNode);
+    auto* condition = Node<UQDialogueNodeCondition>("Looping");
+    Link(condition, andNode, "Condition");
+    auto leaves = Leaves(condition, {"OnTrue", "OnFalse"});
+    m_log.Clear();
+    condition->Evaluate(ServerContext(0));
+    EXPECT_EQ(Reached(leaves), "OnFalse");
+    EXPECT_TRUE(m_log.Contains("has a loop and reads false.", "LogQDialogue", ELogVerbosity::Error));
+
+    // a Not on itself, read straight; and the next expression walks afresh
+    auto* notNode = Node<UQDialogueNodeConditionableNot>("SelfNot");
+    Link(notNode, notNode);
+    (void)notNode->Evaluate(ServerContext(0));
+    auto* sound = Node<UQDialogueNodeConditionableAnd>("Sound");
+    Link(sound, constant(true));
+    EXPECT_TRUE(sound->Evaluate(ServerContext(0))) << "a stopped walk does not stop the next one";
+    EXPECT_FALSE(QDialogueNodeReading::WasOperandWalkStopped());
+}

@@ -1,5 +1,6 @@
 #include "DialogueSystem/Nodes/QDialogueNodeCondition.h"
 
+#include "DialogueSystem/Nodes/QDialogueNodeConditionable.h"
 #include "DialogueSystem/QDialogueContext.h"
 
 IMPLEMENT_CLASS(UQDialogueNodeCondition, "/Script/RKGame", CLASS_None)
@@ -11,7 +12,10 @@ bool UQDialogueNodeCondition::Evaluate(const FQDialogueContext& context)
     bool holds = false;
     for (UQDialogueNode* condition : conditions)
     {
-        if (condition->Evaluate(context))
+        // an expression stopped for a loop in its content reads false as a whole
+        const bool value = QDialogueNodeReading::EvaluateOperand(*this, *condition, context);
+        if (QDialogueNodeReading::WasOperandWalkStopped()) break;
+        if (value)
         {
             holds = true;
             break;

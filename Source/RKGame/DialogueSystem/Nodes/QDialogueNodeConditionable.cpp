@@ -46,6 +46,52 @@ bool Compare(int32 value, uint8 type, int32 amount)
     default: return false;
     }
 }
+
+struct FConditionableOperandWalk
+{
+    static constexpr int32 MaxDepth = 64;    // operands nested in one expression
+    static constexpr int32 MaxSteps = 4096;  // operands read by one expression
+    int32 m_depth = 0;
+    int32 m_steps = 0;
+    bool m_stopped = false;
+
+    static FConditionableOperandWalk& Get()
+    {
+        thread_local FConditionableOperandWalk walk;
+        return walk;
+    }
+};
+
+bool EvaluateOperand(const UQDialogueNode& owner, UQDialogueNode& operand, const FQDialogueContext& context)
+{
+    FConditionableOperandWalk& walk = FConditionableOperandWalk::Get();
+    if (walk.m_depth == 0)
+    {
+        walk.m_steps = 0;
+        walk.m_stopped = false;
+    }
+    if (walk.m_stopped) return false;
+    if (walk.m_depth >= FConditionableOperandWalk::MaxDepth || walk.m_steps >= FConditionableOperandWalk::MaxSteps)
+    {
+        walk.m_stopped = true;
+        const UQDialogue* dialogue = owner.GetDialogue();
+        UE_LOG(LogQDialogue, Error,
+               "UQDialogueNodeConditionable::Evaluate. Dialogue %s: the operands of node %s were stopped after %d nodes at depth %d: the expression "
+               "has a loop and reads false.",
+               dialogue ? *dialogue->GetName() : "None", *owner.GetName(), walk.m_steps, walk.m_depth);
+        return false;
+    }
+    ++walk.m_steps;
+    ++walk.m_depth;
+    const bool value = operand.Evaluate(context);
+    --walk.m_depth;
+    return value;
+}
+
+bool WasOperandWalkStopped()
+{
+    return FConditionableOperandWalk::Get().m_stopped;
+}
 }  // namespace QDialogueNodeReading
 
 using namespace QDialogueNodeReading;
@@ -54,7 +100,7 @@ bool UQDialogueNodeConditionableAnd::Evaluate(const FQDialogueContext& context)
 {
     for (const FQDialogueNodeConnectionsEntry& entry : Connections)
     {
-        if (!entry.Target || !entry.Target->Evaluate(context)) return false;
+        if (!entry.Target || !EvaluateOperand(*this, *entry.Target, context)) return false;
     }
     return true;
 }
@@ -63,7 +109,7 @@ bool UQDialogueNodeConditionableOr::Evaluate(const FQDialogueContext& context)
 {
     for (const FQDialogueNodeConnectionsEntry& entry : Connections)
     {
-        if (entry.Target && entry.Target->Evaluate(context)) return true;
+        if (entry.Target && EvaluateOperand(*this, *entry.Target, context)) return true;
     }
     return false;
 }
@@ -75,7 +121,7 @@ bool UQDialogueNodeConditionableXor::Evaluate(const FQDialogueContext& context)
     for (const FQDialogueNodeConnectionsEntry& entry : Connections)
     {
         if (!entry.Target) continue;
-        result = result != entry.Target->Evaluate(context);
+        result = result != EvaluateOperand(*this, *entry.Target, context);
         if (++operands == 2) break;
     }
     return result;
@@ -91,7 +137,7 @@ bool UQDialogueNodeConditionableNot::Evaluate(const FQDialogueContext& context)
                dialogue ? *dialogue->GetName() : "None", *GetName(), Connections.Num());
     }
     UQDialogueNode* operand = Connections.IsEmpty() ? nullptr : Connections[0].Target;
-    return !operand || !operand->Evaluate(context);
+    return !operand || !EvaluateOperand(*this, *operand, context);
 }
 
 void UQDialogueNodeConditionableItem::DeclareReflection(FClassBuilder& c)

@@ -40,6 +40,11 @@ AQPlayerController* PlayerOf(const FQDialogueContext& context);
 AQPawnPlayer* PlayerPawnOf(const FQDialogueContext& context);
 // value compared with amount as type says (false for another type).
 bool Compare(int32 value, uint8 type, int32 amount);
+// An operand's value as owner reads it. Content may link an operator back into its own operands: the
+// walk of one expression stops as a whole past a depth or a count of operands, logged, and reads false.
+bool EvaluateOperand(const UQDialogueNode& owner, UQDialogueNode& operand, const FQDialogueContext& context);
+// Whether the last expression's walk was stopped so.
+bool WasOperandWalkStopped();
 }  // namespace QDialogueNodeReading
 
 class UQDialogueNodeConditionable : public UQDialogueNode
