@@ -300,7 +300,7 @@ void UQQuestNodeActionGiveItem::Execute(AQPlayerController* questOwner, UQQuestN
         if (AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr; inventory && inventory->HasAuthority())
         {
             if (m_amountItem > 0) inventory->AddInventoryItemFromClass(m_item, m_amountItem, m_equipRightAway, m_activateRightAway, QIR_None, true);
-            else inventory->RemoveInventoryItemFromClass(m_item, -m_amountItem, m_activateRightAway);
+            else inventory->RemoveInventoryItemFromClass(m_item, m_amountItem == MIN_int32 ? MAX_int32 : -m_amountItem, m_activateRightAway);
         }
     }
     ExecuteFinished(this, questOwner, instigator);
