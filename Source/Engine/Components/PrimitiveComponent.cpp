@@ -643,7 +643,13 @@ bool UPrimitiveComponent::MoveComponent(const FVector& delta, const FQuat& newRo
     }
 
     const FVector oldLocation = GetComponentLocation();
-    Super::MoveComponent(newLocation - oldLocation, newRotation, false, nullptr, teleport);
+    // Blocked where it stands and not turning: placing it again would write the same transforms into
+    // it, every child and every body they carry (a pawn's mesh bones), so that is left out. Only for a
+    // root whose fields hold what placing would write, and not for a teleport, which resets the
+    // bodies' kinematic motion.
+    const bool bStaysPut = newLocation == oldLocation && teleport == ETeleportType::None && !GetAttachParent() &&
+                           RelativeLocation == newLocation && RelativeRotation == newRotation.Rotator();
+    if (!bStaysPut) Super::MoveComponent(newLocation - oldLocation, newRotation, false, nullptr, teleport);
     const bool bMoved = !oldLocation.Equals(GetComponentLocation()) || !initialRotation.Equals(GetComponentQuat(), SMALL_NUMBER);
 
     UpdateOverlaps(pendingOverlaps.IsEmpty() ? nullptr : &pendingOverlaps, true);

@@ -362,11 +362,16 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
         const btTransform partFrom = from * local;
         const btTransform partTo = to * local;
         FSweepCallback callback(*this, filter, (partTo.getOrigin() - partFrom.getOrigin()).normalized(), skip, bTestOnly);
-        btVector3 partMin, partMax, partEndMin, partEndMax;
-        part.getAabb(partFrom, partMin, partMax);
-        part.getAabb(partTo, partEndMin, partEndMax);
-        partMin.setMin(partEndMin);
-        partMax.setMax(partEndMax);
+        // a shape that is its only part (a capsule) has the box around the whole move already
+        btVector3 partMin = sweptMin, partMax = sweptMax;
+        if (&part != &shape)
+        {
+            btVector3 partEndMin, partEndMax;
+            part.getAabb(partFrom, partMin, partMax);
+            part.getAabb(partTo, partEndMin, partEndMax);
+            partMin.setMin(partEndMin);
+            partMax.setMax(partEndMax);
+        }
         callback.SetSweptBounds(partMin - slack, partMax + slack);
 
         // The ray walk's own test of a leaf: its box grown by the shape's, met by the path. The shape

@@ -6,6 +6,17 @@
 
 #include <gtest/gtest.h>
 
+// Counts how often it is placed, for the moves that place their children.
+class UPlacementCountingComponent : public USceneComponent
+{
+    DECLARE_CLASS(UPlacementCountingComponent, USceneComponent)
+public:
+    using USceneComponent::USceneComponent;
+    void OnUpdateTransform(bool bSkipPhysicsMove, ETeleportType teleport) override { ++Placements; }
+    int32 Placements = 0;
+};
+IMPLEMENT_CLASS(UPlacementCountingComponent, "/Script/EngineTests", CLASS_None)
+
 namespace
 {
 ABoxTestActor* SpawnBox(FCollisionTestWorld& world, const FVector& center, const FVector& extent, FName profile = NAME_None)
@@ -327,5 +338,61 @@ TEST(PrimitiveComponentTest, ChildrenFollowTheirParentWithTheirRelativeRotationO
         parent->SetActorRotation(FRotator(0, 30.f, 0));
         EXPECT_NEAR(first->GetComponentRotation().Yaw, 120.f, 1e-3f) << numChildren;
         EXPECT_TRUE(children.Last()->GetActorLocation().Equals(FVector(86.6025f, 50.f, 60), 1e-2f)) << numChildren;
+    }
+}
+
+// A sweeping move blocked where the component stands, without a turn, places nothing again: not the
+// component, its children nor their bodies. A move that gets anywhere, turns, or teleports does.
+TEST(PrimitiveComponentTest, AMoveBlockedWhereItStandsPlacesNothingAgain)
+{
+    FCollisionTestWorld world("BlockedMove");
+    SpawnBox(world, FVector(300, 0, 100), FVector(10, 200, 200));
+    ACapsuleTestActor* pawn = world.Spawn<ACapsuleTestActor>(FVector(0, 0, 100));
+    pawn->Capsule->SetCapsuleSize(20.f, 50.f);
+    UPlacementCountingComponent* child = NewObject<UPlacementCountingComponent>(pawn);
+    child->AttachToComponent(pawn->Capsule, FAttachmentTransformRules::KeepRelativeTransform);
+    child->RelativeLocation = FVector(0, 0, 30);
+
+    // pressed up to the wall in small steps until a step gets nowhere
+    FHitResult hit;
+    pawn->Capsule->SetWorldLocation(FVector(500, 0, 100), true, &hit);
+    for (int32 i = 0; i < 10; ++i) pawn->Capsule->MoveComponent(FVector(2, 0, 0), FQuat::Identity, true, &hit);
+    ASSERT_TRUE(hit.bBlockingHit);
+    ASSERT_EQ(hit.Time, 0.f);
+    const FVector atWall = pawn->GetActorLocation();
+    const FTransform bodyAtWall = world.World->GetPhysicsScene()->GetBodyTransform(pawn->Capsule->GetBodyHandle());
+    EXPECT_TRUE(child->GetComponentLocation().Equals(atWall + FVector(0, 0, 30), 1e-3f));
+
+    struct FCase
+    {
+        const char* Name;
+        FVector Delta;
+        FRotator Turn;
+        ETeleportType Teleport;
+        bool bPlaces;
+    };
+    const FCase cases[] = {
+        {"into the wall", FVector(2, 0, 0), FRotator::ZeroRotator, ETeleportType::None, false},
+        {"into the wall, turning", FVector(2, 0, 0), FRotator(0, 45.f, 0), ETeleportType::None, true},
+        {"into the wall, teleporting", FVector(2, 0, 0), FRotator::ZeroRotator, ETeleportType::TeleportPhysics, true},
+        {"away from the wall", FVector(-50, 0, 0), FRotator::ZeroRotator, ETeleportType::None, true},
+    };
+    for (const FCase& c : cases)
+    {
+        pawn->Capsule->SetWorldLocationAndRotation(atWall, FRotator::ZeroRotator, false, nullptr, ETeleportType::TeleportPhysics);
+        const int32 before = child->Placements;
+        const FQuat turn = c.Turn.Quaternion();
+        const bool bMoved = pawn->Capsule->MoveComponent(c.Delta, turn, true, &hit, c.Teleport);
+        EXPECT_EQ(child->Placements > before, c.bPlaces) << c.Name;
+        EXPECT_EQ(bMoved, c.bPlaces && c.Teleport == ETeleportType::None) << c.Name;
+        EXPECT_NEAR(pawn->GetActorRotation().Yaw, c.Turn.Yaw, 1e-3f) << c.Name;
+        if (!c.bPlaces)
+        {
+            EXPECT_TRUE(hit.bBlockingHit) << c.Name;
+            EXPECT_EQ(hit.Time, 0.f) << c.Name;
+            EXPECT_EQ(pawn->GetActorLocation(), atWall) << c.Name;
+            EXPECT_TRUE(world.World->GetPhysicsScene()->GetBodyTransform(pawn->Capsule->GetBodyHandle()).Equals(bodyAtWall)) << c.Name;
+        }
+        EXPECT_TRUE(child->GetComponentLocation().Equals(pawn->GetActorLocation() + FVector(0, 0, 30), 1e-3f)) << c.Name;
     }
 }
