@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <netinet/in.h>
 #include <optional>
+#include <sstream>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
@@ -190,6 +191,22 @@ private:
 };
 
 // A UDP port on 127.0.0.1 that was free a moment ago (bound with port 0, read, released); 0 on failure.
+// The server program built beside the running test program, as the process tests start it.
+inline std::filesystem::path ServerProgramBesideTest()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
+}
+
+// The lines of a child's output that hold text, each with its newline.
+inline std::string LinesContaining(const std::string& output, const std::string& text)
+{
+    std::string found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(text) != std::string::npos) found += line + "\n";
+    return found;
+}
+
 inline int FindFreeUdpPort()
 {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);

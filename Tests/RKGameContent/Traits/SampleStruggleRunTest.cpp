@@ -21,11 +21,6 @@ constexpr std::chrono::milliseconds Bound = 40s;
 constexpr const char* WinRecordPath = "/Game/PlayerInputRecords/PIR_SampleStruggleWin";
 constexpr const char* LoseRecordPath = "/Game/PlayerInputRecords/PIR_SampleStruggleLose";
 
-std::filesystem::path Binary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
-
 // The state changes one machine's trace shows for the trait of that name ("from -> to"), in order.
 std::vector<std::string> StateChanges(const std::string& output, const std::string& traitName)
 {
@@ -62,10 +57,10 @@ public:
     {
         const int port = FindFreeUdpPort();
         if (port == 0) return false;
-        if (!m_server.Start(Binary(), {"/Game/Maps/Sample_Struggle", "-port=" + std::to_string(port), "-NoLogFile", "-LogCmds=LogQTrait Verbose"}))
+        if (!m_server.Start(ServerProgramBesideTest(), {"/Game/Maps/Sample_Struggle", "-port=" + std::to_string(port), "-NoLogFile", "-LogCmds=LogQTrait Verbose"}))
             return false;
         if (!m_server.WaitForOutput("LoadMap(", Bound)) return false;
-        return m_client.Start(Binary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Grabbed", "-NoLogFile",
+        return m_client.Start(ServerProgramBesideTest(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Grabbed", "-NoLogFile",
                                          "-LogCmds=LogQPlayerInput Log, LogQTrait Verbose", std::string("-ExecCmds=PlayInputRecord ") + record});
     }
     void Stop()
@@ -83,7 +78,7 @@ public:
 TEST(SampleStruggleRunTest, AHeadlessClientPlayingTheWinningRecordShovesTheZombieOffOnTheServer)
 {
     using namespace SampleStruggleRun;
-    ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     FStruggleRun run;
     ASSERT_TRUE(run.Start(WinRecordPath)) << run.m_server.Output();
     ASSERT_TRUE(run.m_client.WaitForOutput(std::string("Playing input record ") + WinRecordPath, Bound)) << run.m_client.Output();
@@ -118,7 +113,7 @@ TEST(SampleStruggleRunTest, AHeadlessClientPlayingTheWinningRecordShovesTheZombi
 TEST(SampleStruggleRunTest, AHeadlessClientPlayingTheLosingRecordIsBittenThenKilledOnTheServer)
 {
     using namespace SampleStruggleRun;
-    ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     FStruggleRun run;
     ASSERT_TRUE(run.Start(LoseRecordPath)) << run.m_server.Output();
     ASSERT_TRUE(run.m_client.WaitForOutput(std::string("Playing input record ") + LoseRecordPath, Bound)) << run.m_client.Output();

@@ -16,39 +16,25 @@ namespace SampleHarbormasterRun
 using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds Bound = 30s;
-
-std::filesystem::path Binary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
-
-std::string LinesWith(const std::string& output, const std::string& text)
-{
-    std::string found;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(text) != std::string::npos) found += line + "\n";
-    return found;
-}
 }  // namespace SampleHarbormasterRun
 
 TEST(SampleHarbormasterRunTest, AHeadlessClientAskingAboutTheRadioGetsTheBranchsEffectsFromTheServer)
 {
     using namespace SampleHarbormasterRun;
-    ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     FChildProcess server;
     const int port = FindFreeUdpPort();
     ASSERT_NE(port, 0);
-    ASSERT_TRUE(server.Start(Binary(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile", "-LogCmds=LogQDialogue Verbose"}));
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile", "-LogCmds=LogQDialogue Verbose"}));
     ASSERT_TRUE(server.WaitForOutput("LoadMap(/Game/Maps/Sample)", Bound)) << server.Output();
 
     // the talker joins first, so he gets the first start
     FChildProcess talker;
-    ASSERT_TRUE(talker.Start(Binary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Talker", "-NoLogFile",
+    ASSERT_TRUE(talker.Start(ServerProgramBesideTest(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Talker", "-NoLogFile",
                                         "-ExecCmds=PlayInputRecord /Game/PlayerInputRecords/PIR_SampleHarbormasterTalk"}));
     ASSERT_TRUE(server.WaitForOutput("Join succeeded: Talker", Bound)) << server.Output();
     FChildProcess watcher;
-    ASSERT_TRUE(watcher.Start(Binary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Watcher", "-NoLogFile"}));
+    ASSERT_TRUE(watcher.Start(ServerProgramBesideTest(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Watcher", "-NoLogFile"}));
     ASSERT_TRUE(server.WaitForOutput("Join succeeded: Watcher", Bound)) << server.Output();
 
     ASSERT_TRUE(server.WaitForOutput("Dialogue DLG_SampleHarbormaster runs on the server beside the machine of Talker.", Bound)) << server.Output();
@@ -58,10 +44,10 @@ TEST(SampleHarbormasterRunTest, AHeadlessClientAskingAboutTheRadioGetsTheBranchs
                                "state harbor_radio_hint set to 1"})
     {
         const std::string line = std::string("Dialogue DLG_SampleHarbormaster for Talker: ") + effect;
-        EXPECT_TRUE(server.WaitForOutput(line, 5s)) << line << "\n" << LinesWith(server.Output(), "LogQDialogue");
+        EXPECT_TRUE(server.WaitForOutput(line, 5s)) << line << "\n" << LinesContaining(server.Output(), "LogQDialogue");
         EXPECT_EQ(server.CountInOutput(line), 1u) << "once: his machine's run of the branch gives nothing";
     }
     server.WaitForOutput("(a text no process prints)", 1s);
-    EXPECT_EQ(LinesWith(server.Output(), "for Watcher"), "");
-    EXPECT_EQ(LinesWith(server.Output(), "LogQDialogue: Warning: Rejected RPC"), "") << "an honest client's talk makes no call the server refuses";
+    EXPECT_EQ(LinesContaining(server.Output(), "for Watcher"), "");
+    EXPECT_EQ(LinesContaining(server.Output(), "LogQDialogue: Warning: Rejected RPC"), "") << "an honest client's talk makes no call the server refuses";
 }

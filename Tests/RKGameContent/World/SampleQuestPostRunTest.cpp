@@ -19,46 +19,31 @@ using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds Bound = 30s;
 constexpr const char* Event = "QuestPost_Crossing: quest QI_SampleRewards raised post_errand_taken for";
-
-std::filesystem::path Binary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
-
-// The lines of the output that hold text.
-std::string LinesWith(const std::string& output, const std::string& text)
-{
-    std::string found;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(text) != std::string::npos) found += line + "\n";
-    return found;
-}
 }  // namespace SampleQuestPostRun
 
 TEST(SampleQuestPostRunTest, AHeadlessClientWalkingThroughThePostTakesUpAndCompletesItsQuestOnTheServer)
 {
     using namespace SampleQuestPostRun;
-    ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     FChildProcess server;
     const int port = FindFreeUdpPort();
     ASSERT_NE(port, 0);
-    ASSERT_TRUE(server.Start(Binary(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile", "-QDemoType=nodemo",
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile", "-QDemoType=nodemo",
                                         "-LogCmds=LogQQuest Verbose, LogRKGame Log, LogQAchievements Log"}));
     ASSERT_TRUE(server.WaitForOutput("LoadMap(/Game/Maps/Sample)", Bound)) << server.Output();
 
     // the walker joins first, so he gets the first start
     FChildProcess walker;
-    ASSERT_TRUE(walker.Start(Binary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Walker", "-NoLogFile", "-LogCmds=LogRKGame Log",
+    ASSERT_TRUE(walker.Start(ServerProgramBesideTest(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Walker", "-NoLogFile", "-LogCmds=LogRKGame Log",
                                         "-ExecCmds=PlayInputRecord /Game/PlayerInputRecords/PIR_SampleQuestPostWalk"}));
     ASSERT_TRUE(server.WaitForOutput("Join succeeded: Walker", Bound)) << server.Output();
     FChildProcess watcher;
-    ASSERT_TRUE(watcher.Start(Binary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Watcher", "-NoLogFile", "-LogCmds=LogRKGame Log"}));
+    ASSERT_TRUE(watcher.Start(ServerProgramBesideTest(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Watcher", "-NoLogFile", "-LogCmds=LogRKGame Log"}));
     ASSERT_TRUE(server.WaitForOutput("Join succeeded: Watcher", Bound)) << server.Output();
 
     // walking in: the activation's chain on the server
     ASSERT_TRUE(server.WaitForOutput(Event, Bound)) << server.Output();
-    const std::string raisedFor = LinesWith(server.Output(), Event);
+    const std::string raisedFor = LinesContaining(server.Output(), Event);
     const std::smatch owner = [&] {
         std::smatch m;
         std::regex_search(raisedFor, m, std::regex(std::string(Event) + " (\\S+)"));
@@ -79,7 +64,7 @@ TEST(SampleQuestPostRunTest, AHeadlessClientWalkingThroughThePostTakesUpAndCompl
     EXPECT_TRUE(walker.WaitForOutput(Event, Bound)) << walker.Output();
     walker.WaitForOutput("(a text no process prints)", 1s);
     watcher.WaitForOutput("(a text no process prints)", 1s);
-    EXPECT_EQ(walker.CountInOutput(Event), 1u) << LinesWith(walker.Output(), Event);
-    EXPECT_EQ(watcher.CountInOutput(Event), 0u) << LinesWith(watcher.Output(), Event);
-    EXPECT_EQ(LinesWith(server.Output(), "LogQQuest: Warning: Rejected RPC"), "") << "an honest client's walk makes no call the server refuses";
+    EXPECT_EQ(walker.CountInOutput(Event), 1u) << LinesContaining(walker.Output(), Event);
+    EXPECT_EQ(watcher.CountInOutput(Event), 0u) << LinesContaining(watcher.Output(), Event);
+    EXPECT_EQ(LinesContaining(server.Output(), "LogQQuest: Warning: Rejected RPC"), "") << "an honest client's walk makes no call the server refuses";
 }
