@@ -14,32 +14,10 @@
 #include "Vehicles/VehicleWheel.h"
 #include "Vehicles/WheeledVehicleMovementComponent4W.h"
 
+#include "Engine/Physics/WheeledVehicleTestPawn.h"
+
 #include <gtest/gtest.h>
 
-// A box chassis on four wheels: front left, front right, rear left, rear right.
-class AGroundMaterialTestCar : public APawn
-{
-    DECLARE_CLASS(AGroundMaterialTestCar, APawn)
-public:
-    explicit AGroundMaterialTestCar(const FObjectInitializer& init) : Super(init)
-    {
-        Chassis = CreateDefaultSubobject<UBoxComponent>("Chassis");
-        Chassis->SetBoxExtent(FVector(200, 90, 40));
-        Chassis->SetCollisionProfileName(UCollisionProfile::PhysicsActor_ProfileName);
-        RootComponent = Chassis;
-        Movement = CreateDefaultSubobject<UWheeledVehicleMovementComponent4W>("Movement");
-        for (const FVector& offset : {FVector(130, -80, -40), FVector(130, 80, -40), FVector(-130, -80, -40), FVector(-130, 80, -40)})
-        {
-            FWheelSetup setup;
-            setup.WheelClass = UVehicleWheel::StaticClass();
-            setup.AdditionalOffset = offset;
-            Movement->WheelSetups.Add(setup);
-        }
-    }
-    UBoxComponent* Chassis = nullptr;
-    UWheeledVehicleMovementComponent4W* Movement = nullptr;
-};
-IMPLEMENT_CLASS(AGroundMaterialTestCar, "/Script/EngineTests", CLASS_None)
 
 namespace WheeledVehicleGroundMaterialTest
 {
@@ -79,7 +57,7 @@ TEST_F(FGroundMaterialTest, EachWheelReportsTheMaterialItRollsOnFrontWheelsFirst
     // asphalt up to x = 1000, mud beyond; both tops at z = 0
     AddGround(world, FVector(-4000, 0, -50), FVector(5000, 2000, 50), "Asphalt", AsphaltPath);
     AddGround(world, FVector(6000, 0, -50), FVector(5000, 2000, 50), "Mud", MudPath);
-    AGroundMaterialTestCar* car = world.Spawn<AGroundMaterialTestCar>(FVector(0, 0, 80));
+    AWheeledVehicleTestPawn* car = world.Spawn<AWheeledVehicleTestPawn>(FVector(0, 0, 80));
     car->Chassis->SetSimulatePhysics(true);
     world.TickSeconds(1.f);
 
@@ -131,7 +109,7 @@ TEST_F(FGroundMaterialTest, GroundWithoutAMaterialAndWheelsInTheAirReportNone)
 {
     FCollisionTestWorld world("GroundMaterialNone");
     AddGround(world, FVector(0, 0, -50), FVector(5000, 5000, 50), "Plain", nullptr);
-    AGroundMaterialTestCar* car = world.Spawn<AGroundMaterialTestCar>(FVector(0, 0, 80));
+    AWheeledVehicleTestPawn* car = world.Spawn<AWheeledVehicleTestPawn>(FVector(0, 0, 80));
     car->Chassis->SetSimulatePhysics(true);
     world.TickSeconds(1.f);
     for (UVehicleWheel* wheel : car->Movement->Wheels)
@@ -143,7 +121,7 @@ TEST_F(FGroundMaterialTest, GroundWithoutAMaterialAndWheelsInTheAirReportNone)
     // a car falling from high up touches nothing: a material set before is cleared by the readings
     FCollisionTestWorld air("GroundMaterialAir");
     AddGround(air, FVector(0, 0, -50), FVector(5000, 5000, 50), "Asphalt", AsphaltPath);
-    AGroundMaterialTestCar* falling = air.Spawn<AGroundMaterialTestCar>(FVector(0, 0, 3000));
+    AWheeledVehicleTestPawn* falling = air.Spawn<AWheeledVehicleTestPawn>(FVector(0, 0, 3000));
     falling->Chassis->SetSimulatePhysics(true);
     air.TickSeconds(1.f / 30.f);
     for (UVehicleWheel* wheel : falling->Movement->Wheels) wheel->SetContactSurfaceMaterial(LoadObject<UPhysicalMaterial>(nullptr, MudPath));

@@ -8,31 +8,10 @@
 #include "Vehicles/VehicleWheel.h"
 #include "Vehicles/WheeledVehicleMovementComponent4W.h"
 
+#include "Engine/Physics/WheeledVehicleTestPawn.h"
+
 #include <gtest/gtest.h>
 
-// A box chassis (4 m by 1.8 m) on four wheels placed by offset, as a car without a mesh.
-class AWheeledVehicleTestPawn : public APawn
-{
-    DECLARE_CLASS(AWheeledVehicleTestPawn, APawn)
-public:
-    explicit AWheeledVehicleTestPawn(const FObjectInitializer& init) : Super(init)
-    {
-        Chassis = CreateDefaultSubobject<UBoxComponent>("Chassis");
-        Chassis->SetBoxExtent(FVector(200, 90, 40));
-        Chassis->SetCollisionProfileName(UCollisionProfile::PhysicsActor_ProfileName);
-        RootComponent = Chassis;
-        Movement = CreateDefaultSubobject<UWheeledVehicleMovementComponent4W>("Movement");
-        for (const FVector& offset : {FVector(130, -80, -40), FVector(130, 80, -40), FVector(-130, -80, -40), FVector(-130, 80, -40)})
-        {
-            FWheelSetup setup;
-            setup.WheelClass = UVehicleWheel::StaticClass();
-            setup.AdditionalOffset = offset;
-            Movement->WheelSetups.Add(setup);
-        }
-    }
-    UBoxComponent* Chassis = nullptr;
-    UWheeledVehicleMovementComponent4W* Movement = nullptr;
-};
 IMPLEMENT_CLASS(AWheeledVehicleTestPawn, "/Script/EngineTests", CLASS_None)
 
 namespace WheeledVehicleTest
