@@ -167,6 +167,7 @@ void AQVehicle::HandleCoDriverEnterVehicle(AQPawnPlayer* pawn, EQVehicleSeat sea
     if (seatId == QVS_Driver)
     {
         UE_LOG(LogQVehicle, Error, "AQVehicle::HandleCoDriverEnterVehicle. Internal Error. Only non driver seats allowed.");
+        return;
     }
     if (!pawn) return;
     FQVehicleSeat* seat = FindSeat(seatId);

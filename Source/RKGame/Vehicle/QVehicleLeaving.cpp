@@ -165,6 +165,7 @@ void AQVehicle::HandleCoDriverLeaveVehicle(EQVehicleSeat seatId)
     if (seatId == QVS_Driver)
     {
         UE_LOG(LogQVehicle, Error, "AQVehicle::HandleCoDriverLeaveVehicle. Internal Error. Only non driver seats allowed.");
+        return;
     }
     FQVehicleSeat* seat = FindSeat(seatId);
     AQPawnPlayer* occupant = seat ? seat->m_pawn.Get() : nullptr;

@@ -1202,6 +1202,30 @@ TEST_F(QPlayerControllerVehicleTest, AClientWhoseContentLacksTheSeatLogsItAndSki
     EXPECT_GE(log.Count(FString::Printf("AQVehicle::OnRep_Seats: %s has no seat 4", *lateCopy->GetName()), "LogQVehicle"), 1);
     EXPECT_FALSE(lateCopy->HasDriverOrPassenger());
 }
+
+// The co-driver handlers given the driver seat (a record no honest path makes: called by hand here)
+// log it and leave the driver seat as it is.
+TEST_F(QPlayerControllerVehicleTest, TheCoDriverHandlersGivenTheDriverSeatLogItAndLeaveTheDriverAlone)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    AQPawnPlayer* pawn = ServerPawn(0);
+    FLogCapture log;
+    vehicle->HandleCoDriverEnterVehicle(pawn, QVS_Driver);
+    EXPECT_EQ(log.Count("AQVehicle::HandleCoDriverEnterVehicle. Internal Error. Only non driver seats allowed.", "LogQVehicle"), 1);
+    EXPECT_FALSE(vehicle->HasDriver());
+    EXPECT_EQ(pawn->GetVehicle(), nullptr);
+    EXPECT_FALSE(Server()->IsControlRestricted(QCR_Movement));
+
+    ASSERT_TRUE(vehicle->EnterVehicleBySeatGroup(pawn, QVSG_Driver));
+    TickFrames(5);
+    vehicle->HandleCoDriverLeaveVehicle(QVS_Driver);
+    EXPECT_EQ(log.Count("AQVehicle::HandleCoDriverLeaveVehicle. Internal Error. Only non driver seats allowed.", "LogQVehicle"), 1);
+    EXPECT_EQ(vehicle->GetDriver(), pawn);
+    EXPECT_EQ(pawn->GetVehicle(), vehicle);
+    EXPECT_EQ(Server()->GetPawn(), vehicle);
+}
 }  // namespace
 
 namespace
