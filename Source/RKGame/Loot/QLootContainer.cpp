@@ -198,19 +198,11 @@ void AQLootContainer::RequestPlayerDefinitions(AQPlayerController* player, FDefi
     const TWeakObjectPtr<AQPlayerController> weakPlayer(player);
     manager->EvaluateLootTableAsync(m_lootSpawnerDataTable, std::move(params),
                                     FQLootSpawnerEvaluatedDelegate::CreateWeakLambda(this, [this, recordKey, weakPlayer](const TArray<FQLootDefinition>& definitions) {
-                                        OnRecordSpawnerEvaluated(definitions, recordKey, weakPlayer.Get());
+                                        OnLootSpawnerEvaluated(definitions, recordKey, weakPlayer.Get());
                                     }));
 }
 
-void AQLootContainer::OnLootSpawnerEvaluated(const TArray<FQLootDefinition>& definitions, TWeakObjectPtr<AQPlayerController> player)
-{
-    AQPlayerController* controller = player.Get();
-    FQLootPlayerKey key;
-    if (controller) key = FQLootPlayerKey::Of(*controller);
-    OnRecordSpawnerEvaluated(definitions, key, controller);
-}
-
-void AQLootContainer::OnRecordSpawnerEvaluated(const TArray<FQLootDefinition>& definitions, const FQLootPlayerKey& key, AQPlayerController* asked)
+void AQLootContainer::OnLootSpawnerEvaluated(const TArray<FQLootDefinition>& definitions, const FQLootPlayerKey& key, AQPlayerController* asked)
 {
     const int32 numSlots = FMath::Max(0, m_maxLootDefinitions);
     TArray<FQLootDefinition> slots;

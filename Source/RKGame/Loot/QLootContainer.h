@@ -63,8 +63,6 @@ public:
     // The player's definitions through the callback: at once when known, after the spawner's run
     // otherwise (requests during the run are answered in order).
     void RequestPlayerDefinitions(AQPlayerController* player, FDefinitionsCallback callback);
-    // The spawner's run for the player is in: spread over the slots, waiting requests answered.
-    void OnLootSpawnerEvaluated(const TArray<FQLootDefinition>& definitions, TWeakObjectPtr<AQPlayerController> player);
     int32 GetMaxLootDefinitions() const { return m_maxLootDefinitions; }
     void AddReferencedObjects(FReferenceCollector& collector) override;
 
@@ -92,9 +90,9 @@ public:
     int32 GetNumPlayerRecords() const { return m_playerLoot.Num(); }
 
 private:
-    // The run's answer for the record of that key; reported for its current controller, else for the
-    // controller that asked.
-    void OnRecordSpawnerEvaluated(const TArray<FQLootDefinition>& definitions, const FQLootPlayerKey& key, AQPlayerController* asked);
+    // The spawner's run for the record of that key is in: spread over the slots, waiting requests
+    // answered; reported for the record's current controller, else for the controller that asked.
+    void OnLootSpawnerEvaluated(const TArray<FQLootDefinition>& definitions, const FQLootPlayerKey& key, AQPlayerController* asked);
     static void OnPlayerDefinitionsGenerated(const AQLootContainer* container, const TArray<FQLootDefinition>* definitions, int32 localIndex,
                                              const FQLootDefinitionCreatedDelegate& callback);
 
