@@ -190,7 +190,6 @@ private:
     std::optional<int> m_exitStatus;
 };
 
-// A UDP port on 127.0.0.1 that was free a moment ago (bound with port 0, read, released); 0 on failure.
 // The server program built beside the running test program, as the process tests start it.
 inline std::filesystem::path ServerProgramBesideTest()
 {
@@ -207,6 +206,7 @@ inline std::string LinesContaining(const std::string& output, const std::string&
     return found;
 }
 
+// A UDP port on 127.0.0.1 that was free a moment ago (bound with port 0, read, released); 0 on failure.
 inline int FindFreeUdpPort()
 {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);

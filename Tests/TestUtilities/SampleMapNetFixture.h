@@ -22,6 +22,7 @@
 #include "TestUtilities/ProjectConfigScope.h"
 #include "TestUtilities/SampleMapWorld.h"
 
+#include <functional>
 #include <memory>
 
 class FSampleMapNetTest : public FNetTestFixture
@@ -49,6 +50,16 @@ protected:
             }
             return FString();
         });
+    }
+    // Ticks until done() holds (at most seconds); whether it did.
+    bool TickUntil(float seconds, const std::function<bool()>& done)
+    {
+        for (float t = 0.0f; t < seconds; t += FrameSeconds)
+        {
+            if (done()) return true;
+            TickFrames(1);
+        }
+        return done();
     }
     // the server's loot evaluations run on workers: a frame of play outlasts them
     void SettleWorkers() override

@@ -44,16 +44,6 @@ using namespace SampleMapCollectibleNetTestDetail;
 class SampleMapCollectibleNetTest : public FSampleMapNetTest
 {
 protected:
-    // Ticks until done() holds (at most seconds); whether it did.
-    bool TickUntil(float seconds, const std::function<bool()>& done)
-    {
-        for (float t = 0.0f; t < seconds; t += FrameSeconds)
-        {
-            if (done()) return true;
-            TickFrames(1);
-        }
-        return done();
-    }
     // The client's own pawn walks toward the spot (movement input on his machine, frame by frame)
     // until done() holds or the time is up; whether it did.
     bool WalkTo(int32 client, const FVector& spot, float seconds, const std::function<bool()>& done)

@@ -53,15 +53,6 @@ protected:
         AQPawn::s_aiIgnorePlayers = false;
         FSampleMapNetTest::TearDown();
     }
-    bool TickUntil(float seconds, const std::function<bool()>& done)
-    {
-        for (float t = 0.0f; t < seconds; t += FrameSeconds)
-        {
-            if (done()) return true;
-            TickFrames(1);
-        }
-        return done();
-    }
     static FHoldings HoldingsOf(AQPlayerController* player)
     {
         FHoldings h;

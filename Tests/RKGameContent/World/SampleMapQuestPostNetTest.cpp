@@ -93,16 +93,6 @@ protected:
         }
         return done();
     }
-    // Ticks until done() holds (at most seconds); whether it did.
-    bool TickUntil(float seconds, const std::function<bool()>& done)
-    {
-        for (float t = 0.0f; t < seconds; t += FrameSeconds)
-        {
-            if (done()) return true;
-            TickFrames(1);
-        }
-        return done();
-    }
     FQS_QuestItem* Quest(const AQPlayerController* player, FName id) const { return UQQuestStateComponent::GetQuestItem(player, id); }
     int32 Shells(int32 client) const
     {
