@@ -673,15 +673,18 @@ void FOnlineSessionDirectory::AskForInvites()
             return;
         }
         TArray<FOnlineSessionSearchResult> invites;
-        if (ParseInvitesReply(reply, invites))
+        if (!ParseInvitesReply(reply, invites))
         {
-            IOnlineIdentityPtr identity = m_subsystem ? m_subsystem->GetIdentityInterface() : IOnlineIdentityPtr();
-            TSharedPtr<const FUniqueNetId> userId = identity.IsValid() ? identity->GetUniquePlayerId(0) : TSharedPtr<const FUniqueNetId>();
-            for (const FOnlineSessionSearchResult& invite : invites)
-            {
-                UE_LOG(LogOnline, Log, "Session directory: invite for %s into session %s accepted", *user, *invite.GetSessionIdStr());
-                TriggerOnSessionUserInviteAcceptedDelegates(true, 0, userId, invite);
-            }
+            // a directory that answers at once with garbage would otherwise be asked again in a tight loop
+            m_bAskingForInvites = false;
+            return;
+        }
+        IOnlineIdentityPtr identity = m_subsystem ? m_subsystem->GetIdentityInterface() : IOnlineIdentityPtr();
+        TSharedPtr<const FUniqueNetId> userId = identity.IsValid() ? identity->GetUniquePlayerId(0) : TSharedPtr<const FUniqueNetId>();
+        for (const FOnlineSessionSearchResult& invite : invites)
+        {
+            UE_LOG(LogOnline, Log, "Session directory: invite for %s into session %s accepted", *user, *invite.GetSessionIdStr());
+            TriggerOnSessionUserInviteAcceptedDelegates(true, 0, userId, invite);
         }
         if (!OnSessionUserInviteAcceptedDelegates.IsBound())
         {

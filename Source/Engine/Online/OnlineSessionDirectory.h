@@ -68,7 +68,7 @@ private:
     // Sends the session's current record; its answer completes `calls` updates.
     bool SendUpdate(FName sessionName, const FString& id, int32 calls);
     // One POST /invites/take for the local user (the directory holds it until an invite is there or
-    // a moment has passed); asks again after each answer while someone listens.
+    // a moment has passed); asks again after each well-formed answer while someone listens.
     void AskForInvites();
 
     FString m_directoryUrl;

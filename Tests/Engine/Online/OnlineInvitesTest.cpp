@@ -179,6 +179,17 @@ TEST_F(OnlineInvitesTest, ADirectoryWithoutInvitesIsAskedOnceAndTheNextListenerA
     ASSERT_TRUE(PumpUntil([&] { return m_peer.Takes() == 2; }));
 }
 
+TEST_F(OnlineInvitesTest, AMalformedInvitesReplyStopsTheAskingInsteadOfLoopingOnIt)
+{
+    m_peer.QueueReplies("POST /invites/take", {{200, "not json"}, {200, "not json"}});
+    Listen();
+    ASSERT_TRUE(PumpUntil([&] { return m_log.Contains("the invites reply is not", "LogOnline", ELogVerbosity::Warning); }));
+    for (int32 i = 0; i < 50; ++i) FGameThreadTasks::Pump();
+    EXPECT_EQ(m_peer.Takes(), 1);
+    Listen();
+    ASSERT_TRUE(PumpUntil([&] { return m_peer.Takes() == 2; }));
+}
+
 TEST_F(OnlineInvitesTest, ThePlaceholderServiceCarriesNoInvites)
 {
     IOnlineSubsystem* placeholder = IOnlineSubsystem::Get(FName("NULL"));
