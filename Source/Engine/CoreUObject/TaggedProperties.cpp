@@ -526,7 +526,16 @@ void ClassifyPlainValue(FTaggedPropertyIndex::FEntry& entry)
 // [at, end); at moves past it. False for anything the archive's own read would refuse or repair (a
 // negative count or number, a text without its terminator, bytes cut short): the caller then leaves
 // it to the archive, which logs what is wrong.
-bool ReadPlainName(const uint8*& at, const uint8* end, EFindName findType, FName& out)
+// A name read before in the same list: names that differ only by their number ("Perk_1",
+// "Perk_2", ...) share their text, which is then not looked up again.
+struct FLastPlainName
+{
+    const uint8* Text = nullptr;  // its counted bytes, terminator included
+    int32 SaveNum = 0;
+    FName Name;  // what the text found (an entry other than None)
+};
+
+bool ReadPlainName(const uint8*& at, const uint8* end, EFindName findType, FName& out, FLastPlainName* last = nullptr)
 {
     int32 saveNum = 0;
     if (end - at < 4) return false;
@@ -534,6 +543,7 @@ bool ReadPlainName(const uint8*& at, const uint8* end, EFindName findType, FName
     at += 4;
     if (saveNum < 0 || saveNum > end - at) return false;
     const char* text = "";
+    const uint8* const textBytes = at;
     if (saveNum > 0)
     {
         text = reinterpret_cast<const char*>(at);
@@ -545,7 +555,15 @@ bool ReadPlainName(const uint8*& at, const uint8* end, EFindName findType, FName
     std::memcpy(&number, at, 4);
     at += 4;
     if (number < NAME_NO_NUMBER_INTERNAL) return false;
+    // the same bytes find the same entry (entries are never removed), whatever the number
+    if (last && last->Text && last->SaveNum == saveNum &&
+        SameTagBytes(reinterpret_cast<const char*>(last->Text), text, static_cast<SIZE_T>(saveNum)))
+    {
+        out = FName(last->Name, number);
+        return true;
+    }
     out = FName(text, number, findType);
+    if (last && out.GetComparisonIndex() != 0) *last = {textBytes, saveNum, out};
     return true;
 }
 
@@ -599,10 +617,11 @@ bool ReadPlainValue(const FTaggedPropertyIndex::FEntry& entry, const uint8* at, 
         TArray<FName> names;
         names.Reserve(num);
         const EFindName findType = bFindNamesOnly ? FNAME_Find : FNAME_Add;
+        FLastPlainName last;
         for (int32 i = 0; i < num; ++i)
         {
             FName& name = names.Emplace_GetRef();
-            if (!ReadPlainName(cursor, end, findType, name)) return false;
+            if (!ReadPlainName(cursor, end, findType, name, &last)) return false;
         }
         *static_cast<TArray<FName>*>(value) = std::move(names);
         return true;

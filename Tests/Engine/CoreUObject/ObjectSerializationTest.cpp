@@ -269,6 +269,30 @@ TEST(ObjectSerializationTest, TaggedNamesReadFromMemoryAsTheArchiveReadsThem)
         {"finding names only leaves an unknown one None", ValueBytes(FName("Before")),
          NameListBytes(2, [&](FArchive& ar) { WriteRawName(ar, "TaggedNamesNeverMade" + term, 0); WriteRawName(ar, "Kept" + term, 0); }), true,
          FName("Before"), {FName(), FName("Kept")}},
+        {"names sharing a text keep each its own number, also after another text", ValueBytes(FName("Fine")), NameListBytes(6, [&](FArchive& ar) {
+             WriteRawName(ar, "TaggedSharedPerk" + term, 1);
+             WriteRawName(ar, "TaggedSharedPerk" + term, 2);
+             WriteRawName(ar, "TaggedSharedPerk" + term, 0);
+             WriteRawName(ar, "TaggedSharedSkill" + term, 2);
+             WriteRawName(ar, "TAGGEDSHAREDSKILL" + term, 5);
+             WriteRawName(ar, "TaggedSharedPerk" + term, 9);
+         }),
+         false, FName("Fine"),
+         {FName("TaggedSharedPerk", 1), FName("TaggedSharedPerk", 2), FName("TaggedSharedPerk"), FName("TaggedSharedSkill", 2),
+          FName("TaggedSharedSkill", 5), FName("TaggedSharedPerk", 9)}},
+        {"finding names only, an unknown text twice stays None without its number", ValueBytes(FName("Fine")), NameListBytes(3, [&](FArchive& ar) {
+             WriteRawName(ar, "TaggedSharedNeverMade" + term, 3);
+             WriteRawName(ar, "TaggedSharedNeverMade" + term, 4);
+             WriteRawName(ar, "Kept" + term, 2);
+         }),
+         true, FName("Fine"), {FName(), FName(), FName("Kept", 2)}},
+        {"a numbered None twice, and a text read up to a NUL inside it", ValueBytes(FName("Fine")), NameListBytes(4, [&](FArchive& ar) {
+             WriteRawName(ar, "None" + term, 3);
+             WriteRawName(ar, "None" + term, 4);
+             WriteRawName(ar, "TaggedSharedCut" + term + "x" + term, 2);
+             WriteRawName(ar, "TaggedSharedCut" + term, 3);
+         }),
+         false, FName("Fine"), {FName(FName(), 3), FName(FName(), 4), FName("TaggedSharedCut", 2), FName("TaggedSharedCut", 3)}},
         {"a tag name whose text ends at a NUL past its first word", ValueBytes(FName("Fine")),
          NameListBytes(1, [&](FArchive& ar) { WriteRawName(ar, "One" + term, 0); }), false, FName("Fine"), {FName("One")},
          "m_nameList" + term + "junk"},

@@ -3,6 +3,7 @@
 #include "Core/Logging/LogMacros.h"
 #include "Core/Serialization/Archive.h"
 
+#include <charconv>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -206,8 +207,16 @@ FString FName::GetPlainNameString() const
 
 FString FName::ToString() const
 {
-    if (m_number == NAME_NO_NUMBER_INTERNAL) return GetPlainNameString();
-    return FString::Printf("%s_%d", *GetPlainNameString(), NAME_INTERNAL_TO_EXTERNAL(m_number));
+    FString text = GetPlainNameString();
+    if (m_number == NAME_NO_NUMBER_INTERNAL) return text;
+    // "Text_N" without a format pass: every object's name is shown this way (log lines, paths)
+    char digits[16];
+    const char* const end = std::to_chars(digits, digits + sizeof(digits), NAME_INTERNAL_TO_EXTERNAL(m_number)).ptr;
+    std::string& out = text.GetStd();
+    out.reserve(out.size() + 1 + static_cast<SIZE_T>(end - digits));
+    out += '_';
+    out.append(digits, static_cast<SIZE_T>(end - digits));
+    return text;
 }
 
 bool FName::operator==(const char* text) const
