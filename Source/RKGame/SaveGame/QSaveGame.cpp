@@ -14,7 +14,9 @@
 #include "RKGameModule.h"
 #include "SaveGame/QSaveGameAssetProxyArchive.h"
 
+#include <charconv>
 #include <memory>
+#include <string>
 
 #include <cstddef>
 #include <new>
@@ -60,6 +62,29 @@ public:
 private:
     FReusedPayload* m_payload = nullptr;
 };
+
+// The line each inflated profile logs, put together by appending: a format pass would bring
+// printf's code into every join read, more code than the rest of the read runs besides the inflate.
+void AppendDecimal(std::string& out, int32 value)
+{
+    char digits[16];
+    const char* const end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+    out.append(digits, static_cast<SIZE_T>(end - digits));
+}
+void LogInflatedProfile(const FString& name, int32 uncompressedSize, int32 compressedSize)
+{
+    if (!UE_LOG_ACTIVE(LogQCharacterProfile, Display)) return;
+    std::string line;
+    line.reserve(96 + name.GetStd().size());
+    line += "UQSaveGame::SerializeFromBlob: ";
+    line += name.GetStd();
+    line += " uncompressed profile size: ";
+    AppendDecimal(line, uncompressedSize);
+    line += " compressed size: ";
+    AppendDecimal(line, compressedSize);
+    // what UE_LOG hands the log once it has formatted the line
+    GLog->Serialize(line.c_str(), ELogVerbosity::Display, LogQCharacterProfile.GetCategoryName());
+}
 
 // The game singleton's streamer; none before the engine has one (tools, early start-up).
 UQContentStreamer* FindSaveGameContentStreamer()
@@ -245,8 +270,7 @@ void UQSaveGame::ReadFromBlob(const FQGenericBlob& blob, FOnSerializedFromBlob c
             finish(false);
             return;
         }
-        UE_LOG(LogQCharacterProfile, Display, "UQSaveGame::SerializeFromBlob: %s uncompressed profile size: %d compressed size: %d", *GetName(),
-               static_cast<int32>(blob.UncompressedSize), blob.m_blob.Num());
+        LogInflatedProfile(GetName(), static_cast<int32>(blob.UncompressedSize), blob.m_blob.Num());
         payload = target;
         payloadSize = size;
     }

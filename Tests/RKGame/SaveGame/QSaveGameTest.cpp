@@ -84,11 +84,23 @@ TEST(QSaveGameTest, ABlobRestoresTheProfilePlainOrCompressed)
     for (const FQGenericBlob& blob : {plain, Zipped(plain)})
     {
         UQCharacterProfileSaveGame* profile = NamedProfile("");
+        FLogCapture log;
         const FReadResult result = ReadInto(profile, blob);
         EXPECT_EQ(result.calls, 1);
         EXPECT_TRUE(result.bSuccess);
         EXPECT_EQ(profile->m_saveData.m_characterName, "Rook");
         EXPECT_EQ(profile->m_saveData.m_level, 7);
+        // an inflated profile says so, with both sizes, once
+        const TArray<FCapturedLogLine> lines = log.Lines("LogQCharacterProfile");
+        if (blob.CompressionFlags == 0)
+        {
+            EXPECT_EQ(lines.Num(), 0);
+            continue;
+        }
+        ASSERT_EQ(lines.Num(), 1);
+        EXPECT_EQ(lines[0].Verbosity, ELogVerbosity::Display);
+        EXPECT_EQ(lines[0].Text, FString::Printf("UQSaveGame::SerializeFromBlob: %s uncompressed profile size: %d compressed size: %d", *profile->GetName(),
+                                                 plain.m_blob.Num(), blob.m_blob.Num()));
     }
 }
 
