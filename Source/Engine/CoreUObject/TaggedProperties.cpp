@@ -13,6 +13,7 @@
 #include "Core/Strings/Text.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -727,6 +728,48 @@ bool ReadPlainStructArray(const FTaggedPropertyIndex::FEntry& entry, const FTagg
 }
 }
 
+namespace
+{
+// What an archive also is besides an archive: a memory reader, whose bytes are read where they
+// lie, and a resolver of object paths.
+struct FArchiveFacets
+{
+    FMemoryReader* Memory = nullptr;
+    IObjectPathResolver* Resolver = nullptr;
+};
+
+// Found once per archive type and thread: dynamic_cast walks the class tree in a library call on
+// every read (much of a small profile's read), and its answer, as an offset from the whole object,
+// is the same for every archive of one type.
+FArchiveFacets FindArchiveFacets(FArchive& ar)
+{
+    struct FKnownType
+    {
+        const std::type_info* Type = nullptr;
+        bool bMemory = false;
+        bool bResolver = false;
+        std::ptrdiff_t MemoryOffset = 0;
+        std::ptrdiff_t ResolverOffset = 0;
+    };
+    thread_local FKnownType t_known;
+    const std::type_info& type = typeid(ar);
+    char* const whole = static_cast<char*>(dynamic_cast<void*>(&ar));
+    if (t_known.Type != &type)
+    {
+        FMemoryReader* memory = dynamic_cast<FMemoryReader*>(&ar);
+        IObjectPathResolver* resolver = dynamic_cast<IObjectPathResolver*>(&ar);
+        t_known.Type = &type;
+        t_known.bMemory = memory != nullptr;
+        t_known.bResolver = resolver != nullptr;
+        t_known.MemoryOffset = memory ? reinterpret_cast<char*>(memory) - whole : 0;
+        t_known.ResolverOffset = resolver ? reinterpret_cast<char*>(resolver) - whole : 0;
+        return {memory, resolver};
+    }
+    return {t_known.bMemory ? reinterpret_cast<FMemoryReader*>(whole + t_known.MemoryOffset) : nullptr,
+            t_known.bResolver ? reinterpret_cast<IObjectPathResolver*>(whole + t_known.ResolverOffset) : nullptr};
+}
+}
+
 const FTaggedPropertyIndex& UStruct::GetTaggedPropertyIndex() const
 {
     if (const FTaggedPropertyIndex* index = m_taggedIndex.load(std::memory_order_acquire)) return *index;
@@ -846,8 +889,9 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
     const FTaggedPropertyIndex& index = GetTaggedPropertyIndex();
     // a memory stream's headers and values are read where they lie; any other stream's are copied out
     const bool bValueReader = typeid(ar) == typeid(FTaggedValueReader);
-    FMemoryReader* memory = bValueReader ? static_cast<FTaggedValueReader*>(&ar) : dynamic_cast<FMemoryReader*>(&ar);
-    IObjectPathResolver* resolver = bValueReader ? static_cast<FTaggedValueReader*>(&ar)->GetResolver() : dynamic_cast<IObjectPathResolver*>(&ar);
+    const FArchiveFacets facets = bValueReader ? FArchiveFacets{} : FindArchiveFacets(ar);
+    FMemoryReader* memory = bValueReader ? static_cast<FTaggedValueReader*>(&ar) : facets.Memory;
+    IObjectPathResolver* resolver = bValueReader ? static_cast<FTaggedValueReader*>(&ar)->GetResolver() : facets.Resolver;
     TArray<uint8> copied;
     SIZE_T hint = 0;
     FTaggedReadCursor cursor(memory);

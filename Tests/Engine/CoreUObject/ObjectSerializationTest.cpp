@@ -6,6 +6,7 @@
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
 #include "Core/Strings/Text.h"
+#include "CoreUObject/TaggedPropertyStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,68 @@ TEST(ObjectSerializationTest, TaggedRoundTripSkipsUnknownAndKeepsSaveGameOnly)
         damaged->Serialize(reader);
     }
     EXPECT_EQ(damaged->m_points.Num(), 0);
+}
+
+namespace
+{
+// A memory reader that is a path resolver first: its reader part lies past the start of the object.
+class FPathListingReader final : public IObjectPathResolver, public FMemoryReader
+{
+public:
+    explicit FPathListingReader(const TArray<uint8>& bytes) : FMemoryReader(bytes) {}
+    using FMemoryReader::operator<<;
+    void ResolveObjectPath(const FString& path, UObject*& inOutObject) override
+    {
+        m_paths.Add(path);
+        inOutObject = nullptr;
+    }
+    TArray<FString> m_paths;
+};
+}
+
+// Archives of several types read one after another on a thread: each is read as what it is (a
+// memory reader whose bytes are read where they lie, a resolver of the paths, or neither).
+TEST(ObjectSerializationTest, TaggedReadsTakeEachArchiveAsWhatItIsWhenTypesTakeTurns)
+{
+    UTestObject* source = NewObject<UTestObject>();
+    source->m_value = 17;
+    UTestObject* referenced = NewObject<UTestObject>(CreatePackage(nullptr, "/Game/Tests/TakingTurns"), FName("TakingTurns"));
+    source->m_target = referenced;
+    TArray<uint8> bytes;
+    {
+        FMemoryWriter writer(bytes);
+        source->Serialize(writer);
+    }
+    enum class EReader
+    {
+        Listing,
+        Memory,
+        Bits,
+    };
+    for (const EReader kind : {EReader::Listing, EReader::Memory, EReader::Bits, EReader::Listing, EReader::Bits, EReader::Memory, EReader::Listing})
+    {
+        UTestObject* copy = NewObject<UTestObject>();
+        copy->m_target = copy;
+        FPathListingReader listing(bytes);
+        FMemoryReader memory(bytes);
+        FBitReader bits(bytes.GetData(), static_cast<int64>(bytes.Num()) * 8);
+        FArchive& reader = kind == EReader::Listing ? static_cast<FArchive&>(listing)
+                           : kind == EReader::Memory ? static_cast<FArchive&>(memory)
+                                                     : static_cast<FArchive&>(bits);
+        copy->Serialize(reader);
+        const int32 which = static_cast<int32>(kind);
+        EXPECT_FALSE(reader.IsError()) << which;
+        EXPECT_EQ(copy->m_value, 17) << which;
+        if (kind == EReader::Listing)
+        {
+            EXPECT_TRUE(listing.m_paths.Contains(referenced->GetPathName())) << which;
+            EXPECT_EQ(copy->m_target, nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(copy->m_target, referenced) << which;
+        }
+    }
 }
 
 namespace
