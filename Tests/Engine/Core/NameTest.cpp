@@ -283,3 +283,34 @@ TEST(NameTest, ANegativeNumberFromAStreamIsRefused)
         EXPECT_FALSE(name.ToString().IsEmpty());
     }
 }
+
+// Texts looked up again and again in turns that make them share the thread's recent slots: each
+// still finds its own entry, in any casing, found or added.
+TEST(NameTest, TextsLookedUpInTurnFindTheirOwnEntries)
+{
+    constexpr int32 count = 1200;
+    std::vector<FString> texts;
+    std::vector<int32> indices;
+    for (int32 i = 0; i < count; ++i)
+    {
+        texts.push_back(FString::Printf("RecentProbe_Text%d_Perk", i));
+        indices.push_back(FName(*texts.back(), NAME_NO_NUMBER_INTERNAL).GetComparisonIndex());
+    }
+    const int32 sizeAfterMaking = FName::GetNameTableSize();
+    for (int32 round = 0; round < 4; ++round)
+    {
+        for (int32 k = 0; k < count; ++k)
+        {
+            // forward, backward, and two interleavings
+            const int32 i = round == 0 ? k : round == 1 ? count - 1 - k : round == 2 ? (k * 7) % count : (k % 2 ? k / 2 : count - 1 - k / 2);
+            const FString& text = texts[static_cast<SIZE_T>(i)];
+            const FName found(*text, NAME_EXTERNAL_TO_INTERNAL(round), round % 2 ? FNAME_Find : FNAME_Add);
+            ASSERT_EQ(found.GetComparisonIndex(), indices[static_cast<SIZE_T>(i)]) << *text << " round " << round;
+            ASSERT_EQ(found.GetNumber(), NAME_EXTERNAL_TO_INTERNAL(round));
+            ASSERT_EQ(found.GetPlainNameString(), text);
+            ASSERT_EQ(FName(*text.ToUpper(), NAME_NO_NUMBER_INTERNAL, FNAME_Find).GetComparisonIndex(), indices[static_cast<SIZE_T>(i)]) << *text;
+        }
+    }
+    EXPECT_TRUE(FName("RecentProbe_Text5_Perkk", NAME_NO_NUMBER_INTERNAL, FNAME_Find).IsNone());
+    EXPECT_EQ(FName::GetNameTableSize(), sizeAfterMaking);
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 DEFINE_LOG_CATEGORY_STATIC(LogNames, Log, All);
 
@@ -102,6 +103,8 @@ bool IsAcceptableLength(std::string_view text, EFindName findType)
 // The texts this thread looked up last, by hash: a text read again and again (a profile's item and
 // journal names, a table's row names) is found without the table's lock or its buckets. An entry's
 // text never changes once made and the deque never moves it, so the pointer is read without the lock.
+// Two texts share a set of two, the one found last first, so two texts with the same set that are
+// read in turn (a profile's skills) do not push each other out on every read.
 struct FRecentName
 {
     const std::string* entry = nullptr;
@@ -110,18 +113,34 @@ struct FRecentName
 constexpr SIZE_T NumRecentNames = 256;
 thread_local FRecentName t_recentNames[NumRecentNames];
 
-int32 Remember(FRecentName& recent, const FNameTable& table, int32 index)
+// The first slot of a hash's set, from the hash's top bits after one more multiply: its low bits
+// barely change between texts that differ in one character ("Tier3", "Tier5"), which the table's
+// buckets (taken modulo a prime) do not mind but a power-of-two mask does.
+SIZE_T RecentSetOf(size_t hash)
 {
-    recent.entry = &table.entries[static_cast<SIZE_T>(index)];
-    recent.index = index;
+    constexpr int32 SetBits = 7;
+    static_assert(NumRecentNames == SIZE_T(2) << SetBits);
+    return static_cast<SIZE_T>((static_cast<uint64>(hash) * 0x9E3779B97F4A7C15ull) >> (64 - SetBits)) * 2;
+}
+
+int32 Remember(FRecentName* set, const FNameTable& table, int32 index)
+{
+    set[1] = set[0];
+    set[0].entry = &table.entries[static_cast<SIZE_T>(index)];
+    set[0].index = index;
     return index;
 }
 
 int32 FindOrAddEntry(std::string_view text, EFindName findType)
 {
     // exact bytes only: another casing of a known text goes to the table, which finds it
-    FRecentName& recent = t_recentNames[FNameKeyHash()(text) & (NumRecentNames - 1)];
-    if (recent.entry && std::string_view(*recent.entry) == text) return recent.index;
+    FRecentName* const recent = &t_recentNames[RecentSetOf(FNameKeyHash()(text))];
+    if (recent[0].entry && std::string_view(*recent[0].entry) == text) return recent[0].index;
+    if (recent[1].entry && std::string_view(*recent[1].entry) == text)
+    {
+        std::swap(recent[0], recent[1]);
+        return recent[0].index;
+    }
     FNameTable& table = Table();
     {
         std::shared_lock lock(table.mutex);
