@@ -2,10 +2,14 @@
 
 #include "Core/Compression/Compression.h"
 #include "Core/CoreMinimal.h"
+#include "Core/Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -177,6 +181,99 @@ TEST(CompressionTest, UncompressRejectsBadInput)
     }
     EXPECT_FALSE(FCompression::UncompressMemory(flags, nullptr, -1, packed.GetData(), packed.Num()));
     EXPECT_FALSE(FCompression::UncompressMemory(flags, nullptr, 0, nullptr, 0));
+}
+
+// Every outcome of an inflate, good bytes or bad, as zlib's own uncompress() has it: the same result,
+// the same bytes written and the same line logged, also when streams of every kind take turns on
+// one thread.
+TEST(CompressionTest, UncompressGivesWhatZlibsUncompressGives)
+{
+    const TArray<uint8> text = MakeData(EContent::Text, 10000);
+    const TArray<uint8> noise = MakeData(EContent::Noise, 3000);
+    const uint32 flags = COMPRESS_ZLIB | COMPRESS_BiasSpeed;
+    const TArray<uint8> packedText = Compressed(flags, text);
+    const TArray<uint8> packedNoise = Compressed(COMPRESS_ZLIB, noise);
+    const auto changed = [](TArray<uint8> bytes, const std::function<void(TArray<uint8>&)>& change) {
+        change(bytes);
+        return bytes;
+    };
+    // a stream that needs a preset dictionary
+    TArray<uint8> withDictionary;
+    {
+        z_stream stream{};
+        ASSERT_EQ(deflateInit(&stream, Z_BEST_SPEED), Z_OK);
+        const char dictionary[] = "the zombies are at the gate";
+        deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary), sizeof(dictionary) - 1);
+        withDictionary.SetNum(static_cast<int32>(deflateBound(&stream, static_cast<uLong>(text.Num()))));
+        stream.next_in = const_cast<Bytef*>(text.GetData());
+        stream.avail_in = static_cast<uInt>(text.Num());
+        stream.next_out = withDictionary.GetData();
+        stream.avail_out = static_cast<uInt>(withDictionary.Num());
+        ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+        withDictionary.SetNum(static_cast<int32>(stream.total_out));
+        deflateEnd(&stream);
+    }
+    struct FCase
+    {
+        const char* Name;
+        TArray<uint8> Input;
+        int32 Size;
+    };
+    const std::vector<FCase> cases = {
+        {"whole", packedText, text.Num()},
+        {"stored blocks", packedNoise, noise.Num()},
+        {"corrupt", changed(packedText, [](TArray<uint8>& b) { for (int32 i = 2; i < b.Num(); i += 7) b[i] ^= 0x5A; }), text.Num()},
+        {"cut in half", changed(packedText, [](TArray<uint8>& b) { b.SetNum(b.Num() / 2); }), text.Num()},
+        {"cut inside the checksum", changed(packedText, [](TArray<uint8>& b) { b.SetNum(b.Num() - 2); }), text.Num()},
+        {"cut before the checksum", changed(packedText, [](TArray<uint8>& b) { b.SetNum(b.Num() - 4); }), text.Num()},
+        {"stored blocks cut short", changed(packedNoise, [](TArray<uint8>& b) { b.SetNum(b.Num() - 100); }), noise.Num()},
+        {"wrong checksum", changed(packedText, [](TArray<uint8>& b) { b[b.Num() - 1] ^= 0x01; }), text.Num()},
+        {"bytes after the stream", changed(packedText, [](TArray<uint8>& b) { b.Append({1, 2, 3, 4}); }), text.Num()},
+        {"bad header", changed(packedText, [](TArray<uint8>& b) { b[0] = 0x00; }), text.Num()},
+        {"a preset dictionary", withDictionary, text.Num()},
+        {"garbage", MakeData(EContent::Noise, 200), text.Num()},
+        {"one byte too many expected", packedText, text.Num() + 1},
+        {"one byte too few expected", packedText, text.Num() - 1},
+        {"one byte expected", packedText, 1},
+        {"nothing expected", packedText, 0},
+    };
+    for (int32 round = 0; round < 2; ++round)
+    {
+        for (SIZE_T k = 0; k < cases.size(); ++k)
+        {
+            const FCase& c = cases[round == 0 ? k : cases.size() - 1 - k];
+            TArray<uint8> expected;
+            expected.Init(0xCD, c.Size + 1);
+            uLongf expectedWritten = static_cast<uLongf>(c.Size);
+            const int code = uncompress(c.Size > 0 ? expected.GetData() : nullptr, &expectedWritten, c.Input.GetData(), static_cast<uLong>(c.Input.Num()));
+            TArray<uint8> out;
+            out.Init(0xCD, c.Size + 1);
+            FLogCapture log;
+            const bool bRead = FCompression::UncompressMemory(flags, c.Size > 0 ? out.GetData() : nullptr, c.Size, c.Input.GetData(), c.Input.Num());
+            const std::string where = std::string(c.Name) + (round ? " (second round)" : "");
+            EXPECT_EQ(bRead, code == Z_OK && expectedWritten == static_cast<uLongf>(c.Size)) << where;
+            EXPECT_TRUE(out == expected) << where;
+            const TArray<FString> lines = log.Texts("LogCompression");
+            if (code != Z_OK)
+            {
+                const char* reason = code == Z_BUF_ERROR ? "buffer error (output too small or input truncated)" : "data error (input corrupt)";
+                ASSERT_EQ(lines.Num(), 1) << where;
+                EXPECT_EQ(lines[0], FString::Printf("FCompression::UncompressMemory: zlib failed on %d bytes into %d: %s", c.Input.Num(), c.Size, reason))
+                    << where << " (zlib said " << code << ")";
+            }
+            else if (expectedWritten != static_cast<uLongf>(c.Size))
+            {
+                ASSERT_EQ(lines.Num(), 1) << where;
+                EXPECT_EQ(lines[0], FString::Printf("FCompression::UncompressMemory: stream holds %lu bytes, expected %d",
+                                                    static_cast<unsigned long>(expectedWritten), c.Size))
+                    << where;
+            }
+            else
+            {
+                EXPECT_EQ(lines.Num(), 0) << where;
+            }
+        }
+    }
 }
 
 TEST(CompressionTest, UncompressIgnoresBiasBits)

@@ -20,6 +20,51 @@ int ZlibLevel(uint32 flags)
     return Z_DEFAULT_COMPRESSION;
 }
 
+// One inflate state per thread, reset for each stream. uncompress() sets up a new one (7 KB) for
+// every call and, inflating without Z_FINISH, also allocates a 32 KB window and copies the end of
+// the output into it; a profile is inflated on every join. The result, the error code and the size
+// written are those uncompress() gives for the same bytes.
+class FThreadInflater
+{
+public:
+    FThreadInflater() { m_bReady = inflateInit(&m_stream) == Z_OK; }
+    ~FThreadInflater()
+    {
+        if (m_bReady) inflateEnd(&m_stream);
+    }
+    FThreadInflater(const FThreadInflater&) = delete;
+    FThreadInflater& operator=(const FThreadInflater&) = delete;
+
+    // As uncompress(dest, &destLength, source, sourceLength), for destLength > 0.
+    int Inflate(Bytef* dest, uLongf& destLength, const Bytef* source, uLong sourceLength)
+    {
+        if (!m_bReady || inflateReset(&m_stream) != Z_OK) return uncompress(dest, &destLength, source, sourceLength);
+        m_stream.next_in = const_cast<Bytef*>(source);
+        m_stream.avail_in = static_cast<uInt>(sourceLength);
+        m_stream.next_out = dest;
+        m_stream.avail_out = static_cast<uInt>(destLength);
+        // all input and all output at once: Z_FINISH ends as uncompress()'s loop of calls ends
+        const int result = inflate(&m_stream, Z_FINISH);
+        destLength = m_stream.total_out;
+        if (result == Z_STREAM_END) return Z_OK;
+        if (result == Z_NEED_DICT) return Z_DATA_ERROR;
+        if (result == Z_BUF_ERROR && m_stream.avail_out > 0) return Z_DATA_ERROR;  // the input ended first
+        return result;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_bReady = false;
+};
+
+int UncompressOnThreadState(Bytef* dest, uLongf& destLength, const Bytef* source, uLong sourceLength)
+{
+    // uncompress() tells an empty output apart with a byte of its own
+    if (destLength == 0) return uncompress(dest, &destLength, source, sourceLength);
+    thread_local FThreadInflater inflater;
+    return inflater.Inflate(dest, destLength, source, sourceLength);
+}
+
 const char* ZlibErrorText(int code)
 {
     switch (code)
@@ -138,8 +183,8 @@ bool FCompression::UncompressMemory(uint32 flags, void* uncompressedBuffer, int3
             return false;
         }
         uLongf written = static_cast<uLongf>(uncompressedSize);
-        const int result = uncompress(static_cast<Bytef*>(uncompressedBuffer), &written,
-                                      static_cast<const Bytef*>(compressedBuffer), static_cast<uLong>(compressedSize));
+        const int result = UncompressOnThreadState(static_cast<Bytef*>(uncompressedBuffer), written,
+                                                   static_cast<const Bytef*>(compressedBuffer), static_cast<uLong>(compressedSize));
         if (result != Z_OK)
         {
             UE_LOG(LogCompression, Warning, "FCompression::UncompressMemory: zlib failed on %d bytes into %d: %s",
