@@ -128,11 +128,40 @@ struct FTaggedPropertyIndex
         int32 RawBytes = 0;
         const FPropertyTypeOps* Element = nullptr;  // StructArray: the element's type
         bool bAlias = false;  // a name or type an earlier build wrote, read into Property
+        // a property's tag as a writer lays it out up to its size (name, number, type): a tag with
+        // exactly these bytes is this property's without reading or matching its texts
+        std::string StoredHeader;
     };
     std::vector<FEntry> Entries;  // the properties, then the aliases
     bool bHasAliases = false;
     // every property reads plainly and none is an alias: an array of these can be read flat
     bool bAllPlain = false;
+
+    // The property whose stored header the bytes at [at, end) begin with, trying the properties
+    // from hint on (a writer writes them in order, leaving out some); its value's size and start.
+    // False for any other tag, or a size beyond end: the caller then reads the header itself.
+    bool MatchStoredHeader(const uint8* bytes, int64 at, int64 end, SIZE_T& hint, const FEntry*& outEntry, int32& outSize, int64& outValueStart) const
+    {
+        constexpr SIZE_T MaxTried = 8;
+        for (SIZE_T i = hint, tried = 0; i < Entries.size() && tried < MaxTried; ++i, ++tried)
+        {
+            const FEntry& entry = Entries[i];
+            const int64 length = static_cast<int64>(entry.StoredHeader.size());
+            if (entry.bAlias) return false;  // the aliases follow the properties
+            if (length == 0 || end - at < length + 4 ||
+                !SameTagBytes(reinterpret_cast<const char*>(bytes + at), entry.StoredHeader.data(), static_cast<SIZE_T>(length)))
+                continue;
+            int32 size = 0;
+            std::memcpy(&size, bytes + at + length, 4);
+            if (size < 0 || size > end - at - length - 4) return false;
+            hint = i + 1;
+            outEntry = &entry;
+            outSize = size;
+            outValueStart = at + length + 4;
+            return true;
+        }
+        return false;
+    }
 
     // The alias for a stored name whose type is not the property's own.
     const FEntry* FindAlias(std::string_view name, int32 number, std::string_view type) const
@@ -523,6 +552,28 @@ void ClassifyPlainValue(FTaggedPropertyIndex::FEntry& entry)
     }
 }
 
+// A property's tag up to its size as SaveTaggedProperties writes it: the name as FArchive writes a
+// name (counted text with its terminator, internal number), then the type as FString writes it.
+std::string StoredTagHeader(const FTaggedPropertyIndex::FEntry& entry)
+{
+    std::string header;
+    const auto appendInt = [&](int32 value) { header.append(reinterpret_cast<const char*>(&value), 4); };
+    const auto appendText = [&](const std::string& text) {
+        if (text.empty())
+        {
+            appendInt(0);
+            return;
+        }
+        appendInt(static_cast<int32>(text.size()) + 1);
+        header.append(text);
+        header.push_back('\0');
+    };
+    appendText(entry.Name);
+    appendInt(entry.Number);
+    appendText(entry.Type);
+    return header;
+}
+
 // A name as FArchive writes it (counted text with its terminator, internal number), from the bytes
 // [at, end); at moves past it. False for anything the archive's own read would refuse or repair (a
 // negative count or number, a text without its terminator, bytes cut short): the caller then leaves
@@ -791,6 +842,7 @@ const FTaggedPropertyIndex& UStruct::GetTaggedPropertyIndex() const
         entry.Number = name.GetNumber();
         entry.Type = property->GetCPPType().GetStd();
         ClassifyPlainValue(entry);
+        entry.StoredHeader = StoredTagHeader(entry);
     }
     std::erase_if(index->Entries, [](const FTaggedPropertyIndex::FEntry& entry) { return entry.Property == nullptr; });
     index->bAllPlain = std::all_of(index->Entries.begin(), index->Entries.end(), [](const FTaggedPropertyIndex::FEntry& entry) {
@@ -898,42 +950,59 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
     for (;;)
     {
         FTagHeader header;
-        ETagName read = ETagName::Error;
         int64 valueStart = 0;
-        const bool bInPlace = memory && ReadTagHeaderInPlace(*memory, cursor.At(), cursor.End(), header, read, valueStart);
-        if (!bInPlace)
+        int32 size = 0;
+        const FTaggedPropertyIndex::FEntry* entry = nullptr;
+        bool bSameType = false;
+        if (memory && !memory->IsError() && index.MatchStoredHeader(memory->GetBytes().GetData(), cursor.At(), cursor.End(), hint, entry, size, valueStart))
         {
-            cursor.Sync();
-            read = ReadTagHeader(ar, header);
-            valueStart = ar.Tell();
-            cursor.Reset(valueStart);
+            // the texts are the property's own, as the lines below show them
+            header.Name.Data = entry->Name.data();
+            header.Name.Len = static_cast<int32>(entry->Name.size());
+            header.Number = entry->Number;
+            header.Type.Data = entry->Type.data();
+            header.Type.Len = static_cast<int32>(entry->Type.size());
+            header.Size = size;
+            bSameType = true;
         }
-        else if (read == ETagName::End)
+        else
         {
-            cursor.MoveTo(valueStart);
-        }
-        if (read == ETagName::BadTag)
-        {
-            UE_LOG(LogUObjectGlobals, Warning, "SerializeTaggedProperties: bad tag for %s in %s", ShowTagName(header.Name, header.Number).c_str(),
-                   *GetName());
-            ar.SetError();
-        }
-        if (read != ETagName::Property) return;
-        const int32 size = header.Size;
-        if (!memory)
-        {
-            copied.SetNumUninitialized(size);
-            ar.Serialize(copied.GetData(), size);
-            if (ar.IsError()) return;
-        }
-        const FTaggedPropertyIndex::FEntry* entry = index.Find(header.Name.View(), header.Number, hint);
-        bool bSameType = entry && SameTagText(entry->Type, header.Type.View());
-        if (entry && !bSameType)
-        {
-            if (const FTaggedPropertyIndex::FEntry* alias = index.FindAlias(header.Name.View(), header.Number, header.Type.View()))
+            ETagName read = ETagName::Error;
+            const bool bInPlace = memory && ReadTagHeaderInPlace(*memory, cursor.At(), cursor.End(), header, read, valueStart);
+            if (!bInPlace)
             {
-                entry = alias;
-                bSameType = true;
+                cursor.Sync();
+                read = ReadTagHeader(ar, header);
+                valueStart = ar.Tell();
+                cursor.Reset(valueStart);
+            }
+            else if (read == ETagName::End)
+            {
+                cursor.MoveTo(valueStart);
+            }
+            if (read == ETagName::BadTag)
+            {
+                UE_LOG(LogUObjectGlobals, Warning, "SerializeTaggedProperties: bad tag for %s in %s", ShowTagName(header.Name, header.Number).c_str(),
+                       *GetName());
+                ar.SetError();
+            }
+            if (read != ETagName::Property) return;
+            size = header.Size;
+            if (!memory)
+            {
+                copied.SetNumUninitialized(size);
+                ar.Serialize(copied.GetData(), size);
+                if (ar.IsError()) return;
+            }
+            entry = index.Find(header.Name.View(), header.Number, hint);
+            bSameType = entry && SameTagText(entry->Type, header.Type.View());
+            if (entry && !bSameType)
+            {
+                if (const FTaggedPropertyIndex::FEntry* alias = index.FindAlias(header.Name.View(), header.Number, header.Type.View()))
+                {
+                    entry = alias;
+                    bSameType = true;
+                }
             }
         }
         // a save game reads what a save game writes

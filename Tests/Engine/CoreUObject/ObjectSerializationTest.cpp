@@ -225,6 +225,33 @@ TEST(ObjectSerializationTest, TaggedReadsMatchNamesAsNamesDoAndKeepWhatDoesNotRe
              WriteEnd(ar);
          },
          false, 7, "after", false, nullptr},
+        {"values in another order than the properties'", [&](FArchive& ar) {
+             WriteTag(ar, "m_value", 0, "int32", seven);
+             WriteTag(ar, "m_label", 0, "FString", text);
+             WriteEnd(ar);
+         },
+         false, 7, "after", false, nullptr},
+        {"a value twice, the last one stays", [&](FArchive& ar) {
+             WriteTag(ar, "m_value", 0, "int32", ValueBytes(int32(3)));
+             WriteTag(ar, "m_label", 0, "FString", text);
+             WriteTag(ar, "m_value", 0, "int32", seven);
+             WriteEnd(ar);
+         },
+         false, 7, "after", false, nullptr},
+        {"a type in another case", [&](FArchive& ar) { WriteTag(ar, "m_value", 0, "Int32", seven); WriteEnd(ar); }, false, 5, "before", false,
+         "skips m_value (Int32)"},
+        {"a size past the end of the stream", [&](FArchive& ar) {
+             int32 saveNum = 8;
+             ar << saveNum;
+             ar.Serialize(const_cast<char*>("m_value"), 8);
+             int32 number = 0;
+             FString type("int32");
+             int32 size = 100;
+             ar << number << type << size;
+             int32 value = 7;
+             ar << value;
+         },
+         false, 5, "before", true, "bad tag for m_value"},
     };
     for (const FCase& c : cases)
     {
