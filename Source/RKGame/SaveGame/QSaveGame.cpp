@@ -123,46 +123,81 @@ namespace
 {
 // The save-game properties of an object, kept aside while a payload is read over them: only those
 // change when a save game is read, and copying them costs far less than reading the payload twice.
+// Every join reads a profile, so the properties are found along the class chain (no list is made)
+// and their copies share one block.
 class FSaveGameSnapshot
 {
 public:
     explicit FSaveGameSnapshot(UObject& object) : m_object(object)
     {
-        for (FProperty* property : object.GetClass()->GetProperties())
+        ForEachSaveGameProperty([&](FProperty*) { ++m_count; });
+        if (m_count > InlineSaved)
         {
-            if (!property->HasAnyPropertyFlags(CPF_SaveGame)) continue;
-            const FPropertyTypeOps& ops = property->GetOps();
-            void* value = ::operator new(static_cast<SIZE_T>(ops.GetSize()), ValueAlignment);
+            m_heapSaved = std::make_unique<FSaved[]>(static_cast<SIZE_T>(m_count));
+            m_saved = m_heapSaved.get();
+        }
+        SIZE_T bytes = 0;
+        int32 at = 0;
+        ForEachSaveGameProperty([&](FProperty* property) {
+            m_saved[at++] = {property, bytes};
+            bytes += AlignedSize(property->GetOps().GetSize());
+        });
+        m_block = static_cast<uint8*>(::operator new(bytes > 0 ? bytes : 1, ValueAlignment));
+        for (int32 i = 0; i < m_count; ++i)
+        {
+            const FPropertyTypeOps& ops = m_saved[i].Property->GetOps();
+            void* value = m_block + m_saved[i].Offset;
             ops.Construct(value);
-            ops.Copy(value, property->ContainerPtrToValuePtr(&object));
-            m_saved.Add({property, value});
+            ops.Copy(value, m_saved[i].Property->ContainerPtrToValuePtr(&object));
         }
     }
     ~FSaveGameSnapshot()
     {
-        for (const FSaved& saved : m_saved)
-        {
-            saved.Property->GetOps().Destruct(saved.Value);
-            ::operator delete(saved.Value, ValueAlignment);
-        }
+        for (int32 i = 0; i < m_count; ++i) m_saved[i].Property->GetOps().Destruct(m_block + m_saved[i].Offset);
+        ::operator delete(m_block, ValueAlignment);
     }
     FSaveGameSnapshot(const FSaveGameSnapshot&) = delete;
     FSaveGameSnapshot& operator=(const FSaveGameSnapshot&) = delete;
 
     void Restore()
     {
-        for (const FSaved& saved : m_saved) saved.Property->GetOps().Copy(saved.Property->ContainerPtrToValuePtr(&m_object), saved.Value);
+        for (int32 i = 0; i < m_count; ++i)
+        {
+            const FSaved& saved = m_saved[i];
+            saved.Property->GetOps().Copy(saved.Property->ContainerPtrToValuePtr(&m_object), m_block + saved.Offset);
+        }
     }
 
 private:
     static constexpr std::align_val_t ValueAlignment{alignof(std::max_align_t)};
+    static constexpr int32 InlineSaved = 8;
+    static SIZE_T AlignedSize(int32 size)
+    {
+        constexpr SIZE_T alignment = static_cast<SIZE_T>(ValueAlignment);
+        return (static_cast<SIZE_T>(size) + alignment - 1) / alignment * alignment;
+    }
+    template <typename FVisit>
+    void ForEachSaveGameProperty(FVisit&& visit) const
+    {
+        for (const UStruct* type = m_object.GetClass(); type; type = type->GetSuperStruct())
+        {
+            for (FProperty* property : type->GetOwnProperties())
+            {
+                if (property->HasAnyPropertyFlags(CPF_SaveGame)) visit(property);
+            }
+        }
+    }
     struct FSaved
     {
-        FProperty* Property;
-        void* Value;
+        FProperty* Property = nullptr;
+        SIZE_T Offset = 0;  // of its copy in the block
     };
     UObject& m_object;
-    TArray<FSaved> m_saved;
+    FSaved m_inlineSaved[InlineSaved];
+    std::unique_ptr<FSaved[]> m_heapSaved;  // a class with more save-game properties than fit inline
+    FSaved* m_saved = m_inlineSaved;
+    int32 m_count = 0;
+    uint8* m_block = nullptr;
 };
 }
 

@@ -310,6 +310,77 @@ TEST(QSaveGameTest, AProfileWrittenBeforeSetsNamedTheirTablesStillLoads)
     EXPECT_FALSE(log.Contains("could not read"));
 }
 
+// A save game with more save-game values than a read keeps aside in place, and one value that is
+// not part of a save game.
+class UQTestWideSaveGame : public UQSaveGame
+{
+    DECLARE_CLASS(UQTestWideSaveGame, UQSaveGame)
+
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        static const char* const names[] = {"m_a", "m_b", "m_c", "m_d", "m_e", "m_f", "m_g", "m_h", "m_i", "m_j"};
+        for (int32 i = 0; i < 10; ++i) c.Property(names[i], ValueMember(i), CPF_SaveGame);
+        c.Property("m_text", &UQTestWideSaveGame::m_text, CPF_SaveGame);
+        c.Property("m_notSaved", &UQTestWideSaveGame::m_notSaved);
+    }
+    static int32 UQTestWideSaveGame::*ValueMember(int32 i)
+    {
+        static constexpr int32 UQTestWideSaveGame::*members[] = {&UQTestWideSaveGame::m_a, &UQTestWideSaveGame::m_b, &UQTestWideSaveGame::m_c,
+                                                                 &UQTestWideSaveGame::m_d, &UQTestWideSaveGame::m_e, &UQTestWideSaveGame::m_f,
+                                                                 &UQTestWideSaveGame::m_g, &UQTestWideSaveGame::m_h, &UQTestWideSaveGame::m_i,
+                                                                 &UQTestWideSaveGame::m_j};
+        return members[i];
+    }
+    int32& Value(int32 i) { return this->*ValueMember(i); }
+    int32 m_a = 0, m_b = 0, m_c = 0, m_d = 0, m_e = 0, m_f = 0, m_g = 0, m_h = 0, m_i = 0, m_j = 0;
+    FString m_text;
+    int32 m_notSaved = 0;
+};
+IMPLEMENT_CLASS(UQTestWideSaveGame, "/Script/RKGameTests", CLASS_None)
+
+// A read that is refused puts back every save-game value, however many the class has.
+TEST(QSaveGameTest, ARefusedReadPutsBackEverySaveGameValue)
+{
+    UQTestWideSaveGame* source = NewObject<UQTestWideSaveGame>(GetTransientPackage());
+    for (int32 i = 0; i < 10; ++i) source->Value(i) = 100 + i;
+    source->m_text = "a text too long for a string's own bytes";
+    source->SetNumericValue(FName("WideKey"), 4.5f);
+    FQGenericBlob blob;
+    source->SerializeToBlob(blob, false);
+    FQGenericBlob cut = blob;
+    cut.m_blob.SetNum(blob.m_blob.Num() - 3);
+
+    const auto before = [](UQTestWideSaveGame* game) {
+        for (int32 i = 0; i < 10; ++i) game->Value(i) = i;
+        game->m_text = "what the game held before the read";
+        game->m_notSaved = 9;
+        game->SetNumericValue(FName("WideKey"), 1.0f);
+    };
+    UQTestWideSaveGame* refused = NewObject<UQTestWideSaveGame>(GetTransientPackage());
+    before(refused);
+    bool bRead = true;
+    refused->SerializeFromBlob(cut, [&](bool bSuccess, UQSaveGame*) { bRead = bSuccess; });
+    EXPECT_FALSE(bRead);
+    for (int32 i = 0; i < 10; ++i) EXPECT_EQ(refused->Value(i), i) << i;
+    EXPECT_EQ(refused->m_text, "what the game held before the read");
+    EXPECT_EQ(refused->m_notSaved, 9);
+    float value = 0.0f;
+    EXPECT_TRUE(refused->GetNumericValue(FName("WideKey"), value));
+    EXPECT_EQ(value, 1.0f);
+
+    UQTestWideSaveGame* read = NewObject<UQTestWideSaveGame>(GetTransientPackage());
+    before(read);
+    read->SerializeFromBlob(Zipped(blob), [&](bool bSuccess, UQSaveGame*) { bRead = bSuccess; });
+    EXPECT_TRUE(bRead);
+    for (int32 i = 0; i < 10; ++i) EXPECT_EQ(read->Value(i), 100 + i) << i;
+    EXPECT_EQ(read->m_text, source->m_text);
+    EXPECT_EQ(read->m_notSaved, 9);
+    EXPECT_TRUE(read->GetNumericValue(FName("WideKey"), value));
+    EXPECT_EQ(value, 4.5f);
+}
+
 // A thread keeps its last inflated payload for the next read: a payload read after a longer one
 // reads only its own bytes, whole or refused as it would be alone, references and all.
 TEST(QSaveGameTest, AProfileReadAfterALongerOneReadsOnlyItsOwnBytes)
