@@ -65,7 +65,7 @@ private:
 
 // The line each inflated profile logs, put together by appending: a format pass would bring
 // printf's code into every join read, more code than the rest of the read runs besides the inflate.
-void AppendDecimal(std::string& out, int32 value)
+void AppendProfileLogSize(std::string& out, int32 value)
 {
     char digits[16];
     const char* const end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
@@ -79,9 +79,9 @@ void LogInflatedProfile(const FString& name, int32 uncompressedSize, int32 compr
     line += "UQSaveGame::SerializeFromBlob: ";
     line += name.GetStd();
     line += " uncompressed profile size: ";
-    AppendDecimal(line, uncompressedSize);
+    AppendProfileLogSize(line, uncompressedSize);
     line += " compressed size: ";
-    AppendDecimal(line, compressedSize);
+    AppendProfileLogSize(line, compressedSize);
     // what UE_LOG hands the log once it has formatted the line
     GLog->Serialize(line.c_str(), ELogVerbosity::Display, LogQCharacterProfile.GetCategoryName());
 }
