@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace PhysSceneQuery
@@ -52,10 +53,16 @@ struct FContactCallback : public btCollisionWorld::ContactResultCallback
     FContactCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btCollisionObject& query)
         : m_impl(impl), m_filter(filter), m_query(query)
     {
-        const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
-        query.getCollisionShape()->getAabb(query.getWorldTransform(), m_queryMin, m_queryMax);
-        m_queryMin -= slack;
-        m_queryMax += slack;
+        btVector3 queryMin, queryMax;
+        query.getCollisionShape()->getAabb(query.getWorldTransform(), queryMin, queryMax);
+        SetQueryBounds(queryMin, queryMax);
+    }
+    // With the query's bounds where it stands, when the caller has them already.
+    FContactCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btCollisionObject& query, const btVector3& queryMin,
+                     const btVector3& queryMax)
+        : m_impl(impl), m_filter(filter), m_query(query)
+    {
+        SetQueryBounds(queryMin, queryMax);
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
@@ -102,6 +109,13 @@ struct FContactCallback : public btCollisionWorld::ContactResultCallback
     TArray<FRawHit> Hits;
 
 private:
+    void SetQueryBounds(const btVector3& queryMin, const btVector3& queryMax)
+    {
+        const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
+        m_queryMin = queryMin - slack;
+        m_queryMax = queryMax + slack;
+    }
+
     const FPhysScene::FImpl& m_impl;
     const FQueryFilter& m_filter;
     const btCollisionObject& m_query;
@@ -127,7 +141,9 @@ void ForEachConvex(const btCollisionShape& shape, const btTransform& world, Visi
     }
 }
 
-// The query shape in Bullet's terms; a line (or a shape without volume) has none.
+// The query shape in Bullet's terms; a line (or a shape without volume) has none. It lives in the
+// query's own frame: a query is made every step of every walker, and a heap shape each time costs
+// more than the sweep's narrow phase against a floor.
 struct FQueryShape
 {
     explicit FQueryShape(const FCollisionShape& shape)
@@ -136,24 +152,32 @@ struct FQueryShape
         switch (shape.ShapeType)
         {
         case ECollisionShape::Sphere:
-            Shape.reset(new btSphereShape(shape.GetSphereRadius() * CmToM));
+            Shape = &m_sphere.emplace(shape.GetSphereRadius() * CmToM);
             break;
         case ECollisionShape::Box:
         {
             const btVector3 half = ToBt(shape.GetBox()).absolute();
-            btBoxShape* box = new btBoxShape(half);
-            box->setMargin(BoxMargin(half));
-            Shape.reset(box);
+            btBoxShape& box = m_box.emplace(half);
+            box.setMargin(BoxMargin(half));
+            Shape = &box;
             break;
         }
         case ECollisionShape::Capsule:
-            Shape.reset(new btCapsuleShapeZ(shape.GetCapsuleRadius() * CmToM, 2.f * shape.GetCapsuleAxisHalfLength() * CmToM));
+            Shape = &m_capsule.emplace(shape.GetCapsuleRadius() * CmToM, 2.f * shape.GetCapsuleAxisHalfLength() * CmToM);
             break;
         case ECollisionShape::Line:
             break;
         }
     }
-    std::unique_ptr<btConvexShape> Shape;
+    FQueryShape(const FQueryShape&) = delete;
+    FQueryShape& operator=(const FQueryShape&) = delete;
+
+    btConvexShape* Shape = nullptr;
+
+private:
+    std::optional<btSphereShape> m_sphere;
+    std::optional<btBoxShape> m_box;
+    std::optional<btCapsuleShapeZ> m_capsule;
 };
 
 inline FQueryFilter ChannelFilter(ECollisionChannel channel, const FCollisionQueryParams& params, const FCollisionResponseParams& responses, bool bMulti)
@@ -196,10 +220,26 @@ inline FQueryFilter ObjectFilter(const FCollisionObjectQueryParams& objects, con
 
 inline void SortHits(TArray<FRawHit>& hits)
 {
-    std::stable_sort(hits.begin(), hits.end(), [](const FRawHit& a, const FRawHit& b) {
+    const auto before = [](const FRawHit& a, const FRawHit& b) {
         if (a.Fraction != b.Fraction) return a.Fraction < b.Fraction;
         return a.Response < b.Response;  // at equal distance the overlaps come before the block
-    });
+    };
+    // A query finds a handful of bodies: an insertion sort (stable, as the order of equals is the
+    // order found) spares the merge sort's buffer from the heap.
+    constexpr int32 FewHits = 16;
+    if (hits.Num() > FewHits)
+    {
+        std::stable_sort(hits.begin(), hits.end(), before);
+        return;
+    }
+    for (int32 i = 1; i < hits.Num(); ++i)
+    {
+        if (!before(hits[i], hits[i - 1])) continue;
+        FRawHit moving = hits[i];
+        int32 j = i;
+        for (; j > 0 && before(moving, hits[j - 1]); --j) hits[j] = hits[j - 1];
+        hits[j] = moving;
+    }
 }
 
 // Leaves the hits a query reports: for a single query the nearest block (or nothing), for a multi

@@ -17,9 +17,10 @@ namespace
 {
 struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
 {
+    // The nearest hit per body goes into hits, which may hold other bodies' hits already.
     FSweepCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& direction, const TArray<int32>& skip,
-                   bool bTestOnly)
-        : m_impl(impl), m_filter(filter), m_direction(direction), m_skip(skip), m_bTestOnly(bTestOnly)
+                   bool bTestOnly, TArray<FRawHit>& hits)
+        : Hits(hits), m_impl(impl), m_filter(filter), m_direction(direction), m_skip(skip), m_bTestOnly(bTestOnly)
     {
     }
 
@@ -59,7 +60,7 @@ struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
         return m_closestHitFraction;
     }
 
-    TArray<FRawHit> Hits;
+    TArray<FRawHit>& Hits;
 
 private:
     const FPhysScene::FImpl& m_impl;
@@ -212,24 +213,49 @@ bool CapsuleContactsCapsule(const btCollisionShape& shape, const btTransform& at
     return true;
 }
 
+// Leaves in the order found, in room of their own for the few a movement sweep meets (a heap array
+// per sweep costs as much as the walk), on the heap past that.
+class FLeafList
+{
+public:
+    void Add(const btDbvtProxy* proxy)
+    {
+        if (m_num < InlineRoom) m_inline[m_num] = proxy;
+        else
+        {
+            if (m_num == InlineRoom) m_overflow.assign(m_inline, m_inline + InlineRoom);
+            m_overflow.push_back(proxy);
+        }
+        ++m_num;
+    }
+    const btDbvtProxy* const* begin() const { return m_num <= InlineRoom ? m_inline : m_overflow.data(); }
+    const btDbvtProxy* const* end() const { return begin() + m_num; }
+
+private:
+    static constexpr size_t InlineRoom = 48;
+    const btDbvtProxy* m_inline[InlineRoom];
+    std::vector<const btDbvtProxy*> m_overflow;
+    size_t m_num = 0;
+};
+
 // The broadphase's leaves that meet a box and that the query may answer to, in the order its tree
 // walks visit them (every walk of the tree, the ray walk included, goes through the same leaves in
 // the same relative order).
 struct FLeafCollector
 {
-    explicit FLeafCollector(const FQueryFilter& filter) : Filter(filter) { Proxies.reserve(32); }
+    explicit FLeafCollector(const FQueryFilter& filter) : Filter(filter) {}
     void Add(const btDbvtNode* leaf)
     {
         const btDbvtProxy* proxy = static_cast<const btDbvtProxy*>(leaf->data);
         if (!ProxyMayAnswer(*proxy, Filter)) return;
-        Proxies.push_back(proxy);
+        Proxies.Add(proxy);
         // Each candidate's object (its place, shape and index) is read next; asked for while the walk
         // goes on, the candidates' misses overlap instead of coming one after another.
         const char* object = static_cast<const char*>(proxy->m_clientObject);
         for (size_t offset = 0; offset < sizeof(btCollisionObject); offset += 64) __builtin_prefetch(object + offset);
     }
     const FQueryFilter& Filter;
-    std::vector<const btDbvtProxy*> Proxies;
+    FLeafList Proxies;
 };
 
 // The broadphase's own walk of its two trees over a box (the moving bodies' tree, then the still
@@ -281,7 +307,7 @@ void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, 
 void FPhysScene::FImpl::ShapeSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const FQueryFilter& filter,
                                    const TArray<int32>& skipBodies, bool bTestOnly, TArray<FRawHit>& outHits) const
 {
-    FSweepCallback callback(*this, filter, (to.getOrigin() - from.getOrigin()).normalized(), skipBodies, bTestOnly);
+    FSweepCallback callback(*this, filter, (to.getOrigin() - from.getOrigin()).normalized(), skipBodies, bTestOnly, outHits);
     if (from.getBasis() == to.getBasis())
     {
         // Moved without turning, the shape stays inside the box around its bounds at both ends.
@@ -294,7 +320,6 @@ void FPhysScene::FImpl::ShapeSweep(const btConvexShape& shape, const btTransform
         callback.SetSweptBounds(startMin - slack, startMax + slack);
     }
     World->convexSweepTest(&shape, from, to, callback, 0.f);
-    for (const FRawHit& hit : callback.Hits) KeepNearest(outHits, hit);
 }
 
 void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, const btTransform& from, const btTransform& to,
@@ -340,7 +365,7 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
         query.setCollisionShape(const_cast<btCollisionShape*>(&shape));
         query.setWorldTransform(from);
         query.setUserIndex(-1);
-        FContactCallback callback(*this, filter, query);
+        FContactCallback callback(*this, filter, query, startMin, startMax);
         const btDbvtVolume startBox = btDbvtVolume::FromMM(startMin, startMax);
         for (const btDbvtProxy* proxy : leaves.Proxies)
         {
@@ -359,12 +384,14 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     }
 
     ForEachConvex(shape, btTransform::getIdentity(), [&](const btConvexShape& part, const btTransform& local) {
-        const btTransform partFrom = from * local;
-        const btTransform partTo = to * local;
-        FSweepCallback callback(*this, filter, (partTo.getOrigin() - partFrom.getOrigin()).normalized(), skip, bTestOnly);
-        // a shape that is its only part (a capsule) has the box around the whole move already
+        // a shape that is its only part (a capsule) sits where the shape does, with the box around the
+        // whole move made already
+        const bool bWhole = &part == &shape;
+        const btTransform partFrom = bWhole ? from : from * local;
+        const btTransform partTo = bWhole ? to : to * local;
+        FSweepCallback callback(*this, filter, (partTo.getOrigin() - partFrom.getOrigin()).normalized(), skip, bTestOnly, outHits);
         btVector3 partMin = sweptMin, partMax = sweptMax;
-        if (&part != &shape)
+        if (!bWhole)
         {
             btVector3 partEndMin, partEndMax;
             part.getAabb(partFrom, partMin, partMax);
@@ -405,7 +432,6 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
             btCollisionWorld::objectQuerySingle(&part, partFrom, partTo, object, object->getCollisionShape(), object->getWorldTransform(),
                                                 callback, 0.f);
         }
-        for (const FRawHit& hit : callback.Hits) KeepNearest(outHits, hit);
     });
 }
 
