@@ -399,11 +399,11 @@ struct FQueryRequest
     bool bTestOnly = false;
 };
 
-// Runs a line or shape query and turns what it found into hit results.
-inline bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, const FQueryRequest& request,
-                     TArray<FHitResult>& outHits)
+// Runs a line or shape query and turns what it found into hit results, each written into the one
+// newHit() hands out (made from the query's start and end).
+template <typename NewHit>
+void RunQueryInto(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, const FQueryRequest& request, NewHit&& newHit)
 {
-    outHits.Reset();
     const btVector3 from = ToBt(request.Start);
     const btVector3 to = ToBt(request.End);
     const btVector3 delta = to - from;
@@ -446,7 +446,7 @@ inline bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver&
     {
         const FBodyRecord& record = *impl.Bodies[rawHit.BodyIndex];
         const FBodyInstance& body = record.Instance;
-        FHitResult& hit = outHits.Emplace_GetRef(request.Start, request.End);
+        FHitResult& hit = newHit();
         hit.bBlockingHit = rawHit.Response == ECR_Block;
         hit.bStartPenetrating = rawHit.bStartPenetrating;
         hit.Time = rawHit.Fraction;
@@ -494,19 +494,28 @@ inline bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver&
         hit.OwnerComponentId = body.OwnerComponentId;
         FPhysScene::FImpl::ResolveOwners(resolver, record, hit.Actor, hit.Component);
     }
+}
+
+inline bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, const FQueryRequest& request,
+                     TArray<FHitResult>& outHits)
+{
+    outHits.Reset();
+    RunQueryInto(impl, resolver, request, [&]() -> FHitResult& { return outHits.Emplace_GetRef(request.Start, request.End); });
     return FHitResult::GetFirstBlockingHit(outHits) != nullptr;
 }
 
+// A single query has one block at most, written straight into the caller's hit.
 inline bool RunSingle(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, FQueryRequest request, FHitResult& outHit)
 {
-    TArray<FHitResult> hits;
     request.bMulti = false;
-    const bool bHit = RunQuery(impl, resolver, request, hits);
-    if (bHit)
-    {
-        outHit = hits[0];
-    }
-    else
+    bool bFound = false;
+    RunQueryInto(impl, resolver, request, [&]() -> FHitResult& {
+        bFound = true;
+        outHit = FHitResult(request.Start, request.End);
+        return outHit;
+    });
+    const bool bHit = bFound && outHit.bBlockingHit;
+    if (!bHit)
     {
         outHit = FHitResult(request.Start, request.End);
         outHit.Location = request.End;
