@@ -48,6 +48,18 @@ inline bool BodyBoundsMeet(const btCollisionObject& object, const btVector3& que
     return TestAabbAgainstAabb2(aabbMin, aabbMax, queryMin, queryMax);
 }
 
+// A query's answer to the candidate in hand, when the caller worked it out already: the filter is
+// asked once per candidate instead of again for the hit it gives and for the next part of the query.
+struct FKnownResponse
+{
+    ECollisionResponse Of(const FPhysScene::FImpl& impl, const btCollisionObject* object, const FQueryFilter& filter) const
+    {
+        return object == Object ? Response : impl.Evaluate(object, filter);
+    }
+    const btCollisionObject* Object = nullptr;
+    ECollisionResponse Response = ECR_Ignore;
+};
+
 struct FContactCallback : public btCollisionWorld::ContactResultCallback
 {
     FContactCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btCollisionObject& query)
@@ -71,7 +83,7 @@ struct FContactCallback : public btCollisionWorld::ContactResultCallback
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         // Only a penetration counts, and shapes whose bounds are apart do not penetrate.
         // the filter first: most candidates in a crowd are other characters' bones the query ignores
-        return object != &m_query && m_impl.Evaluate(object, m_filter) != ECR_Ignore && BodyBoundsMeet(*object, m_queryMin, m_queryMax);
+        return object != &m_query && Known.Of(m_impl, object, m_filter) != ECR_Ignore && BodyBoundsMeet(*object, m_queryMin, m_queryMax);
     }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int, const btCollisionObjectWrapper* wrap1,
@@ -91,7 +103,7 @@ struct FContactCallback : public btCollisionWorld::ContactResultCallback
         if (distance >= 0.f) return;
         FRawHit hit;
         hit.BodyIndex = object.getUserIndex();
-        hit.Response = m_impl.Evaluate(&object, m_filter);
+        hit.Response = Known.Of(m_impl, &object, m_filter);
         hit.Fraction = 0.f;
         hit.bStartPenetrating = true;
         hit.PenetrationDepth = -distance;
@@ -107,6 +119,7 @@ struct FContactCallback : public btCollisionWorld::ContactResultCallback
     }
 
     TArray<FRawHit> Hits;
+    FKnownResponse Known;
 
 private:
     void SetQueryBounds(const btVector3& queryMin, const btVector3& queryMax)

@@ -37,7 +37,7 @@ struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
         if (!ProxyMayAnswer(*proxy, m_filter)) return false;
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         // the filter first: most candidates in a crowd are other characters' bones the query ignores
-        if (m_skip.Contains(object->getUserIndex()) || m_impl.Evaluate(object, m_filter) == ECR_Ignore) return false;
+        if (m_skip.Contains(object->getUserIndex()) || Known.Of(m_impl, object, m_filter) == ECR_Ignore) return false;
         return !m_bHasSweptBounds || BodyBoundsMeet(*object, m_sweptMin, m_sweptMax);
     }
 
@@ -50,7 +50,7 @@ struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
         if (result.m_hitFraction <= 1e-4f && normal.dot(m_direction) >= -1e-3f) return m_closestHitFraction;
         FRawHit hit;
         hit.BodyIndex = object->getUserIndex();
-        hit.Response = m_impl.Evaluate(object, m_filter);
+        hit.Response = Known.Of(m_impl, object, m_filter);
         hit.Fraction = result.m_hitFraction;
         hit.Normal = normal;
         hit.Point = result.m_hitPointLocal;
@@ -61,6 +61,7 @@ struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
     }
 
     TArray<FRawHit>& Hits;
+    FKnownResponse Known;
 
 private:
     const FPhysScene::FImpl& m_impl;
@@ -230,12 +231,40 @@ public:
     }
     const btDbvtProxy* const* begin() const { return m_num <= InlineRoom ? m_inline : m_overflow.data(); }
     const btDbvtProxy* const* end() const { return begin() + m_num; }
+    size_t Num() const { return m_num; }
+    const btDbvtProxy* operator[](size_t index) const { return begin()[index]; }
 
 private:
     static constexpr size_t InlineRoom = 48;
     const btDbvtProxy* m_inline[InlineRoom];
     std::vector<const btDbvtProxy*> m_overflow;
     size_t m_num = 0;
+};
+
+// One byte per leaf, in room of its own as the leaves are.
+class FLeafBytes
+{
+public:
+    void assign(size_t count, uint8 value)
+    {
+        if (count > InlineRoom)
+        {
+            m_overflow.assign(count, value);
+            m_data = m_overflow.data();
+        }
+        else
+        {
+            std::fill(m_inline, m_inline + count, value);
+            m_data = m_inline;
+        }
+    }
+    uint8& operator[](size_t index) { return m_data[index]; }
+
+private:
+    static constexpr size_t InlineRoom = 48;
+    uint8 m_inline[InlineRoom];
+    std::vector<uint8> m_overflow;
+    uint8* m_data = m_inline;
 };
 
 // The broadphase's leaves that meet a box and that the query may answer to, in the order its tree
@@ -256,6 +285,7 @@ struct FLeafCollector
     }
     const FQueryFilter& Filter;
     FLeafList Proxies;
+    FLeafBytes Responses;
 };
 
 // The broadphase's own walk of its two trees over a box (the moving bodies' tree, then the still
@@ -349,6 +379,14 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     sweptMax.setMax(endMax);
     FLeafCollector leaves(filter);
     CollectLeaves(*Broadphase, sweptMin - slack, sweptMax + slack, leaves);
+    // the filter's answer per leaf, asked for the first time a leaf needs it
+    constexpr uint8 NotAsked = 0xff;
+    leaves.Responses.assign(leaves.Proxies.Num(), NotAsked);
+    auto knownFor = [&](size_t leaf, const btCollisionObject* object) {
+        uint8& response = leaves.Responses[leaf];
+        if (response == NotAsked) response = static_cast<uint8>(Evaluate(object, filter));
+        return FKnownResponse{object, static_cast<ECollisionResponse>(response)};
+    };
     for (const btDbvtProxy* proxy : leaves.Proxies)
     {
         // the candidates' shapes and records, which the bounds test and the filter read
@@ -367,12 +405,14 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
         query.setUserIndex(-1);
         FContactCallback callback(*this, filter, query, startMin, startMax);
         const btDbvtVolume startBox = btDbvtVolume::FromMM(startMin, startMax);
-        for (const btDbvtProxy* proxy : leaves.Proxies)
+        for (size_t leaf = 0; leaf < leaves.Proxies.Num(); ++leaf)
         {
+            const btDbvtProxy* proxy = leaves.Proxies[leaf];
             if (!Intersect(proxy->leaf->volume, startBox)) continue;
             btBroadphaseProxy* handle = const_cast<btDbvtProxy*>(proxy);
-            if (!callback.needsCollision(handle)) continue;
             btCollisionObject* object = static_cast<btCollisionObject*>(handle->m_clientObject);
+            callback.Known = knownFor(leaf, object);
+            if (!callback.needsCollision(handle)) continue;
             if (CapsuleContactsCapsule(shape, from, *object, callback)) continue;
             World->contactPairTest(&query, object, callback);
         }
@@ -418,15 +458,18 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
         }
         const btScalar lambdaMax = rayDir.dot(unnormalized);
 
-        for (const btDbvtProxy* proxy : leaves.Proxies)
+        for (size_t leaf = 0; leaf < leaves.Proxies.Num(); ++leaf)
         {
+            const btDbvtProxy* proxy = leaves.Proxies[leaf];
             const btVector3 bounds[2] = {proxy->leaf->volume.Mins() - castMax, proxy->leaf->volume.Maxs() - castMin};
             btScalar tmin = 1.f;
             if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
             if (callback.m_closestHitFraction == btScalar(0)) break;
             btBroadphaseProxy* handle = const_cast<btDbvtProxy*>(proxy);
-            if (!callback.needsCollision(handle)) continue;
             btCollisionObject* object = static_cast<btCollisionObject*>(handle->m_clientObject);
+            // the skip list comes first in needsCollision; a skipped leaf is never asked
+            if (!skip.Contains(object->getUserIndex())) callback.Known = knownFor(leaf, object);
+            if (!callback.needsCollision(handle)) continue;
             if (SweepCapsuleDownOntoBox(part, partFrom, partTo, *object, callback)) continue;
             if (SweepCapsuleAgainstCapsule(part, partFrom, partTo, *object, callback)) continue;
             btCollisionWorld::objectQuerySingle(&part, partFrom, partTo, object, object->getCollisionShape(), object->getWorldTransform(),
