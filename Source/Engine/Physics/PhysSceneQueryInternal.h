@@ -48,6 +48,14 @@ inline bool BodyBoundsMeet(const btCollisionObject& object, const btVector3& que
     return TestAabbAgainstAabb2(aabbMin, aabbMax, queryMin, queryMax);
 }
 
+// Whether the shape's box placed anywhere is, to the bit, its box turned the same way at the origin
+// moved there (ShapeBoundsTest holds Bullet to it), so that a sweep works out its box once.
+inline bool BoundsMoveWithShape(const btCollisionShape& shape)
+{
+    const int type = shape.getShapeType();
+    return type == CAPSULE_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == BOX_SHAPE_PROXYTYPE;
+}
+
 // A query's answer to the candidate in hand, when the caller worked it out already: the filter is
 // asked once per candidate instead of again for the hit it gives and for the next part of the query.
 struct FKnownResponse

@@ -370,8 +370,22 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     // One walk of the tree over the box that holds the whole move serves the contact test at the
     // start and every part's sweep; each then takes the leaves its own walk would have visited.
     btVector3 startMin, startMax, endMin, endMax;
-    shape.getAabb(from, startMin, startMax);
-    shape.getAabb(to, endMin, endMax);
+    // the box of the shape turned as it moves, at the origin, for a shape whose box moves with it
+    btVector3 turnedMin, turnedMax;
+    const bool bBoundsMove = BoundsMoveWithShape(shape);
+    if (bBoundsMove)
+    {
+        shape.getAabb(btTransform(from.getBasis(), btVector3(0, 0, 0)), turnedMin, turnedMax);
+        startMin = from.getOrigin() + turnedMin;
+        startMax = from.getOrigin() + turnedMax;
+        endMin = to.getOrigin() + turnedMin;
+        endMax = to.getOrigin() + turnedMax;
+    }
+    else
+    {
+        shape.getAabb(from, startMin, startMax);
+        shape.getAabb(to, endMin, endMax);
+    }
     const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
     btVector3 sweptMin = startMin;
     btVector3 sweptMax = startMax;
@@ -444,8 +458,8 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
         // The ray walk's own test of a leaf: its box grown by the shape's, met by the path. The shape
         // does not turn here, so its box is the turned shape's at the origin (Bullet's walk grows it by
         // the rounding of a turn of zero, well under the contact padding of every leaf).
-        btVector3 castMin, castMax;
-        part.getAabb(btTransform(partFrom.getBasis(), btVector3(0, 0, 0)), castMin, castMax);
+        btVector3 castMin = turnedMin, castMax = turnedMax;
+        if (!bWhole || !bBoundsMove) part.getAabb(btTransform(partFrom.getBasis(), btVector3(0, 0, 0)), castMin, castMax);
         const btVector3 rayFrom = partFrom.getOrigin();
         const btVector3 unnormalized = partTo.getOrigin() - rayFrom;
         const btVector3 rayDir = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
