@@ -8,6 +8,7 @@
 
 #include "Core/Math/UnrealMathUtility.h"
 
+#include <utility>
 #include <vector>
 
 using namespace PhysUnits;
@@ -273,15 +274,20 @@ private:
 struct FLeafCollector
 {
     explicit FLeafCollector(const FQueryFilter& filter) : Filter(filter) {}
-    void Add(const btDbvtNode* leaf)
+    // Inlined into the walk: in a crowd most leaves met are other walkers' bones, turned away here.
+    __attribute__((always_inline)) void Add(const btDbvtNode* leaf)
     {
         const btDbvtProxy* proxy = static_cast<const btDbvtProxy*>(leaf->data);
         if (!ProxyMayAnswer(*proxy, Filter)) return;
         Proxies.Add(proxy);
         // Each candidate's object (its place, shape and index) is read next; asked for while the walk
         // goes on, the candidates' misses overlap instead of coming one after another.
-        const char* object = static_cast<const char*>(proxy->m_clientObject);
-        for (size_t offset = 0; offset < sizeof(btCollisionObject); offset += 64) __builtin_prefetch(object + offset);
+        PrefetchLines(static_cast<const char*>(proxy->m_clientObject), std::make_index_sequence<(sizeof(btCollisionObject) + 63) / 64>());
+    }
+    template <size_t... Line>
+    static __attribute__((always_inline)) void PrefetchLines(const char* object, std::index_sequence<Line...>)
+    {
+        (__builtin_prefetch(object + Line * 64), ...);
     }
     const FQueryFilter& Filter;
     FLeafList Proxies;
