@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace PhysSceneQuery
@@ -47,15 +48,41 @@ inline bool BodyBoundsMeet(const btCollisionObject& object, const btVector3& que
     return TestAabbAgainstAabb2(aabbMin, aabbMax, queryMin, queryMax);
 }
 
+// Whether the shape's box placed anywhere is, to the bit, its box turned the same way at the origin
+// moved there (ShapeBoundsTest holds Bullet to it), so that a sweep works out its box once.
+inline bool BoundsMoveWithShape(const btCollisionShape& shape)
+{
+    const int type = shape.getShapeType();
+    return type == CAPSULE_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == BOX_SHAPE_PROXYTYPE;
+}
+
+// A query's answer to the candidate in hand, when the caller worked it out already: the filter is
+// asked once per candidate instead of again for the hit it gives and for the next part of the query.
+struct FKnownResponse
+{
+    ECollisionResponse Of(const FPhysScene::FImpl& impl, const btCollisionObject* object, const FQueryFilter& filter) const
+    {
+        return object == Object ? Response : impl.Evaluate(object, filter);
+    }
+    const btCollisionObject* Object = nullptr;
+    ECollisionResponse Response = ECR_Ignore;
+};
+
 struct FContactCallback : public btCollisionWorld::ContactResultCallback
 {
     FContactCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btCollisionObject& query)
         : m_impl(impl), m_filter(filter), m_query(query)
     {
-        const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
-        query.getCollisionShape()->getAabb(query.getWorldTransform(), m_queryMin, m_queryMax);
-        m_queryMin -= slack;
-        m_queryMax += slack;
+        btVector3 queryMin, queryMax;
+        query.getCollisionShape()->getAabb(query.getWorldTransform(), queryMin, queryMax);
+        SetQueryBounds(queryMin, queryMax);
+    }
+    // With the query's bounds where it stands, when the caller has them already.
+    FContactCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btCollisionObject& query, const btVector3& queryMin,
+                     const btVector3& queryMax)
+        : m_impl(impl), m_filter(filter), m_query(query)
+    {
+        SetQueryBounds(queryMin, queryMax);
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
@@ -64,7 +91,7 @@ struct FContactCallback : public btCollisionWorld::ContactResultCallback
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         // Only a penetration counts, and shapes whose bounds are apart do not penetrate.
         // the filter first: most candidates in a crowd are other characters' bones the query ignores
-        return object != &m_query && m_impl.Evaluate(object, m_filter) != ECR_Ignore && BodyBoundsMeet(*object, m_queryMin, m_queryMax);
+        return object != &m_query && Known.Of(m_impl, object, m_filter) != ECR_Ignore && BodyBoundsMeet(*object, m_queryMin, m_queryMax);
     }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int, const btCollisionObjectWrapper* wrap1,
@@ -84,7 +111,7 @@ struct FContactCallback : public btCollisionWorld::ContactResultCallback
         if (distance >= 0.f) return;
         FRawHit hit;
         hit.BodyIndex = object.getUserIndex();
-        hit.Response = m_impl.Evaluate(&object, m_filter);
+        hit.Response = Known.Of(m_impl, &object, m_filter);
         hit.Fraction = 0.f;
         hit.bStartPenetrating = true;
         hit.PenetrationDepth = -distance;
@@ -100,8 +127,16 @@ struct FContactCallback : public btCollisionWorld::ContactResultCallback
     }
 
     TArray<FRawHit> Hits;
+    FKnownResponse Known;
 
 private:
+    void SetQueryBounds(const btVector3& queryMin, const btVector3& queryMax)
+    {
+        const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
+        m_queryMin = queryMin - slack;
+        m_queryMax = queryMax + slack;
+    }
+
     const FPhysScene::FImpl& m_impl;
     const FQueryFilter& m_filter;
     const btCollisionObject& m_query;
@@ -127,7 +162,9 @@ void ForEachConvex(const btCollisionShape& shape, const btTransform& world, Visi
     }
 }
 
-// The query shape in Bullet's terms; a line (or a shape without volume) has none.
+// The query shape in Bullet's terms; a line (or a shape without volume) has none. It lives in the
+// query's own frame: a query is made every step of every walker, and a heap shape each time costs
+// more than the sweep's narrow phase against a floor.
 struct FQueryShape
 {
     explicit FQueryShape(const FCollisionShape& shape)
@@ -136,24 +173,32 @@ struct FQueryShape
         switch (shape.ShapeType)
         {
         case ECollisionShape::Sphere:
-            Shape.reset(new btSphereShape(shape.GetSphereRadius() * CmToM));
+            Shape = &m_sphere.emplace(shape.GetSphereRadius() * CmToM);
             break;
         case ECollisionShape::Box:
         {
             const btVector3 half = ToBt(shape.GetBox()).absolute();
-            btBoxShape* box = new btBoxShape(half);
-            box->setMargin(BoxMargin(half));
-            Shape.reset(box);
+            btBoxShape& box = m_box.emplace(half);
+            box.setMargin(BoxMargin(half));
+            Shape = &box;
             break;
         }
         case ECollisionShape::Capsule:
-            Shape.reset(new btCapsuleShapeZ(shape.GetCapsuleRadius() * CmToM, 2.f * shape.GetCapsuleAxisHalfLength() * CmToM));
+            Shape = &m_capsule.emplace(shape.GetCapsuleRadius() * CmToM, 2.f * shape.GetCapsuleAxisHalfLength() * CmToM);
             break;
         case ECollisionShape::Line:
             break;
         }
     }
-    std::unique_ptr<btConvexShape> Shape;
+    FQueryShape(const FQueryShape&) = delete;
+    FQueryShape& operator=(const FQueryShape&) = delete;
+
+    btConvexShape* Shape = nullptr;
+
+private:
+    std::optional<btSphereShape> m_sphere;
+    std::optional<btBoxShape> m_box;
+    std::optional<btCapsuleShapeZ> m_capsule;
 };
 
 inline FQueryFilter ChannelFilter(ECollisionChannel channel, const FCollisionQueryParams& params, const FCollisionResponseParams& responses, bool bMulti)
@@ -196,10 +241,26 @@ inline FQueryFilter ObjectFilter(const FCollisionObjectQueryParams& objects, con
 
 inline void SortHits(TArray<FRawHit>& hits)
 {
-    std::stable_sort(hits.begin(), hits.end(), [](const FRawHit& a, const FRawHit& b) {
+    const auto before = [](const FRawHit& a, const FRawHit& b) {
         if (a.Fraction != b.Fraction) return a.Fraction < b.Fraction;
         return a.Response < b.Response;  // at equal distance the overlaps come before the block
-    });
+    };
+    // A query finds a handful of bodies: an insertion sort (stable, as the order of equals is the
+    // order found) spares the merge sort's buffer from the heap.
+    constexpr int32 FewHits = 16;
+    if (hits.Num() > FewHits)
+    {
+        std::stable_sort(hits.begin(), hits.end(), before);
+        return;
+    }
+    for (int32 i = 1; i < hits.Num(); ++i)
+    {
+        if (!before(hits[i], hits[i - 1])) continue;
+        FRawHit moving = hits[i];
+        int32 j = i;
+        for (; j > 0 && before(moving, hits[j - 1]); --j) hits[j] = hits[j - 1];
+        hits[j] = moving;
+    }
 }
 
 // Leaves the hits a query reports: for a single query the nearest block (or nothing), for a multi
@@ -359,11 +420,11 @@ struct FQueryRequest
     bool bTestOnly = false;
 };
 
-// Runs a line or shape query and turns what it found into hit results.
-inline bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, const FQueryRequest& request,
-                     TArray<FHitResult>& outHits)
+// Runs a line or shape query and turns what it found into hit results, each written into the one
+// newHit() hands out (made from the query's start and end).
+template <typename NewHit>
+void RunQueryInto(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, const FQueryRequest& request, NewHit&& newHit)
 {
-    outHits.Reset();
     const btVector3 from = ToBt(request.Start);
     const btVector3 to = ToBt(request.End);
     const btVector3 delta = to - from;
@@ -406,7 +467,7 @@ inline bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver&
     {
         const FBodyRecord& record = *impl.Bodies[rawHit.BodyIndex];
         const FBodyInstance& body = record.Instance;
-        FHitResult& hit = outHits.Emplace_GetRef(request.Start, request.End);
+        FHitResult& hit = newHit();
         hit.bBlockingHit = rawHit.Response == ECR_Block;
         hit.bStartPenetrating = rawHit.bStartPenetrating;
         hit.Time = rawHit.Fraction;
@@ -454,19 +515,28 @@ inline bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver&
         hit.OwnerComponentId = body.OwnerComponentId;
         FPhysScene::FImpl::ResolveOwners(resolver, record, hit.Actor, hit.Component);
     }
+}
+
+inline bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, const FQueryRequest& request,
+                     TArray<FHitResult>& outHits)
+{
+    outHits.Reset();
+    RunQueryInto(impl, resolver, request, [&]() -> FHitResult& { return outHits.Emplace_GetRef(request.Start, request.End); });
     return FHitResult::GetFirstBlockingHit(outHits) != nullptr;
 }
 
+// A single query has one block at most, written straight into the caller's hit.
 inline bool RunSingle(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, FQueryRequest request, FHitResult& outHit)
 {
-    TArray<FHitResult> hits;
     request.bMulti = false;
-    const bool bHit = RunQuery(impl, resolver, request, hits);
-    if (bHit)
-    {
-        outHit = hits[0];
-    }
-    else
+    bool bFound = false;
+    RunQueryInto(impl, resolver, request, [&]() -> FHitResult& {
+        bFound = true;
+        outHit = FHitResult(request.Start, request.End);
+        return outHit;
+    });
+    const bool bHit = bFound && outHit.bBlockingHit;
+    if (!bHit)
     {
         outHit = FHitResult(request.Start, request.End);
         outHit.Location = request.End;

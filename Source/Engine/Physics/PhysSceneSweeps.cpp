@@ -8,6 +8,7 @@
 
 #include "Core/Math/UnrealMathUtility.h"
 
+#include <utility>
 #include <vector>
 
 using namespace PhysUnits;
@@ -17,9 +18,10 @@ namespace
 {
 struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
 {
+    // The nearest hit per body goes into hits, which may hold other bodies' hits already.
     FSweepCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& direction, const TArray<int32>& skip,
-                   bool bTestOnly)
-        : m_impl(impl), m_filter(filter), m_direction(direction), m_skip(skip), m_bTestOnly(bTestOnly)
+                   bool bTestOnly, TArray<FRawHit>& hits)
+        : Hits(hits), m_impl(impl), m_filter(filter), m_direction(direction), m_skip(skip), m_bTestOnly(bTestOnly)
     {
     }
 
@@ -36,7 +38,7 @@ struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
         if (!ProxyMayAnswer(*proxy, m_filter)) return false;
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         // the filter first: most candidates in a crowd are other characters' bones the query ignores
-        if (m_skip.Contains(object->getUserIndex()) || m_impl.Evaluate(object, m_filter) == ECR_Ignore) return false;
+        if (m_skip.Contains(object->getUserIndex()) || Known.Of(m_impl, object, m_filter) == ECR_Ignore) return false;
         return !m_bHasSweptBounds || BodyBoundsMeet(*object, m_sweptMin, m_sweptMax);
     }
 
@@ -49,7 +51,7 @@ struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
         if (result.m_hitFraction <= 1e-4f && normal.dot(m_direction) >= -1e-3f) return m_closestHitFraction;
         FRawHit hit;
         hit.BodyIndex = object->getUserIndex();
-        hit.Response = m_impl.Evaluate(object, m_filter);
+        hit.Response = Known.Of(m_impl, object, m_filter);
         hit.Fraction = result.m_hitFraction;
         hit.Normal = normal;
         hit.Point = result.m_hitPointLocal;
@@ -59,7 +61,8 @@ struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
         return m_closestHitFraction;
     }
 
-    TArray<FRawHit> Hits;
+    TArray<FRawHit>& Hits;
+    FKnownResponse Known;
 
 private:
     const FPhysScene::FImpl& m_impl;
@@ -212,24 +215,83 @@ bool CapsuleContactsCapsule(const btCollisionShape& shape, const btTransform& at
     return true;
 }
 
+// Leaves in the order found, in room of their own for the few a movement sweep meets (a heap array
+// per sweep costs as much as the walk), on the heap past that.
+class FLeafList
+{
+public:
+    void Add(const btDbvtProxy* proxy)
+    {
+        if (m_num < InlineRoom) m_inline[m_num] = proxy;
+        else
+        {
+            if (m_num == InlineRoom) m_overflow.assign(m_inline, m_inline + InlineRoom);
+            m_overflow.push_back(proxy);
+        }
+        ++m_num;
+    }
+    const btDbvtProxy* const* begin() const { return m_num <= InlineRoom ? m_inline : m_overflow.data(); }
+    const btDbvtProxy* const* end() const { return begin() + m_num; }
+    size_t Num() const { return m_num; }
+    const btDbvtProxy* operator[](size_t index) const { return begin()[index]; }
+
+private:
+    static constexpr size_t InlineRoom = 48;
+    const btDbvtProxy* m_inline[InlineRoom];
+    std::vector<const btDbvtProxy*> m_overflow;
+    size_t m_num = 0;
+};
+
+// One byte per leaf, in room of its own as the leaves are.
+class FLeafBytes
+{
+public:
+    void assign(size_t count, uint8 value)
+    {
+        if (count > InlineRoom)
+        {
+            m_overflow.assign(count, value);
+            m_data = m_overflow.data();
+        }
+        else
+        {
+            std::fill(m_inline, m_inline + count, value);
+            m_data = m_inline;
+        }
+    }
+    uint8& operator[](size_t index) { return m_data[index]; }
+
+private:
+    static constexpr size_t InlineRoom = 48;
+    uint8 m_inline[InlineRoom];
+    std::vector<uint8> m_overflow;
+    uint8* m_data = m_inline;
+};
+
 // The broadphase's leaves that meet a box and that the query may answer to, in the order its tree
 // walks visit them (every walk of the tree, the ray walk included, goes through the same leaves in
 // the same relative order).
 struct FLeafCollector
 {
-    explicit FLeafCollector(const FQueryFilter& filter) : Filter(filter) { Proxies.reserve(32); }
-    void Add(const btDbvtNode* leaf)
+    explicit FLeafCollector(const FQueryFilter& filter) : Filter(filter) {}
+    // Inlined into the walk: in a crowd most leaves met are other walkers' bones, turned away here.
+    __attribute__((always_inline)) void Add(const btDbvtNode* leaf)
     {
         const btDbvtProxy* proxy = static_cast<const btDbvtProxy*>(leaf->data);
         if (!ProxyMayAnswer(*proxy, Filter)) return;
-        Proxies.push_back(proxy);
+        Proxies.Add(proxy);
         // Each candidate's object (its place, shape and index) is read next; asked for while the walk
         // goes on, the candidates' misses overlap instead of coming one after another.
-        const char* object = static_cast<const char*>(proxy->m_clientObject);
-        for (size_t offset = 0; offset < sizeof(btCollisionObject); offset += 64) __builtin_prefetch(object + offset);
+        PrefetchLines(static_cast<const char*>(proxy->m_clientObject), std::make_index_sequence<(sizeof(btCollisionObject) + 63) / 64>());
+    }
+    template <size_t... Line>
+    static __attribute__((always_inline)) void PrefetchLines(const char* object, std::index_sequence<Line...>)
+    {
+        (__builtin_prefetch(object + Line * 64), ...);
     }
     const FQueryFilter& Filter;
-    std::vector<const btDbvtProxy*> Proxies;
+    FLeafList Proxies;
+    FLeafBytes Responses;
 };
 
 // The broadphase's own walk of its two trees over a box (the moving bodies' tree, then the still
@@ -281,7 +343,7 @@ void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, 
 void FPhysScene::FImpl::ShapeSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const FQueryFilter& filter,
                                    const TArray<int32>& skipBodies, bool bTestOnly, TArray<FRawHit>& outHits) const
 {
-    FSweepCallback callback(*this, filter, (to.getOrigin() - from.getOrigin()).normalized(), skipBodies, bTestOnly);
+    FSweepCallback callback(*this, filter, (to.getOrigin() - from.getOrigin()).normalized(), skipBodies, bTestOnly, outHits);
     if (from.getBasis() == to.getBasis())
     {
         // Moved without turning, the shape stays inside the box around its bounds at both ends.
@@ -294,7 +356,6 @@ void FPhysScene::FImpl::ShapeSweep(const btConvexShape& shape, const btTransform
         callback.SetSweptBounds(startMin - slack, startMax + slack);
     }
     World->convexSweepTest(&shape, from, to, callback, 0.f);
-    for (const FRawHit& hit : callback.Hits) KeepNearest(outHits, hit);
 }
 
 void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, const btTransform& from, const btTransform& to,
@@ -315,8 +376,22 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     // One walk of the tree over the box that holds the whole move serves the contact test at the
     // start and every part's sweep; each then takes the leaves its own walk would have visited.
     btVector3 startMin, startMax, endMin, endMax;
-    shape.getAabb(from, startMin, startMax);
-    shape.getAabb(to, endMin, endMax);
+    // the box of the shape turned as it moves, at the origin, for a shape whose box moves with it
+    btVector3 turnedMin, turnedMax;
+    const bool bBoundsMove = BoundsMoveWithShape(shape);
+    if (bBoundsMove)
+    {
+        shape.getAabb(btTransform(from.getBasis(), btVector3(0, 0, 0)), turnedMin, turnedMax);
+        startMin = from.getOrigin() + turnedMin;
+        startMax = from.getOrigin() + turnedMax;
+        endMin = to.getOrigin() + turnedMin;
+        endMax = to.getOrigin() + turnedMax;
+    }
+    else
+    {
+        shape.getAabb(from, startMin, startMax);
+        shape.getAabb(to, endMin, endMax);
+    }
     const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
     btVector3 sweptMin = startMin;
     btVector3 sweptMax = startMax;
@@ -324,6 +399,14 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     sweptMax.setMax(endMax);
     FLeafCollector leaves(filter);
     CollectLeaves(*Broadphase, sweptMin - slack, sweptMax + slack, leaves);
+    // the filter's answer per leaf, asked for the first time a leaf needs it
+    constexpr uint8 NotAsked = 0xff;
+    leaves.Responses.assign(leaves.Proxies.Num(), NotAsked);
+    auto knownFor = [&](size_t leaf, const btCollisionObject* object) {
+        uint8& response = leaves.Responses[leaf];
+        if (response == NotAsked) response = static_cast<uint8>(Evaluate(object, filter));
+        return FKnownResponse{object, static_cast<ECollisionResponse>(response)};
+    };
     for (const btDbvtProxy* proxy : leaves.Proxies)
     {
         // the candidates' shapes and records, which the bounds test and the filter read
@@ -340,14 +423,16 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
         query.setCollisionShape(const_cast<btCollisionShape*>(&shape));
         query.setWorldTransform(from);
         query.setUserIndex(-1);
-        FContactCallback callback(*this, filter, query);
+        FContactCallback callback(*this, filter, query, startMin, startMax);
         const btDbvtVolume startBox = btDbvtVolume::FromMM(startMin, startMax);
-        for (const btDbvtProxy* proxy : leaves.Proxies)
+        for (size_t leaf = 0; leaf < leaves.Proxies.Num(); ++leaf)
         {
+            const btDbvtProxy* proxy = leaves.Proxies[leaf];
             if (!Intersect(proxy->leaf->volume, startBox)) continue;
             btBroadphaseProxy* handle = const_cast<btDbvtProxy*>(proxy);
-            if (!callback.needsCollision(handle)) continue;
             btCollisionObject* object = static_cast<btCollisionObject*>(handle->m_clientObject);
+            callback.Known = knownFor(leaf, object);
+            if (!callback.needsCollision(handle)) continue;
             if (CapsuleContactsCapsule(shape, from, *object, callback)) continue;
             World->contactPairTest(&query, object, callback);
         }
@@ -359,12 +444,14 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     }
 
     ForEachConvex(shape, btTransform::getIdentity(), [&](const btConvexShape& part, const btTransform& local) {
-        const btTransform partFrom = from * local;
-        const btTransform partTo = to * local;
-        FSweepCallback callback(*this, filter, (partTo.getOrigin() - partFrom.getOrigin()).normalized(), skip, bTestOnly);
-        // a shape that is its only part (a capsule) has the box around the whole move already
+        // a shape that is its only part (a capsule) sits where the shape does, with the box around the
+        // whole move made already
+        const bool bWhole = &part == &shape;
+        const btTransform partFrom = bWhole ? from : from * local;
+        const btTransform partTo = bWhole ? to : to * local;
+        FSweepCallback callback(*this, filter, (partTo.getOrigin() - partFrom.getOrigin()).normalized(), skip, bTestOnly, outHits);
         btVector3 partMin = sweptMin, partMax = sweptMax;
-        if (&part != &shape)
+        if (!bWhole)
         {
             btVector3 partEndMin, partEndMax;
             part.getAabb(partFrom, partMin, partMax);
@@ -377,8 +464,8 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
         // The ray walk's own test of a leaf: its box grown by the shape's, met by the path. The shape
         // does not turn here, so its box is the turned shape's at the origin (Bullet's walk grows it by
         // the rounding of a turn of zero, well under the contact padding of every leaf).
-        btVector3 castMin, castMax;
-        part.getAabb(btTransform(partFrom.getBasis(), btVector3(0, 0, 0)), castMin, castMax);
+        btVector3 castMin = turnedMin, castMax = turnedMax;
+        if (!bWhole || !bBoundsMove) part.getAabb(btTransform(partFrom.getBasis(), btVector3(0, 0, 0)), castMin, castMax);
         const btVector3 rayFrom = partFrom.getOrigin();
         const btVector3 unnormalized = partTo.getOrigin() - rayFrom;
         const btVector3 rayDir = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
@@ -391,21 +478,23 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
         }
         const btScalar lambdaMax = rayDir.dot(unnormalized);
 
-        for (const btDbvtProxy* proxy : leaves.Proxies)
+        for (size_t leaf = 0; leaf < leaves.Proxies.Num(); ++leaf)
         {
+            const btDbvtProxy* proxy = leaves.Proxies[leaf];
             const btVector3 bounds[2] = {proxy->leaf->volume.Mins() - castMax, proxy->leaf->volume.Maxs() - castMin};
             btScalar tmin = 1.f;
             if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
             if (callback.m_closestHitFraction == btScalar(0)) break;
             btBroadphaseProxy* handle = const_cast<btDbvtProxy*>(proxy);
-            if (!callback.needsCollision(handle)) continue;
             btCollisionObject* object = static_cast<btCollisionObject*>(handle->m_clientObject);
+            // the skip list comes first in needsCollision; a skipped leaf is never asked
+            if (!skip.Contains(object->getUserIndex())) callback.Known = knownFor(leaf, object);
+            if (!callback.needsCollision(handle)) continue;
             if (SweepCapsuleDownOntoBox(part, partFrom, partTo, *object, callback)) continue;
             if (SweepCapsuleAgainstCapsule(part, partFrom, partTo, *object, callback)) continue;
             btCollisionWorld::objectQuerySingle(&part, partFrom, partTo, object, object->getCollisionShape(), object->getWorldTransform(),
                                                 callback, 0.f);
         }
-        for (const FRawHit& hit : callback.Hits) KeepNearest(outHits, hit);
     });
 }
 
