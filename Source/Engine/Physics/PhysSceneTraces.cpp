@@ -92,8 +92,9 @@ struct FSingleObjectRayCallback : public btCollisionWorld::RayResultCallback
 // everything else through Bullet. Blocks shorten the ray for the candidates after them.
 struct FRayCallback : public btBroadphaseRayCallback
 {
-    FRayCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& from, const btVector3& to, bool bTestOnly)
-        : m_impl(impl), m_filter(filter), m_from(from), m_to(to), m_bTestOnly(bTestOnly)
+    FRayCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& from, const btVector3& to, bool bTestOnly,
+                 TArray<FRawHit>& outHits)
+        : Hits(outHits), m_impl(impl), m_filter(filter), m_from(from), m_to(to), m_bTestOnly(bTestOnly)
     {
         m_length = (to - from).length();
         m_dir = (to - from) / m_length;
@@ -132,20 +133,8 @@ struct FRayCallback : public btBroadphaseRayCallback
             bHit = RaySphere(m_from, m_dir, world.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), m_lambda_max, t, normal);
             break;
         default:
-        {
-            FSingleObjectRayCallback single;
-            single.m_closestHitFraction = m_lambda_max / m_length;
-            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), m_from), btTransform(btQuaternion::getIdentity(), m_to),
-                                            const_cast<btCollisionObject*>(object), shape, world, single);
-            if (single.hasHit())
-            {
-                bHit = true;
-                t = single.m_closestHitFraction * m_length;
-                normal = single.Normal;
-                triangle = single.TriangleIndex;
-            }
+            bHit = RayGeneral(object, shape, world, t, normal, triangle);
             break;
-        }
         }
         if (!bHit) return true;
         FRawHit hit;
@@ -161,9 +150,24 @@ struct FRayCallback : public btBroadphaseRayCallback
         return true;
     }
 
-    TArray<FRawHit> Hits;
+    TArray<FRawHit>& Hits;
 
 private:
+    // Bullet's own ray test of one object, within the ray left.
+    bool RayGeneral(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& world, float& outT, btVector3& outNormal,
+                    int32& outTriangle) const
+    {
+        FSingleObjectRayCallback single;
+        single.m_closestHitFraction = m_lambda_max / m_length;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), m_from), btTransform(btQuaternion::getIdentity(), m_to),
+                                        const_cast<btCollisionObject*>(object), shape, world, single);
+        if (!single.hasHit()) return false;
+        outT = single.m_closestHitFraction * m_length;
+        outNormal = single.Normal;
+        outTriangle = single.TriangleIndex;
+        return true;
+    }
+
     const FPhysScene::FImpl& m_impl;
     const FQueryFilter& m_filter;
     btVector3 m_from;
@@ -198,9 +202,13 @@ UPhysicalMaterial* FPhysScene::FImpl::PhysMaterialOf(const FRawHit& hit) const
 void FPhysScene::FImpl::RayCast(const btVector3& from, const btVector3& to, const FQueryFilter& filter, bool bTestOnly,
                                 TArray<FRawHit>& outHits) const
 {
-    FRayCallback callback(*this, filter, from, to, bTestOnly);
+    // the candidates' hits in a list kept for the thread: rays run by the thousand a frame, and
+    // the broadphase walk calls nothing that could ask for another ray meanwhile
+    static thread_local TArray<FRawHit> scratch;
+    scratch.Reset();
+    FRayCallback callback(*this, filter, from, to, bTestOnly, scratch);
     World->getBroadphase()->rayTest(from, to, callback);
-    for (FRawHit& hit : callback.Hits)
+    for (FRawHit& hit : scratch)
     {
         hit.Point = from.lerp(to, hit.Fraction);
         KeepNearest(outHits, hit);
