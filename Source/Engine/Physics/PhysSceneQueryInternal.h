@@ -438,11 +438,14 @@ void RunQueryInto(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& re
     {
         // A ray misses a convex body it starts in, so the start is checked on its own.
         impl.PointInside(from, *request.Filter, raw);
-        TArray<int32> inside;
+        // lists kept for the thread: a ray's steps call nothing that runs another query before they are read
+        static thread_local TArray<int32> inside;
+        inside.Reset();
         for (const FRawHit& hit : raw) inside.Add(hit.BodyIndex);
         if (!bZeroLength)
         {
-            TArray<FRawHit> cast;
+            static thread_local TArray<FRawHit> cast;
+            cast.Reset();
             impl.RayCast(from, to, *request.Filter, request.bTestOnly, cast);
             for (const FRawHit& hit : cast)
             {

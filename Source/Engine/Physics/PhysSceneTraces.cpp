@@ -70,6 +70,65 @@ bool RaySphere(const btVector3& origin, const btVector3& dir, const btVector3& c
     return true;
 }
 
+// How a ray meets a capsule in its own frame (the segment along upAxis, halfHeight either side of
+// the centre, swept by radius).
+enum class ERayCapsuleHit
+{
+    Miss,
+    Hit,
+    StartsInside,  // left to the general path, which knows what a ray from inside reports
+};
+
+// The capsule is the union of its side and its two end spheres, each convex, so the ray enters it
+// at the earliest entry into any of them (the side counted only between the ends).
+ERayCapsuleHit RayCapsule(const btVector3& origin, const btVector3& dir, int32 upAxis, float radius, float halfHeight, float maxT, float& outT,
+                          btVector3& outNormal)
+{
+    btVector3 axis(0, 0, 0);
+    axis[upAxis] = 1.f;
+    const float along = FMath::Clamp(origin[upAxis], -halfHeight, halfHeight);
+    if ((origin - axis * along).length2() <= radius * radius) return ERayCapsuleHit::StartsInside;
+    float best = BT_LARGE_FLOAT;
+    btVector3 bestNormal(0, 0, 0);
+    // the side: the ray's distance from the axis reaches the radius
+    const btVector3 originAcross = origin - axis * origin[upAxis];
+    const btVector3 dirAcross = dir - axis * dir[upAxis];
+    const float a = dirAcross.length2();
+    if (a > 1e-12f)
+    {
+        const float b = originAcross.dot(dirAcross);
+        const float c = originAcross.length2() - radius * radius;
+        const float disc = b * b - a * c;
+        if (disc >= 0.f)
+        {
+            const float t = (-b - btSqrt(disc)) / a;
+            const float height = origin[upAxis] + t * dir[upAxis];
+            if (t >= 0.f && height >= -halfHeight && height <= halfHeight)
+            {
+                best = t;
+                bestNormal = (originAcross + dirAcross * t) / radius;
+            }
+        }
+    }
+    for (const float end : {-halfHeight, halfHeight})
+    {
+        const btVector3 centre = axis * end;
+        const btVector3 oc = origin - centre;
+        const float b = oc.dot(dir);
+        const float c = oc.length2() - radius * radius;
+        const float disc = b * b - c;
+        if (c < 0.f || disc < 0.f) continue;
+        const float t = -b - btSqrt(disc);
+        if (t < 0.f || t >= best) continue;
+        best = t;
+        bestNormal = (oc + dir * t) / radius;
+    }
+    if (best > maxT) return ERayCapsuleHit::Miss;
+    outT = best;
+    outNormal = bestNormal;
+    return ERayCapsuleHit::Hit;
+}
+
 // The nearest hit of a ray on one object, for shapes without a closed form here.
 struct FSingleObjectRayCallback : public btCollisionWorld::RayResultCallback
 {
@@ -92,8 +151,9 @@ struct FSingleObjectRayCallback : public btCollisionWorld::RayResultCallback
 // everything else through Bullet. Blocks shorten the ray for the candidates after them.
 struct FRayCallback : public btBroadphaseRayCallback
 {
-    FRayCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& from, const btVector3& to, bool bTestOnly)
-        : m_impl(impl), m_filter(filter), m_from(from), m_to(to), m_bTestOnly(bTestOnly)
+    FRayCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& from, const btVector3& to, bool bTestOnly,
+                 TArray<FRawHit>& outHits)
+        : Hits(outHits), m_impl(impl), m_filter(filter), m_from(from), m_to(to), m_bTestOnly(bTestOnly)
     {
         m_length = (to - from).length();
         m_dir = (to - from) / m_length;
@@ -131,21 +191,25 @@ struct FRayCallback : public btBroadphaseRayCallback
         case SPHERE_SHAPE_PROXYTYPE:
             bHit = RaySphere(m_from, m_dir, world.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), m_lambda_max, t, normal);
             break;
-        default:
+        case CAPSULE_SHAPE_PROXYTYPE:
         {
-            FSingleObjectRayCallback single;
-            single.m_closestHitFraction = m_lambda_max / m_length;
-            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), m_from), btTransform(btQuaternion::getIdentity(), m_to),
-                                            const_cast<btCollisionObject*>(object), shape, world, single);
-            if (single.hasHit())
+            // characters and their bones are capsules: the closed form spares the general convex cast
+            const btCapsuleShape* capsule = static_cast<const btCapsuleShape*>(shape);
+            btVector3 localNormal;
+            const ERayCapsuleHit capsuleHit = RayCapsule(world.invXform(m_from), world.getBasis().transpose() * m_dir, capsule->getUpAxis(),
+                                                         capsule->getRadius(), capsule->getHalfHeight(), m_lambda_max, t, localNormal);
+            if (capsuleHit == ERayCapsuleHit::StartsInside)
             {
-                bHit = true;
-                t = single.m_closestHitFraction * m_length;
-                normal = single.Normal;
-                triangle = single.TriangleIndex;
+                bHit = RayGeneral(object, shape, world, t, normal, triangle);
+                break;
             }
+            bHit = capsuleHit == ERayCapsuleHit::Hit;
+            normal = world.getBasis() * localNormal;
             break;
         }
+        default:
+            bHit = RayGeneral(object, shape, world, t, normal, triangle);
+            break;
         }
         if (!bHit) return true;
         FRawHit hit;
@@ -161,9 +225,24 @@ struct FRayCallback : public btBroadphaseRayCallback
         return true;
     }
 
-    TArray<FRawHit> Hits;
+    TArray<FRawHit>& Hits;
 
 private:
+    // Bullet's own ray test of one object, within the ray left.
+    bool RayGeneral(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& world, float& outT, btVector3& outNormal,
+                    int32& outTriangle) const
+    {
+        FSingleObjectRayCallback single;
+        single.m_closestHitFraction = m_lambda_max / m_length;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), m_from), btTransform(btQuaternion::getIdentity(), m_to),
+                                        const_cast<btCollisionObject*>(object), shape, world, single);
+        if (!single.hasHit()) return false;
+        outT = single.m_closestHitFraction * m_length;
+        outNormal = single.Normal;
+        outTriangle = single.TriangleIndex;
+        return true;
+    }
+
     const FPhysScene::FImpl& m_impl;
     const FQueryFilter& m_filter;
     btVector3 m_from;
@@ -198,9 +277,13 @@ UPhysicalMaterial* FPhysScene::FImpl::PhysMaterialOf(const FRawHit& hit) const
 void FPhysScene::FImpl::RayCast(const btVector3& from, const btVector3& to, const FQueryFilter& filter, bool bTestOnly,
                                 TArray<FRawHit>& outHits) const
 {
-    FRayCallback callback(*this, filter, from, to, bTestOnly);
+    // the candidates' hits in a list kept for the thread: rays run by the thousand a frame, and
+    // the broadphase walk calls nothing that could ask for another ray meanwhile
+    static thread_local TArray<FRawHit> scratch;
+    scratch.Reset();
+    FRayCallback callback(*this, filter, from, to, bTestOnly, scratch);
     World->getBroadphase()->rayTest(from, to, callback);
-    for (FRawHit& hit : callback.Hits)
+    for (FRawHit& hit : scratch)
     {
         hit.Point = from.lerp(to, hit.Fraction);
         KeepNearest(outHits, hit);

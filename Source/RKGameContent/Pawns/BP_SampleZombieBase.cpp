@@ -37,12 +37,15 @@ AQPawn* ABP_SampleZombieBase::FindGrabVictim() const
     if (!world) return nullptr;
     AQPawn* nearest = nullptr;
     float nearestDistSq = m_grabReach * m_grabReach;
+    const FVector own = GetActorLocation();
     for (APawn* each : world->GetPawns())
     {
+        // the reach first: in a horde nearly every pawn is another AI, and the distance is cheaper than the class test
+        if (!each) continue;
+        const float distSq = FVector::DistSquared(each->GetActorLocation(), own);
+        if (distSq > nearestDistSq) continue;
         AQPawnPlayer* candidate = Cast<AQPawnPlayer>(each);
         if (!candidate || candidate->IsDead() || candidate->IsPendingKillPending() || candidate->IsZombie() || !candidate->GetIsZombieGrabAvailable()) continue;
-        const float distSq = FVector::DistSquared(candidate->GetActorLocation(), GetActorLocation());
-        if (distSq > nearestDistSq) continue;
         // the one trace last, for the few within reach: no grab through a wall
         FVector blockedAt;
         if (DoAIMeleeLineTrace(GetActorLocation(), candidate->GetActorLocation(), blockedAt, candidate)) continue;

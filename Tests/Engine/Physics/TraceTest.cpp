@@ -1,4 +1,7 @@
+#include <btBulletCollisionCommon.h>
+
 #include "Physics/PhysScene.h"
+#include "BulletReferenceWorld.h"
 #include "PhysicsTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -358,5 +361,72 @@ TEST(HitResultTest, ReflectedFieldsRoundTripThroughText)
     EXPECT_TRUE(reversed.ImpactNormal.Equals(FVector(0, 0, -1)));
     EXPECT_EQ(reversed.BoneName, FName("hand"));
     EXPECT_EQ(reversed.MyBoneName, FName("head"));
+}
+
+// Capsules (characters and their bones) answer rays in closed form; Bullet alone, asked the same ray
+// of the same capsule, is the reference for whether and where the ray enters (its convex cast stops a
+// little short, and its normal is rougher than the surface's, which the point on the capsule gives).
+TEST_F(TraceTest, CapsulesAnswerRaysAsBulletAloneDoes)
+{
+    struct FCase
+    {
+        const char* name;
+        FRotator rotation;  // of the capsule, radius 20 and half height 50 at (0, 0, 100)
+        FVector from, to;
+        float expectDistance;  // < 0: a miss; 0: as Bullet says
+        FVector expectNormal;  // zero: the surface's at the point
+    };
+    const FCase cases[] = {
+        {"side", FRotator::ZeroRotator, FVector(-200, 0, 100), FVector(200, 0, 100), 180.f, FVector(-1, 0, 0)},
+        {"top cap", FRotator::ZeroRotator, FVector(0, 0, 300), FVector(0, 0, -100), 150.f, FVector(0, 0, 1)},
+        {"bottom cap from below, off the axis", FRotator::ZeroRotator, FVector(10, 0, -100), FVector(10, 0, 300), 152.679f, FVector(0.5f, 0, -0.866025f)},
+        {"slanting into a cap", FRotator::ZeroRotator, FVector(-200, 0, 180), FVector(200, 0, 100), 0.f, FVector::ZeroVector},
+        {"grazing past", FRotator::ZeroRotator, FVector(-200, 21, 100), FVector(200, 21, 100), -1.f, FVector::ZeroVector},
+        {"ending short", FRotator::ZeroRotator, FVector(-200, 0, 100), FVector(-30, 0, 100), -1.f, FVector::ZeroVector},
+        {"lying along Y, across", FRotator(0, 0, 90), FVector(0, 0, 300), FVector(0, 0, -100), 180.f, FVector(0, 0, 1)},
+        {"lying along Y, end on", FRotator(0, 0, 90), FVector(0, -300, 100), FVector(0, 300, 100), 250.f, FVector(0, -1, 0)},
+        {"tilted, slanting", FRotator(30, 45, 10), FVector(-150, -120, 40), FVector(160, 140, 170), 0.f, FVector::ZeroVector},
+    };
+    for (const FCase& c : cases)
+    {
+        FPhysScene scene;
+        const FTransform placed(c.rotation.Quaternion(), FVector(0, 0, 100));
+        const FPhysicsBodyHandle body = scene.CreateBody(MakeBody(FName("BlockAll"), 9), CapsuleGeom(20, 50), placed);
+        ASSERT_TRUE(scene.IsValidBody(body)) << c.name;
+        FHitResult hit;
+        const bool bHit = scene.LineTraceSingleByChannel(hit, c.from, c.to, ECC_Visibility);
+
+        FBulletReferenceWorld reference;
+        reference.Add(std::make_unique<btCapsuleShapeZ>(0.2f, 0.6f), ToBulletTransform(placed));
+        const btVector3 from = ToBulletMetres(c.from), to = ToBulletMetres(c.to);
+        btCollisionWorld::ClosestRayResultCallback bullet(from, to);
+        reference.World.rayTest(from, to, bullet);
+
+        EXPECT_EQ(bHit, bullet.hasHit()) << c.name;
+        if (c.expectDistance < 0.f)
+        {
+            EXPECT_FALSE(bHit) << c.name;
+        }
+        if (!bHit || !bullet.hasHit()) continue;
+        EXPECT_FALSE(hit.bStartPenetrating) << c.name;
+        EXPECT_NEAR(hit.Distance, bullet.m_closestHitFraction * FVector::Dist(c.from, c.to), 0.5f) << c.name;
+        const FVector axis = placed.GetRotation().RotateVector(FVector(0, 0, 30));
+        const FVector onAxis = FMath::ClosestPointOnSegment(hit.ImpactPoint, placed.GetTranslation() - axis, placed.GetTranslation() + axis);
+        EXPECT_NEAR(FVector::Dist(hit.ImpactPoint, onAxis), 20.f, 0.01f) << c.name;
+        const FVector normal = c.expectNormal.IsZero() ? (hit.ImpactPoint - onAxis).GetSafeNormal() : c.expectNormal;
+        EXPECT_TRUE(hit.ImpactNormal.Equals(normal, 1e-3f)) << c.name << ": " << *hit.ImpactNormal.ToString();
+        if (c.expectDistance > 0.f)
+        {
+            EXPECT_NEAR(hit.Distance, c.expectDistance, 0.01f) << c.name;
+        }
+    }
+
+    // A ray that starts inside reports the start, as against any other body.
+    FPhysScene scene;
+    scene.CreateBody(MakeBody(FName("BlockAll"), 9), CapsuleGeom(20, 50), FTransform(FVector(0, 0, 100)));
+    FHitResult hit;
+    ASSERT_TRUE(scene.LineTraceSingleByChannel(hit, FVector(0, 0, 100), FVector(200, 0, 100), ECC_Visibility));
+    EXPECT_TRUE(hit.bStartPenetrating);
+    EXPECT_FLOAT_EQ(hit.Time, 0.f);
 }
 }

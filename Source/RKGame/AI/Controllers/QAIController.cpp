@@ -101,7 +101,15 @@ void AQAIController::UnPossess()
 
 AQPawnAI* AQAIController::GetPawnAI() const
 {
-    return Cast<AQPawnAI>(GetPawn());
+    const APawn* pawn = GetPawn();
+    if (!pawn) return nullptr;
+    if (pawn != m_pawnAIOf || pawn->GetClass() != m_pawnAIClass)
+    {
+        m_pawnAIOf = pawn;
+        m_pawnAIClass = pawn->GetClass();
+        m_pawnAI = Cast<AQPawnAI>(const_cast<APawn*>(pawn));
+    }
+    return m_pawnAI;
 }
 
 QE_AISpecialAction AQAIController::GetSpecialAction() const

@@ -221,4 +221,9 @@ private:
     QE_AILODLevel m_lodLevel = QAILOD_Active;
     FQS_CharacterDataTableRow m_characterData;
     bool m_hasCharacterData = false;
+    // GetPawnAI's last answer, for the pawn and class it was worked out for: asked thousands of times
+    // a frame, and a pawn's class never changes while it is the same live pawn
+    mutable const APawn* m_pawnAIOf = nullptr;
+    mutable const UClass* m_pawnAIClass = nullptr;
+    mutable AQPawnAI* m_pawnAI = nullptr;
 };

@@ -210,7 +210,16 @@ bool UQAISensorVisionComponent::DoVisionTraceInternal(FQAIVisionData data, AActo
         if (d2 > FMath::Square(data.m_visionRange)) return false;
     }
     DECLARE_SCOPE_CYCLE_COUNTER("QAIVision Trace Check", QSTAT_QAIVisionTraceCheck, STATGROUP_QAI);
-    FCollisionQueryParams params(FName("LineOfSight"), false, m_controller->GetPawn());
+    // the tag is looked up once; the parameters are built once per pawn instead of once per ray
+    static const FName LineOfSightTag("LineOfSight");
+    const APawn* ownPawn = m_controller->GetPawn();
+    if (m_lineOfSightParamsPawn != ownPawn || !m_hasLineOfSightParams)
+    {
+        m_lineOfSightParams = FCollisionQueryParams(LineOfSightTag, false, ownPawn);
+        m_lineOfSightParamsPawn = ownPawn;
+        m_hasLineOfSightParams = true;
+    }
+    const FCollisionQueryParams& params = m_lineOfSightParams;
     FHitResult hit;
     ++s_traceCount;
     if (!world->LineTraceSingleByChannel(hit, data.m_eyeLocation, targetPoint, ECC_Visibility, params)) return true;

@@ -9,6 +9,7 @@
 #include "AI/Sensors/QAISensorComponent.h"
 #include "Core/Math/Vector.h"
 #include "CoreUObject/WeakObjectPtr.h"
+#include "Physics/CollisionQueryParams.h"
 
 class AActor;
 class APawn;
@@ -70,6 +71,11 @@ protected:
     void OnUnregister() override;
 
 private:
+    // the line-of-sight trace's parameters, kept for the pawn they ignore
+    mutable FCollisionQueryParams m_lineOfSightParams;
+    mutable const APawn* m_lineOfSightParamsPawn = nullptr;
+    mutable bool m_hasLineOfSightParams = false;
+
     void UpdateHostileTargets(const TArray<TWeakObjectPtr<AActor>>& candidates, bool onlyPlayerTargets, const FQAIVisionData& data);
     void UpdateVisionResult(AActor* actor, FQAITarget* target, bool& inOutOnlyPlayerTargets);
 };
