@@ -287,8 +287,9 @@ static void BM_ServerFrameHorde(benchmark::State& state)
         state.SkipWithError(session.GetSetupError().IsEmpty() ? "the horde map has no session totals" : *session.GetSetupError());
         return;
     }
-    const bool timingWas = FStatsRegistry::IsCycleTimingEnabled();
-    FStatsRegistry::SetCycleTimingEnabled(true);
+    // only the parts are timed: the frame's other scopes would add clock reads a server does not pay
+    const bool timingWas = FStatsRegistry::IsFramePartTimingEnabled();
+    FStatsRegistry::SetFramePartTimingEnabled(true);
     const std::map<std::string, int64> partsBefore = ReadFrameParts();
     const int32 shotsBefore = session.Totals()->m_aiShotsFired;
     const double clawsBefore = session.Totals()->m_damageByWalkers;
@@ -301,15 +302,15 @@ static void BM_ServerFrameHorde(benchmark::State& state)
         times.Add(FPlatformTime::Seconds() - start);
         state.PauseTiming();
         // the clients' frames run the same parts, which are not the server's
-        FStatsRegistry::SetCycleTimingEnabled(false);
+        FStatsRegistry::SetFramePartTimingEnabled(false);
         session.TickClients();
         session.Heal();
-        FStatsRegistry::SetCycleTimingEnabled(true);
+        FStatsRegistry::SetFramePartTimingEnabled(true);
         state.ResumeTiming();
     }
     const int64 frames = times.Num();
     const std::map<std::string, int64> partsAfter = ReadFrameParts();
-    FStatsRegistry::SetCycleTimingEnabled(timingWas);
+    FStatsRegistry::SetFramePartTimingEnabled(timingWas);
 
     const int32 shots = session.Totals()->m_aiShotsFired - shotsBefore;
     const double clawDamage = session.Totals()->m_damageByWalkers - clawsBefore;

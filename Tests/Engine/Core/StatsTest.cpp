@@ -209,6 +209,30 @@ TEST_F(StatsTest, ExclusiveScopesLeaveOutTheExclusiveScopesNestedInThem)
     EXPECT_EQ(inner->GetCallCount(), 1);
 }
 
+// Frame-part timing alone times the exclusive scopes and leaves the plain cycle scopes off, so a frame
+// benchmark reads its parts without paying for every other scope's clock.
+TEST_F(StatsTest, FramePartTimingAloneTimesOnlyTheExclusiveScopes)
+{
+    FStatsRegistry& stats = FStatsRegistry::Get();
+    FStatsRegistry::SetCycleTimingEnabled(false);
+    FStatsRegistry::SetFramePartTimingEnabled(true);
+    {
+        SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_QStatsTest_OuterPart);
+        SCOPE_CYCLE_COUNTER(STAT_QStatsTest_Tick);
+    }
+    FStatsRegistry::SetFramePartTimingEnabled(false);
+    {
+        SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_QStatsTest_OuterPart);
+    }
+    const FStatEntry* outer = stats.FindStat("Outer Part");
+    const FStatEntry* tick = stats.FindStat("Tick");
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(outer->GetCallCount(), 1);
+    EXPECT_EQ(tick->GetCallCount(), 0);
+    EXPECT_FALSE(FStatsRegistry::IsFramePartTimingEnabled());
+}
+
 TEST_F(StatsTest, FramesClearCountersAndKeepAccumulators)
 {
     FStatsRegistry& stats = FStatsRegistry::Get();

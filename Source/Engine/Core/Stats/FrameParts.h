@@ -5,10 +5,17 @@
 //
 //   { SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries); ... }
 //
-// Off with the other cycle scopes (FStatsRegistry::SetCycleTimingEnabled).
+// They measure while cycle timing is on (FStatsRegistry::SetCycleTimingEnabled) or while only they are
+// switched on (SetFramePartTimingEnabled): a frame benchmark reads the parts alone, so that the
+// frame it times pays for no clock reads in the thousands of other scopes a server runs.
 #pragma once
 
 #include "Core/Stats/Stats.h"
+
+namespace StatsPrivate
+{
+inline std::atomic<bool> GFramePartTimingEnabled{false};
+}
 
 DECLARE_STATS_GROUP("Frame parts", STATGROUP_FrameParts, STATCAT_Advanced);
 
@@ -30,7 +37,11 @@ class FExclusiveCycleCounter
 public:
     explicit FExclusiveCycleCounter(TStatId statId)
     {
-        if (statId.IsValidStat() && StatsPrivate::GCycleTimingEnabled.load(std::memory_order_relaxed)) Open(statId.GetEntry());
+        if (statId.IsValidStat() && (StatsPrivate::GFramePartTimingEnabled.load(std::memory_order_relaxed) ||
+                                     StatsPrivate::GCycleTimingEnabled.load(std::memory_order_relaxed)))
+        {
+            Open(statId.GetEntry());
+        }
     }
     ~FExclusiveCycleCounter()
     {

@@ -125,3 +125,7 @@ void FStatsRegistry::ResetAll()
 void FStatsRegistry::SetCycleTimingEnabled(bool enabled) { StatsPrivate::GCycleTimingEnabled.store(enabled, std::memory_order_relaxed); }
 
 bool FStatsRegistry::IsCycleTimingEnabled() { return StatsPrivate::GCycleTimingEnabled.load(std::memory_order_relaxed); }
+
+void FStatsRegistry::SetFramePartTimingEnabled(bool enabled) { StatsPrivate::GFramePartTimingEnabled.store(enabled, std::memory_order_relaxed); }
+
+bool FStatsRegistry::IsFramePartTimingEnabled() { return StatsPrivate::GFramePartTimingEnabled.load(std::memory_order_relaxed); }

@@ -47,6 +47,9 @@ public:
     // Cycle scopes measure only while enabled (off by default: whoever reads their timings switches them on).
     static void SetCycleTimingEnabled(bool enabled);
     static bool IsCycleTimingEnabled();
+    // The frame parts' exclusive scopes alone (Core/Stats/FrameParts.h), the other cycle scopes left off.
+    static void SetFramePartTimingEnabled(bool enabled);
+    static bool IsFramePartTimingEnabled();
 
 private:
     struct FGroup
