@@ -2,7 +2,10 @@
 // levels) and the client calls that deliver events.
 #include "RKGame/Components/ReplicatedComponentTestTypes.h"
 
+#include "Core/Serialization/NetBitReader.h"
+#include "Core/Serialization/NetBitWriter.h"
 #include "Engine/Level.h"
+#include "Net/PackageMap.h"
 
 namespace
 {
@@ -248,4 +251,41 @@ TEST(QRepManagerDataArrayTest, ARecordAddedAfterOthersLeftHoldsExactlyItsOwnValu
         EXPECT_TRUE(array.Items[again].m_data.Matches(*c.left)) << c.what;
         EXPECT_EQ(array.Items[again].m_propertyDefIndex, 0) << c.what;
     }
+}
+
+TEST(QRepManagerDataArrayTest, TheRecordsWireFormStaysPutAndReadsBack)
+{
+    // pinned bits: a client of another build reads what this one sends (references as a connection
+    // without a package map writes them)
+    UPackageMap::InstallNetObjectSerializer();
+    FQReplicatedActorData bag;
+    bag.SetVar<FQIntDataVar>(FName("Value"), 7);
+    bag.SetVar<FQStringDataVar>(FName("Text"), FString("seven"));
+    bag.SetVar<FQVectorDataVar>(FName("Where"), FVector(1, 2, 3));
+    bag.SetVar<FQBoolDataVar>(FName("On"), true);
+    FQRepManagerDataArray array;
+    array.AddCopy(FQRepManagerItemEntry(nullptr, 2, bag));
+    array.AddCopy(FQRepManagerItemEntry(nullptr, 5, FQReplicatedActorData()));
+    for (FQRepManagerItemEntry& item : array.Items) array.MarkItemDirty(item);
+
+    FNetBitWriter writer(nullptr, 0, true);
+    FNetDeltaSerializeInfo write;
+    write.Writer = &writer;
+    ASSERT_TRUE(array.NetDeltaSerialize(write));
+    FString hex;
+    for (int64 i = 0; i < writer.GetNumBytes(); ++i) hex += FString::Printf("%02x", writer.GetData()[i]);
+    EXPECT_EQ(writer.GetNumBits(), 1062) << *hex;
+    EXPECT_EQ(hex, FString("01040210000000f8ffffff07000000081800000078720300000000186000000070855626570600000000000000f80300000004000004041060000000"
+                            "6015c65657060000000070000000000010500000004055864707000000006000000030576657e6060000000000001040010000c0ffffff3f0000000000000000000000000000000000")) << writer.GetNumBits();
+
+    FQRepManagerDataArray received;
+    FNetBitReader reader(nullptr, writer.GetData(), writer.GetNumBits());
+    FNetDeltaSerializeInfo read;
+    read.Reader = &reader;
+    ASSERT_TRUE(received.NetDeltaSerialize(read));
+    ASSERT_EQ(received.Items.Num(), 2);
+    EXPECT_EQ(received.Items[0].m_propertyDefIndex, 2);
+    EXPECT_TRUE(received.Items[0].m_data.Matches(bag));
+    EXPECT_EQ(received.Items[1].m_propertyDefIndex, 5);
+    EXPECT_TRUE(received.Items[1].m_data.IsEmpty());
 }
