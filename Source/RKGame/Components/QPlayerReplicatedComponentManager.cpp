@@ -73,7 +73,8 @@ void UQPlayerReplicatedComponentManager::SetData(AActor* actor, int32 propertyIn
         return;
     }
     FQRepManagerItemEntry& item = m_managedData.Items[index];
-    item.m_data = value;
+    // the game-wide manager hands the value its element shares with this record: only the key moves
+    if (&item.GetData() != &value) item.SetData(value);
     m_managedData.MarkItemDirty(item);
 }
 
@@ -194,7 +195,7 @@ const FQReplicatedActorData* UQPlayerReplicatedComponentManager::GetData(const U
     const TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
     const int32 dataIndex = definition->m_dataIndex;
     if (!items.IsValidIndex(dataIndex) || !items[dataIndex].IsFor(component->GetOwner(), propertyIndex)) return nullptr;
-    return &items[dataIndex].m_data;
+    return &items[dataIndex].GetData();
 }
 
 void UQPlayerReplicatedComponentManager::OnRep_ManagedData()

@@ -304,13 +304,14 @@ bool UQReplicatedComponentManager::SetData(int32 index, const FQReplicatedActorD
         return false;
     }
     FQRepManagerItemEntry& element = m_dataArray.Items[index];
-    if (element.m_data.Matches(value)) return false;
-    element.m_data = value;
+    if (element.GetData().Matches(value)) return false;
+    // the players' records of the element share its value: they have the new one with it
+    element.SetSharedData(value);
     AActor* owner = element.m_owner.Get();
     check(owner);
     UE_LOG(LogQReplicationManager, Log, "Setting data for actor %s to %d players", *owner->GetName(), CountPlayers(owner->GetLevel()));
     ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) {
-        playerManager.SetData(owner, element.m_propertyDefIndex, value);
+        playerManager.SetData(owner, element.m_propertyDefIndex, element.GetData());
     });
     return true;
 }
@@ -386,7 +387,7 @@ const FQReplicatedActorData* UQReplicatedComponentManager::GetData(const UQRepli
     {
         const TArray<FQRepManagerItemEntry>& items = m_dataArray.Items;
         const int32 index = definition->m_dataIndex;
-        return items.IsValidIndex(index) && !items[index].m_removed ? &items[index].m_data : nullptr;
+        return items.IsValidIndex(index) && !items[index].m_removed ? &items[index].GetData() : nullptr;
     }
     UWorld* world = GetWorld();
     for (APlayerController* player : world ? world->GetPlayerControllers() : TArray<APlayerController*>())
