@@ -162,15 +162,16 @@ int32 UQPlayerReplicatedComponentManager::FindItemIndex(const AActor* actor, int
 
 uint64 UQPlayerReplicatedComponentManager::MakeKey(const AActor* actor, int32 propertyIndex)
 {
-    // the object's slot is unique among live objects; IsFor rules out a slot reused since
-    const FWeakObjectPtr weak(actor);
-    return (static_cast<uint64>(static_cast<uint32>(actor ? weak.GetObjectIndex() : -1)) << 32) | static_cast<uint32>(propertyIndex);
+    // the object's slot is unique among live objects; IsFor rules out a slot reused since. The slot
+    // alone: a weak pointer's serial is not needed for it, and every player's look-up makes a key
+    return (static_cast<uint64>(static_cast<uint32>(actor ? actor->GetUniqueID() : -1)) << 32) | static_cast<uint32>(propertyIndex);
 }
 
 void UQPlayerReplicatedComponentManager::RebuildIndex() const
 {
     m_indexByKey.Reset();
     const TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
+    m_indexByKey.Reserve(items.Num());
     for (int32 i = 0; i < items.Num(); ++i)
     {
         if (items[i].m_removed) continue;

@@ -8,6 +8,7 @@
 // The game-wide manager alone decides what goes into the array (UQReplicatedComponentManager).
 #pragma once
 
+#include "Components/QRecordIndex.h"
 #include "Components/QRepManagerDataArray.h"
 #include "Engine/ActorComponent.h"
 #include "Net/RemoteCall.h"
@@ -83,5 +84,5 @@ private:
     // server: record position by (owner, property index), so that a write does not walk the records;
     // kept through removals (which only flag), emptied when flagged records are taken out and built
     // again on the next lookup
-    mutable TMap<uint64, int32> m_indexByKey;
+    mutable FQRecordIndex m_indexByKey;
 };
