@@ -1,7 +1,7 @@
 // UQPlayerReplicatedComponentManager: the per-player end of the game's own replication scheme. Every
-// player controller carries one. On the server it holds a copy of each value record the player needs
+// player controller carries one. On the server it holds a record of each value the player needs
 // (the non-default properties of the replicated actor components in the levels the player's client
-// has visible); the record array is one replicated property, delta-replicated by the fast-array
+// has visible), sharing the value with the game-wide manager's element; the record array is one replicated property, delta-replicated by the fast-array
 // serialiser to the owning client only, so a change of one property sends one record. It also carries
 // the four client calls through which the game-wide manager delivers events to this player.
 //

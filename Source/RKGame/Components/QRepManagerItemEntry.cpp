@@ -30,8 +30,9 @@ void FQRepManagerItemEntry::SetData(const FQReplicatedActorData& data)
         *m_value = data;
         return;
     }
-    // the copy first: data may be the value being let go
-    m_value = data.IsEmpty() ? TSharedPtr<FQReplicatedActorData>() : TSharedPtr<FQReplicatedActorData>(new FQReplicatedActorData(data));
+    // the copy first: data may be the value being let go. An empty value gets one as well, so that
+    // the records copied from this one share what the server's element is set to later
+    m_value = TSharedPtr<FQReplicatedActorData>(new FQReplicatedActorData(data));
 }
 
 void FQRepManagerItemEntry::SetSharedData(const FQReplicatedActorData& data)

@@ -289,10 +289,14 @@ void UQReplicatedComponentManager::AddData(const FQRepManagerItemEntry& element,
     INC_DWORD_STAT(STAT_QRepManager_ServerElements);
     const int32 index = m_dataArray.AddCopy(element);
     definition.m_dataIndex = index;
-    const AActor* owner = element.m_owner.Get();
+    // the element's value is its own, shared with the players' records only: its writes reach them
+    // and no record of the caller's
+    FQRepManagerItemEntry& stored = m_dataArray.Items[index];
+    stored.SetData(element.GetData());
+    const AActor* owner = stored.m_owner.Get();
     check(owner);
     UE_LOG(LogQReplicationManager, Log, "Added data for actor %s to %d players", *owner->GetName(), CountPlayers(owner->GetLevel()));
-    ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) { playerManager.AddItem(element); });
+    ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) { playerManager.AddItem(stored); });
 }
 
 bool UQReplicatedComponentManager::SetData(int32 index, const FQReplicatedActorData& value)

@@ -146,6 +146,14 @@ TEST_F(QPlayerReplicatedComponentManagerTest, ThePlayersRecordsShareTheElementsV
     ASSERT_NE(second->FindItem(actor, 0), nullptr);
     EXPECT_EQ(&second->FindItem(actor, 0)->GetData(), stored);
     EXPECT_EQ(ReadInt(ClientComponent(1, actor)->GetProperty(FName("Health"))), 3);
+
+    // an element added from a record its caller keeps: the game-wide writes leave that record alone
+    FQRepManagerItemEntry kept(actor, 1, IntBag(4));
+    ServerManager()->AddData(kept, *component->GetPropertyDefinition(1));
+    ServerManager()->SetData(component->GetPropertyDefinition(1)->m_dataIndex, IntBag(5));
+    EXPECT_EQ(ReadInt(kept.GetData()), 4);
+    ASSERT_NE(second->FindItem(actor, 1), nullptr);
+    EXPECT_EQ(ReadInt(second->FindItem(actor, 1)->GetData()), 5);
     EXPECT_FALSE(m_log.Contains("No entry found"));
 }
 
