@@ -32,13 +32,13 @@ void FQRepManagerItemEntry::SetData(const FQReplicatedActorData& data)
     }
     // the copy first: data may be the value being let go. An empty value gets one as well, so that
     // the records copied from this one share what the server's element is set to later
-    m_value = TSharedPtr<FQReplicatedActorData>(new FQReplicatedActorData(data));
+    m_value = MakeShared<FQReplicatedActorData>(data);
 }
 
 void FQRepManagerItemEntry::SetSharedData(const FQReplicatedActorData& data)
 {
     if (m_value) *m_value = data;
-    else m_value = TSharedPtr<FQReplicatedActorData>(new FQReplicatedActorData(data));
+    else m_value = MakeShared<FQReplicatedActorData>(data);
 }
 
 bool FQRepManagerItemEntry::NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess)
@@ -48,7 +48,7 @@ bool FQRepManagerItemEntry::NetSerialize(FArchive& ar, UPackageMap* map, bool& b
     if (ar.IsLoading())
     {
         // a value of its own to read into
-        if (!m_value || !m_value.IsUnique()) m_value = TSharedPtr<FQReplicatedActorData>(new FQReplicatedActorData());
+        if (!m_value || !m_value.IsUnique()) m_value = MakeShared<FQReplicatedActorData>();
         UE::Net::SerializeNetValue(ar, *m_value);
     }
     else
