@@ -1,9 +1,10 @@
 // UQPlayerReplicatedComponentManager: the per-player end of the game's own replication scheme. Every
 // player controller carries one. On the server it holds a record of each value the player needs
 // (the non-default properties of the replicated actor components in the levels the player's client
-// has visible), sharing the value with the game-wide manager's element; the record array is one replicated property, delta-replicated by the fast-array
-// serialiser to the owning client only, so a change of one property sends one record. It also carries
-// the four client calls through which the game-wide manager delivers events to this player.
+// has visible), sharing the value with the game-wide manager's element; the record array is one
+// replicated property, delta-replicated by the fast-array serialiser to the owning client only, so a
+// change of one property sends one record. It also carries the four client calls through which the
+// game-wide manager delivers events to this player.
 //
 // The game-wide manager alone decides what goes into the array (UQReplicatedComponentManager).
 #pragma once
