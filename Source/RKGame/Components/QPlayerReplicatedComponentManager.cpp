@@ -73,7 +73,8 @@ void UQPlayerReplicatedComponentManager::SetData(AActor* actor, int32 propertyIn
         return;
     }
     FQRepManagerItemEntry& item = m_managedData.Items[index];
-    item.m_data = value;
+    // the game-wide manager hands the value its element shares with this record: only the key moves
+    if (&item.GetData() != &value) item.SetData(value);
     m_managedData.MarkItemDirty(item);
 }
 
@@ -161,15 +162,16 @@ int32 UQPlayerReplicatedComponentManager::FindItemIndex(const AActor* actor, int
 
 uint64 UQPlayerReplicatedComponentManager::MakeKey(const AActor* actor, int32 propertyIndex)
 {
-    // the object's slot is unique among live objects; IsFor rules out a slot reused since
-    const FWeakObjectPtr weak(actor);
-    return (static_cast<uint64>(static_cast<uint32>(actor ? weak.GetObjectIndex() : -1)) << 32) | static_cast<uint32>(propertyIndex);
+    // the object's slot is unique among live objects; IsFor rules out a slot reused since. The slot
+    // alone: a weak pointer's serial is not needed for it, and every player's look-up makes a key
+    return (static_cast<uint64>(static_cast<uint32>(actor ? actor->GetUniqueID() : -1)) << 32) | static_cast<uint32>(propertyIndex);
 }
 
 void UQPlayerReplicatedComponentManager::RebuildIndex() const
 {
     m_indexByKey.Reset();
     const TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
+    m_indexByKey.Reserve(items.Num());
     for (int32 i = 0; i < items.Num(); ++i)
     {
         if (items[i].m_removed) continue;
@@ -194,7 +196,7 @@ const FQReplicatedActorData* UQPlayerReplicatedComponentManager::GetData(const U
     const TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
     const int32 dataIndex = definition->m_dataIndex;
     if (!items.IsValidIndex(dataIndex) || !items[dataIndex].IsFor(component->GetOwner(), propertyIndex)) return nullptr;
-    return &items[dataIndex].m_data;
+    return &items[dataIndex].GetData();
 }
 
 void UQPlayerReplicatedComponentManager::OnRep_ManagedData()

@@ -1,13 +1,15 @@
 // UQPlayerReplicatedComponentManager: the per-player end of the game's own replication scheme. Every
-// player controller carries one. On the server it holds a copy of each value record the player needs
+// player controller carries one. On the server it holds a record of each value the player needs
 // (the non-default properties of the replicated actor components in the levels the player's client
-// has visible); the record array is one replicated property, delta-replicated by the fast-array
-// serialiser to the owning client only, so a change of one property sends one record. It also carries
-// the four client calls through which the game-wide manager delivers events to this player.
+// has visible), sharing the value with the game-wide manager's element; the record array is one
+// replicated property, delta-replicated by the fast-array serialiser to the owning client only, so a
+// change of one property sends one record. It also carries the four client calls through which the
+// game-wide manager delivers events to this player.
 //
 // The game-wide manager alone decides what goes into the array (UQReplicatedComponentManager).
 #pragma once
 
+#include "Components/QRecordIndex.h"
 #include "Components/QRepManagerDataArray.h"
 #include "Engine/ActorComponent.h"
 #include "Net/RemoteCall.h"
@@ -83,5 +85,5 @@ private:
     // server: record position by (owner, property index), so that a write does not walk the records;
     // kept through removals (which only flag), emptied when flagged records are taken out and built
     // again on the next lookup
-    mutable TMap<uint64, int32> m_indexByKey;
+    mutable FQRecordIndex m_indexByKey;
 };

@@ -10,44 +10,11 @@ void FQRepManagerDataArray::DeclareReflection(FClassBuilder& c)
     c.Property("Items", &FQRepManagerDataArray::Items);
 }
 
-namespace RepManagerSpareValues
-{
-template <typename... TRecords>
-void ClearVars(FQReplicatedActorData& value)
-{
-    (value.GetVars<TRecords>().Reset(), ...);
-}
-
-// Every array of the bag emptied, its storage kept (a copy over it overwrites every array anyway).
-void Clear(FQReplicatedActorData& value)
-{
-    ClearVars<FQBoolDataVar, FQVectorDataVar, FQByteDataVar, FQIntDataVar, FQFloatDataVar, FQNameDataVar, FQStringDataVar, FQTextDataVar,
-              FQRotatorDataVar, FQTransformDataVar, FQActorDataVar, FQObjectDataVar, FQHitResultDataVar>(value);
-}
-}
-
 int32 FQRepManagerDataArray::AddCopy(const FQRepManagerItemEntry& item)
 {
-    if (Items.GetData() <= &item && &item < Items.GetData() + Items.Num())
-    {
-        // one of ours: the append may move it
-        const FQRepManagerItemEntry copy = item;
-        return AddCopy(copy);
-    }
-    const int32 index = Items.AddDefaulted();
-    FQRepManagerItemEntry& added = Items[index];
-    added.m_propertyDefIndex = item.m_propertyDefIndex;
-    added.m_owner = item.m_owner;
-    added.m_ownerGUID = item.m_ownerGUID;
-    added.m_removed = item.m_removed;
-    if (!m_spareValues.IsEmpty())
-    {
-        added.m_data = std::move(m_spareValues.Last());
-        m_spareValues.RemoveAt(m_spareValues.Num() - 1);
-    }
-    // a copy over the spare's arrays keeps their storage where it is large enough
-    added.m_data = item.m_data;
-    return index;
+    // the copy shares the value, so that one of ours may move meanwhile
+    FQRepManagerItemEntry copy = item;
+    return Items.Add(std::move(copy));
 }
 
 void FQRepManagerDataArray::MarkRemoved(int32 index)
@@ -55,16 +22,8 @@ void FQRepManagerDataArray::MarkRemoved(int32 index)
     FQRepManagerItemEntry& item = Items[index];
     if (item.m_removed) return;
     item.m_removed = true;
-    // its value is of no use any more; its storage is, to the next record added
-    if (m_spareValues.Num() < Items.Num() - m_numMarkedRemoved)
-    {
-        // moved out, the record's arrays are left empty
-        RepManagerSpareValues::Clear(m_spareValues.Emplace_GetRef(std::move(item.m_data)));
-    }
-    else
-    {
-        item.m_data = FQReplicatedActorData();
-    }
+    // its value is of no use any more; the records that share it keep it
+    item.ResetData();
     ++m_numMarkedRemoved;
     MarkArrayDirty();
 }
@@ -72,7 +31,6 @@ void FQRepManagerDataArray::MarkRemoved(int32 index)
 void FQRepManagerDataArray::RemoveAll()
 {
     Items.Empty();
-    m_spareValues.Empty();
     m_numMarkedRemoved = 0;
     MarkArrayDirty();
 }

@@ -29,12 +29,12 @@ public:
     }
 
     // ---- server side of additions and removals --------------------------------------------------
-    // Appends a copy of item (a new record: no identity yet) and returns its position; the value goes
-    // into the storage a record that left gave back, when there is one.
+    // Appends a copy of item (a new record: no identity yet, the value shared with item) and returns
+    // its position.
     int32 AddCopy(const FQRepManagerItemEntry& item);
     // The record at index leaves: it stays where it is, flagged, until RemoveMarked; nothing moves.
     void MarkRemoved(int32 index);
-    // Every record leaves at once, with the spare values (nothing is added again: the array's world goes).
+    // Every record leaves at once.
     void RemoveAll();
     int32 GetNumMarkedRemoved() const { return m_numMarkedRemoved; }
     int32 GetNumLive() const { return Items.Num() - m_numMarkedRemoved; }
@@ -56,7 +56,6 @@ public:
         }
         Items.SetNum(kept);
         m_numMarkedRemoved = 0;
-        if (m_spareValues.Num() > kept) m_spareValues.SetNum(kept);
         MarkArrayDirty();
     }
 
@@ -85,8 +84,4 @@ private:
     TArray<FRemovedNote> m_removedNotes;
     TArray<int32> m_receivedPositions;
     int32 m_numMarkedRemoved = 0;  // server: flagged records still in Items
-    // server: the values of records that left, emptied but with their storage, for the next copies
-    // (a level hidden and shown again refills its records without allocating); at most as many as
-    // there are live records once the flagged ones are out
-    TArray<FQReplicatedActorData> m_spareValues;
 };

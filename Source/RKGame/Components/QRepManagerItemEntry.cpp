@@ -7,6 +7,7 @@
 #include "Engine/World.h"
 #include "Net/NetDriver.h"
 #include "Net/NetGUIDCache.h"
+#include "Net/NetSerialization.h"
 
 IMPLEMENT_STRUCT(FQRepManagerItemEntry, "/Script/RKGame")
 
@@ -14,7 +15,49 @@ void FQRepManagerItemEntry::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_propertyDefIndex", &FQRepManagerItemEntry::m_propertyDefIndex);
     c.Property("m_owner", &FQRepManagerItemEntry::m_owner);
-    c.Property("m_data", &FQRepManagerItemEntry::m_data);
+}
+
+const FQReplicatedActorData& FQRepManagerItemEntry::EmptyData()
+{
+    static const FQReplicatedActorData empty;
+    return empty;
+}
+
+void FQRepManagerItemEntry::SetData(const FQReplicatedActorData& data)
+{
+    if (m_value && m_value.IsUnique())
+    {
+        *m_value = data;
+        return;
+    }
+    // the copy first: data may be the value being let go. An empty value gets one as well, so that
+    // the records copied from this one share what the server's element is set to later
+    m_value = MakeShared<FQReplicatedActorData>(data);
+}
+
+void FQRepManagerItemEntry::SetSharedData(const FQReplicatedActorData& data)
+{
+    if (m_value) *m_value = data;
+    else m_value = MakeShared<FQReplicatedActorData>(data);
+}
+
+bool FQRepManagerItemEntry::NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess)
+{
+    UE::Net::SerializeNetValue(ar, m_propertyDefIndex);
+    UE::Net::SerializeNetValue(ar, m_owner);
+    if (ar.IsLoading())
+    {
+        // a value of its own to read into
+        if (!m_value || !m_value.IsUnique()) m_value = MakeShared<FQReplicatedActorData>();
+        UE::Net::SerializeNetValue(ar, *m_value);
+    }
+    else
+    {
+        // writing only reads the value
+        UE::Net::SerializeNetValue(ar, const_cast<FQReplicatedActorData&>(GetData()));
+    }
+    bOutSuccess = !ar.IsError();
+    return bOutSuccess;
 }
 
 bool FQRepManagerItemEntry::IsFor(const AActor* actor, int32 propertyDefIndex) const

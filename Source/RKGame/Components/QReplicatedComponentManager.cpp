@@ -289,10 +289,14 @@ void UQReplicatedComponentManager::AddData(const FQRepManagerItemEntry& element,
     INC_DWORD_STAT(STAT_QRepManager_ServerElements);
     const int32 index = m_dataArray.AddCopy(element);
     definition.m_dataIndex = index;
-    const AActor* owner = element.m_owner.Get();
+    // the element's value is its own, shared with the players' records only: its writes reach them
+    // and no record of the caller's
+    FQRepManagerItemEntry& stored = m_dataArray.Items[index];
+    stored.SetData(element.GetData());
+    const AActor* owner = stored.m_owner.Get();
     check(owner);
     UE_LOG(LogQReplicationManager, Log, "Added data for actor %s to %d players", *owner->GetName(), CountPlayers(owner->GetLevel()));
-    ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) { playerManager.AddItem(element); });
+    ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) { playerManager.AddItem(stored); });
 }
 
 bool UQReplicatedComponentManager::SetData(int32 index, const FQReplicatedActorData& value)
@@ -304,13 +308,14 @@ bool UQReplicatedComponentManager::SetData(int32 index, const FQReplicatedActorD
         return false;
     }
     FQRepManagerItemEntry& element = m_dataArray.Items[index];
-    if (element.m_data.Matches(value)) return false;
-    element.m_data = value;
+    if (element.GetData().Matches(value)) return false;
+    // the players' records of the element share its value: they have the new one with it
+    element.SetSharedData(value);
     AActor* owner = element.m_owner.Get();
     check(owner);
     UE_LOG(LogQReplicationManager, Log, "Setting data for actor %s to %d players", *owner->GetName(), CountPlayers(owner->GetLevel()));
     ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) {
-        playerManager.SetData(owner, element.m_propertyDefIndex, value);
+        playerManager.SetData(owner, element.m_propertyDefIndex, element.GetData());
     });
     return true;
 }
@@ -386,7 +391,7 @@ const FQReplicatedActorData* UQReplicatedComponentManager::GetData(const UQRepli
     {
         const TArray<FQRepManagerItemEntry>& items = m_dataArray.Items;
         const int32 index = definition->m_dataIndex;
-        return items.IsValidIndex(index) && !items[index].m_removed ? &items[index].m_data : nullptr;
+        return items.IsValidIndex(index) && !items[index].m_removed ? &items[index].GetData() : nullptr;
     }
     UWorld* world = GetWorld();
     for (APlayerController* player : world ? world->GetPlayerControllers() : TArray<APlayerController*>())

@@ -97,8 +97,10 @@ private:
         if (!entry) return;
         for (const TWeakObjectPtr<APlayerController>& player : *entry)
         {
-            if (!player.IsValid()) continue;
-            UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(player.Get());
+            // resolved once: this runs for every player at every write
+            APlayerController* live = player.Get();
+            if (!live) continue;
+            UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(live);
             check(playerManager);
             fn(*playerManager);
         }

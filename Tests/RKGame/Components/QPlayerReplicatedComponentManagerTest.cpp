@@ -2,7 +2,10 @@
 // levels) and the client calls that deliver events.
 #include "RKGame/Components/ReplicatedComponentTestTypes.h"
 
+#include "Core/Serialization/NetBitReader.h"
+#include "Core/Serialization/NetBitWriter.h"
 #include "Engine/Level.h"
+#include "Net/PackageMap.h"
 
 namespace
 {
@@ -12,7 +15,7 @@ protected:
     static TArray<int32> Values(UQPlayerReplicatedComponentManager* manager)
     {
         TArray<int32> values;
-        for (const FQRepManagerItemEntry& item : manager->GetManagedData().Items) values.Add(ReadInt(item.m_data));
+        for (const FQRepManagerItemEntry& item : manager->GetManagedData().Items) values.Add(ReadInt(item.GetData()));
         return values;
     }
 };
@@ -91,6 +94,69 @@ TEST_F(QPlayerReplicatedComponentManagerTest, RemovingALevelTakesExactlyItsLiveR
     EXPECT_EQ(Values(manager), TArray<int32>({1, 3}));
 }
 
+TEST_F(QPlayerReplicatedComponentManagerTest, ThePlayersRecordsShareTheElementsValueUntilOneIsWrittenAlone)
+{
+    StartServer(2);
+    SetClientLevelVisible(0, true);
+    SetClientLevelVisible(1, true);
+    ARepTestActor* actor = SpawnRepActor();
+    Tick();
+    UQReplicatedActorComponent* component = actor->m_repComponent;
+    component->SetProperty(FName("Health"), IntBag(1));
+    UQPlayerReplicatedComponentManager* first = ServerPlayerManager(0);
+    UQPlayerReplicatedComponentManager* second = ServerPlayerManager(1);
+    const FQRepManagerItemEntry* firstRecord = first->FindItem(actor, 0);
+    const FQRepManagerItemEntry* secondRecord = second->FindItem(actor, 0);
+    ASSERT_NE(firstRecord, nullptr);
+    ASSERT_NE(secondRecord, nullptr);
+    const FQReplicatedActorData* stored = ServerManager()->GetData(component, component->GetPropertyDefinition(0));
+    ASSERT_NE(stored, nullptr);
+    // one value: a write is stored once, whatever the number of players
+    EXPECT_EQ(&firstRecord->GetData(), stored);
+    EXPECT_EQ(&secondRecord->GetData(), stored);
+
+    // the game-wide write: both records have the value and a new key
+    const int32 firstKey = firstRecord->ReplicationKey;
+    const int32 secondKey = secondRecord->ReplicationKey;
+    component->SetProperty(FName("Health"), IntBag(2));
+    EXPECT_EQ(ReadInt(firstRecord->GetData()), 2);
+    EXPECT_EQ(ReadInt(secondRecord->GetData()), 2);
+    EXPECT_NE(firstRecord->ReplicationKey, firstKey);
+    EXPECT_NE(secondRecord->ReplicationKey, secondKey);
+
+    // one player's record written alone is that record's: the element and the other record keep theirs
+    first->SetData(actor, 0, IntBag(9));
+    EXPECT_EQ(ReadInt(firstRecord->GetData()), 9);
+    EXPECT_EQ(ReadInt(secondRecord->GetData()), 2);
+    EXPECT_EQ(ReadInt(*stored), 2);
+    Tick();
+    EXPECT_EQ(ReadInt(ClientComponent(0, actor)->GetProperty(FName("Health"))), 9);
+    EXPECT_EQ(ReadInt(ClientComponent(1, actor)->GetProperty(FName("Health"))), 2);
+
+    // the next game-wide write reaches both again
+    component->SetProperty(FName("Health"), IntBag(3));
+    Tick();
+    EXPECT_EQ(ReadInt(ClientComponent(0, actor)->GetProperty(FName("Health"))), 3);
+    EXPECT_EQ(ReadInt(ClientComponent(1, actor)->GetProperty(FName("Health"))), 3);
+    EXPECT_EQ(ReadInt(*stored), 3);
+
+    // the level hidden and shown again: the new record shares the element's value
+    SetClientLevelVisible(1, false);
+    SetClientLevelVisible(1, true);
+    ASSERT_NE(second->FindItem(actor, 0), nullptr);
+    EXPECT_EQ(&second->FindItem(actor, 0)->GetData(), stored);
+    EXPECT_EQ(ReadInt(ClientComponent(1, actor)->GetProperty(FName("Health"))), 3);
+
+    // an element added from a record its caller keeps: the game-wide writes leave that record alone
+    FQRepManagerItemEntry kept(actor, 1, IntBag(4));
+    ServerManager()->AddData(kept, *component->GetPropertyDefinition(1));
+    ServerManager()->SetData(component->GetPropertyDefinition(1)->m_dataIndex, IntBag(5));
+    EXPECT_EQ(ReadInt(kept.GetData()), 4);
+    ASSERT_NE(second->FindItem(actor, 1), nullptr);
+    EXPECT_EQ(ReadInt(second->FindItem(actor, 1)->GetData()), 5);
+    EXPECT_FALSE(m_log.Contains("No entry found"));
+}
+
 TEST_F(QPlayerReplicatedComponentManagerTest, ClientCallsRaiseTheActorsEvent)
 {
     StartServer(1);
@@ -162,7 +228,7 @@ TEST_F(QPlayerReplicatedComponentManagerTest, LookupsFollowRemovalsAndOwnersThat
         manager->AddItem(FQRepManagerItemEntry(fresh, 0, IntBag(100 + i)));
         manager->SetData(fresh, 0, IntBag(200 + i));
         ASSERT_NE(manager->FindItem(fresh, 0), nullptr) << i;
-        EXPECT_EQ(ReadInt(manager->FindItem(fresh, 0)->m_data), 200 + i) << i;
+        EXPECT_EQ(ReadInt(manager->FindItem(fresh, 0)->GetData()), 200 + i) << i;
     }
     EXPECT_FALSE(m_log.Contains("No entry found"));
 }
@@ -233,19 +299,56 @@ TEST(QRepManagerDataArrayTest, ARecordAddedAfterOthersLeftHoldsExactlyItsOwnValu
         array.MarkRemoved(1);
         array.MarkRemoved(2);
         const int32 at = array.AddCopy(FQRepManagerItemEntry(nullptr, 9, *c.added));
-        EXPECT_TRUE(array.Items[at].m_data.Matches(*c.added)) << c.what;
+        EXPECT_TRUE(array.Items[at].GetData().Matches(*c.added)) << c.what;
         EXPECT_EQ(array.Items[at].m_propertyDefIndex, 9) << c.what;
         EXPECT_EQ(array.Items[at].ReplicationID, INDEX_NONE) << c.what;
         EXPECT_FALSE(array.Items[at].m_removed) << c.what;
         array.RemoveMarked([](const FQRepManagerItemEntry&, int32) {});
         ASSERT_EQ(array.Items.Num(), 3) << c.what;
-        EXPECT_TRUE(array.Items[0].m_data.Matches(*c.left)) << c.what;
-        EXPECT_TRUE(array.Items[1].m_data.Matches(*c.left)) << c.what;
-        EXPECT_TRUE(array.Items[2].m_data.Matches(*c.added)) << c.what;
+        EXPECT_TRUE(array.Items[0].GetData().Matches(*c.left)) << c.what;
+        EXPECT_TRUE(array.Items[1].GetData().Matches(*c.left)) << c.what;
+        EXPECT_TRUE(array.Items[2].GetData().Matches(*c.added)) << c.what;
         // a copy of one of its own records, which the append may move
         array.Items.Shrink();
         const int32 again = array.AddCopy(array.Items[0]);
-        EXPECT_TRUE(array.Items[again].m_data.Matches(*c.left)) << c.what;
+        EXPECT_TRUE(array.Items[again].GetData().Matches(*c.left)) << c.what;
         EXPECT_EQ(array.Items[again].m_propertyDefIndex, 0) << c.what;
     }
+}
+
+TEST(QRepManagerDataArrayTest, TheRecordsWireFormStaysPutAndReadsBack)
+{
+    // pinned bits: a client of another build reads what this one sends (references as a connection
+    // without a package map writes them)
+    UPackageMap::InstallNetObjectSerializer();
+    FQReplicatedActorData bag;
+    bag.SetVar<FQIntDataVar>(FName("Value"), 7);
+    bag.SetVar<FQStringDataVar>(FName("Text"), FString("seven"));
+    bag.SetVar<FQVectorDataVar>(FName("Where"), FVector(1, 2, 3));
+    bag.SetVar<FQBoolDataVar>(FName("On"), true);
+    FQRepManagerDataArray array;
+    array.AddCopy(FQRepManagerItemEntry(nullptr, 2, bag));
+    array.AddCopy(FQRepManagerItemEntry(nullptr, 5, FQReplicatedActorData()));
+    for (FQRepManagerItemEntry& item : array.Items) array.MarkItemDirty(item);
+
+    FNetBitWriter writer(nullptr, 0, true);
+    FNetDeltaSerializeInfo write;
+    write.Writer = &writer;
+    ASSERT_TRUE(array.NetDeltaSerialize(write));
+    FString hex;
+    for (int64 i = 0; i < writer.GetNumBytes(); ++i) hex += FString::Printf("%02x", writer.GetData()[i]);
+    EXPECT_EQ(writer.GetNumBits(), 1062) << *hex;
+    EXPECT_EQ(hex, FString("01040210000000f8ffffff07000000081800000078720300000000186000000070855626570600000000000000f80300000004000004041060000000"
+                            "6015c65657060000000070000000000010500000004055864707000000006000000030576657e6060000000000001040010000c0ffffff3f0000000000000000000000000000000000")) << writer.GetNumBits();
+
+    FQRepManagerDataArray received;
+    FNetBitReader reader(nullptr, writer.GetData(), writer.GetNumBits());
+    FNetDeltaSerializeInfo read;
+    read.Reader = &reader;
+    ASSERT_TRUE(received.NetDeltaSerialize(read));
+    ASSERT_EQ(received.Items.Num(), 2);
+    EXPECT_EQ(received.Items[0].m_propertyDefIndex, 2);
+    EXPECT_TRUE(received.Items[0].GetData().Matches(bag));
+    EXPECT_EQ(received.Items[1].m_propertyDefIndex, 5);
+    EXPECT_TRUE(received.Items[1].GetData().IsEmpty());
 }
