@@ -4,9 +4,12 @@
 #include "Core/Serialization/SerializationLog.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
-using SerializationPrivate::appBitsCpy;
+// the words below hold the stream's bytes in order, lowest first
+static_assert(std::endian::native == std::endian::little);
+
 using SerializationPrivate::BitsForMax;
 
 // Growing stops short of 2^31 bytes, the most a TArray can index.
@@ -20,7 +23,7 @@ FBitWriter::FBitWriter(int64 maxBits, bool allowResize)
     SetIsPersistent(true);
 }
 
-bool FBitWriter::AllowAppend(int64 lengthBits)
+bool FBitWriter::AllowAppendSlow(int64 lengthBits)
 {
     if (IsError()) return false;
     if (lengthBits < 0)
@@ -57,14 +60,57 @@ void FBitWriter::Serialize(void* data, int64 numBytes)
         SetOverflowed(numBytes);
         return;
     }
-    SerializeBits(data, numBytes * 8);
+    const int64 numBits = numBytes * 8;
+    if (numBits == 0 || !AllowAppend(numBits)) return;
+    AppendBitsUnchecked(static_cast<const uint8*>(data), numBits);
 }
 
 void FBitWriter::SerializeBits(void* data, int64 numBits)
 {
     if (numBits == 0 || !AllowAppend(numBits)) return;
-    appBitsCpy(m_buffer.GetData(), m_numBits, static_cast<const uint8*>(data), 0, numBits);
+    AppendBitsUnchecked(static_cast<const uint8*>(data), numBits);
+}
+
+void FBitWriter::AppendBitsUnchecked(const uint8* src, int64 numBits)
+{
+    // Everything past m_numBits is zero, so the block is or-ed in (or stored where a byte is all
+    // new): no byte of the buffer needs reading back and masking.
+    uint8* at = m_buffer.GetData() + (m_numBits >> 3);
+    const int32 shift = static_cast<int32>(m_numBits & 7);
+    const int64 wholeBytes = numBits >> 3;
+    const int32 tail = static_cast<int32>(numBits & 7);
     m_numBits += numBits;
+    if (shift == 0)
+    {
+        std::memcpy(at, src, static_cast<SIZE_T>(wholeBytes));
+        if (tail) at[wholeBytes] = static_cast<uint8>(src[wholeBytes] & ((1u << tail) - 1u));
+        return;
+    }
+    const int32 back = 8 - shift;
+    int64 i = 0;
+    // eight source bytes a step: they cover nine bytes here, the first shared with what is written
+    for (; i + 8 <= wholeBytes; i += 8)
+    {
+        uint64 word = 0;
+        std::memcpy(&word, src + i, 8);
+        uint64 first = 0;
+        std::memcpy(&first, at + i, 8);
+        first |= word << shift;
+        std::memcpy(at + i, &first, 8);
+        at[i + 8] = static_cast<uint8>(word >> (64 - shift));
+    }
+    for (; i < wholeBytes; ++i)
+    {
+        const uint32 byte = src[i];
+        at[i] = static_cast<uint8>(at[i] | (byte << shift));
+        at[i + 1] = static_cast<uint8>(byte >> back);
+    }
+    if (tail)
+    {
+        const uint32 bits = src[wholeBytes] & ((1u << tail) - 1u);
+        at[wholeBytes] = static_cast<uint8>(at[wholeBytes] | (bits << shift));
+        if (shift + tail > 8) at[wholeBytes + 1] = static_cast<uint8>(bits >> back);
+    }
 }
 
 void FBitWriter::WriteBitsUnchecked(uint32 value, int32 numBits)
