@@ -171,7 +171,7 @@ TEST(BitArchiveTest, WriterBlocksMatchABitByBitAppendAndKeepTheRestZero)
     for (uint8& b : source) b = static_cast<uint8>(random());
     for (int32 offset = 0; offset < 16; ++offset)
     {
-        for (int32 length : {1, 5, 8, 13, 32, 63, 64, 65, 71, 72, 127, 128, 129, 200, 333})
+        for (int32 length : {1, 5, 8, 13, 16, 32, 63, 64, 65, 71, 72, 127, 128, 129, 200, 333})
         {
             for (const bool bBytes : {false, true})
             {
@@ -199,9 +199,32 @@ TEST(BitArchiveTest, WriterBlocksMatchABitByBitAppendAndKeepTheRestZero)
     }
 }
 
-// A fixed-size writer takes a block that fills it to the last bit and refuses one bit more.
+// A fixed-size writer takes a block that fills it to the last bit and refuses one bit more; a
+// scalar that ends at its last byte is written there and nowhere past it.
 TEST(BitArchiveTest, WriterBlockFillsAFixedBufferExactly)
 {
+    for (int32 offset = 0; offset < 16; ++offset)
+    {
+        for (const int32 bytes : {1, 2, 4, 8})
+        {
+            const uint64 value = 0x8123456789abcdefull;
+            FBitWriter writer(offset + bytes * 8);
+            for (int32 i = 0; i < offset; ++i) writer.WriteBit(1);
+            uint64 scalar = value;
+            writer.Serialize(&scalar, bytes);
+            ASSERT_FALSE(writer.IsError()) << offset << " " << bytes;
+            ASSERT_EQ(writer.GetBuffer()->Num(), (offset + bytes * 8 + 7) / 8);
+            FBitReader reader = ReaderOf(writer);
+            for (int32 i = 0; i < offset; ++i) ASSERT_EQ(reader.ReadBit(), 1);
+            uint64 read = 0;
+            reader.Serialize(&read, bytes);
+            const uint64 mask = bytes == 8 ? ~0ull : ((1ull << (bytes * 8)) - 1);
+            ASSERT_EQ(read, value & mask) << offset << " " << bytes;
+            writer.WriteBit(1);
+            ASSERT_TRUE(writer.IsError());
+        }
+    }
+
     uint8 source[9] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
     FBitWriter writer(72);
     writer.WriteBit(1);

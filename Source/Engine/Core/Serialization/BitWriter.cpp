@@ -62,13 +62,77 @@ void FBitWriter::Serialize(void* data, int64 numBytes)
     }
     const int64 numBits = numBytes * 8;
     if (numBits == 0 || !AllowAppend(numBits)) return;
-    AppendBitsUnchecked(static_cast<const uint8*>(data), numBits);
+    // the scalars (bytes, shorts, ints, floats, doubles) as one word
+    switch (numBytes)
+    {
+    case 1:
+        AppendWordUnchecked(*static_cast<const uint8*>(data), 8);
+        return;
+    case 2:
+    {
+        uint16 value = 0;
+        std::memcpy(&value, data, 2);
+        AppendWordUnchecked(value, 16);
+        return;
+    }
+    case 4:
+    {
+        uint32 value = 0;
+        std::memcpy(&value, data, 4);
+        AppendWordUnchecked(value, 32);
+        return;
+    }
+    case 8:
+    {
+        uint64 value = 0;
+        std::memcpy(&value, data, 8);
+        AppendWordUnchecked(value, 64);
+        return;
+    }
+    default:
+        AppendBitsUnchecked(static_cast<const uint8*>(data), numBits);
+        return;
+    }
+}
+
+void FBitWriter::AppendWordUnchecked(uint64 word, int32 numBits)
+{
+    const int64 byteIndex = m_numBits >> 3;
+    uint8* at = m_buffer.GetData() + byteIndex;
+    const int32 shift = static_cast<int32>(m_numBits & 7);
+    m_numBits += numBits;
+    const uint64 low = word << shift;
+    const int32 touched = (shift + numBits + 7) >> 3;
+    if (byteIndex + 8 <= m_buffer.Num())
+    {
+        // or-ing zeros into the bytes past the end leaves them zero
+        uint64 first = 0;
+        std::memcpy(&first, at, 8);
+        first |= low;
+        std::memcpy(at, &first, 8);
+    }
+    else
+    {
+        for (int32 i = 0; i < touched && i < 8; ++i) at[i] = static_cast<uint8>(at[i] | (low >> (8 * i)));
+    }
+    if (touched > 8) at[8] = static_cast<uint8>(word >> (64 - shift));
 }
 
 void FBitWriter::SerializeBits(void* data, int64 numBits)
 {
     if (numBits == 0 || !AllowAppend(numBits)) return;
-    AppendBitsUnchecked(static_cast<const uint8*>(data), numBits);
+    const uint8* src = static_cast<const uint8*>(data);
+    if (numBits <= 64)
+    {
+        // a short field (a packed vector's part, a mask) as one word: only its own bytes are read
+        uint64 word = 0;
+        const int32 bytes = static_cast<int32>((numBits + 7) >> 3);
+        for (int32 i = 0; i < bytes; ++i) word |= static_cast<uint64>(src[i]) << (8 * i);
+        if (numBits < 64) word &= (uint64{1} << numBits) - 1;
+        AppendWordUnchecked(word, static_cast<int32>(numBits));
+        return;
+    }
+    AppendBitsUnchecked(src, numBits);
 }
 
 void FBitWriter::AppendBitsUnchecked(const uint8* src, int64 numBits)
@@ -116,12 +180,7 @@ void FBitWriter::AppendBitsUnchecked(const uint8* src, int64 numBits)
 void FBitWriter::WriteBitsUnchecked(uint32 value, int32 numBits)
 {
     // The bits past m_numBits are all zero, so or-ing whole bytes in is enough.
-    const int32 shift = static_cast<int32>(m_numBits & 7);
-    const uint64 bits = (numBits >= 32 ? static_cast<uint64>(value) : (static_cast<uint64>(value) & ((1ull << numBits) - 1))) << shift;
-    uint8* at = m_buffer.GetData() + (m_numBits >> 3);
-    const int32 touchedBytes = (shift + numBits + 7) >> 3;
-    for (int32 i = 0; i < touchedBytes; ++i) at[i] |= static_cast<uint8>(bits >> (8 * i));
-    m_numBits += numBits;
+    AppendWordUnchecked(numBits >= 32 ? static_cast<uint64>(value) : (static_cast<uint64>(value) & ((1ull << numBits) - 1)), numBits);
 }
 
 void FBitWriter::SerializeInt(uint32& value, uint32 max)

@@ -53,6 +53,9 @@ private:
 
     bool AllowAppendSlow(int64 lengthBits);
     void WriteBitsUnchecked(uint32 value, int32 numBits);
+    // The low numBits (at most 64) bits of word, which has no bit set above them, after the last;
+    // room for them is known.
+    void AppendWordUnchecked(uint64 word, int32 numBits);
     // numBits bits of src (byte 0 first) after the last; room for them is known.
     void AppendBitsUnchecked(const uint8* src, int64 numBits);
 
