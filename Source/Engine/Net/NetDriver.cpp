@@ -546,7 +546,7 @@ void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& 
 {
     outFrame.Actor = actor;
     outFrame.ActorSerial = FWeakObjectPtr(actor).GetSerialNumber();
-    outFrame.OwningConnection = GetOwningConnection(actor);
+    outFrame.OwningConnection = GetOwningConnectionForFrame(actor);
     outFrame.bSendsTransform = actor->ReplicatesTransformThroughChannel();
     outFrame.bSendsPhysics = false;
     if (outFrame.bSendsTransform) outFrame.Movement = FActorReplicationFrame::CaptureMovement(actor);
@@ -603,7 +603,10 @@ void UNetDriver::ReplicateActorsToConnections(float deltaSeconds)
     if (World->bConsiderListDumpPending) DumpConsiderList();
     // every connection's due actors are prepared (their PreReplication run) before any is sent
     if (m_candidates.Num() < m_readyScratch.Num()) m_candidates.SetNum(m_readyScratch.Num());
+    // a connection's owning actor is set by its beacon's handshake, never while actors are sent
+    m_flushHasOwningActors = AnyConnectionHasOwningActor();
     GatherCandidates(now);
+    m_flushHasOwningActors = true;
     for (int32 i = 0; i < m_readyScratch.Num(); ++i) SendCandidates(m_readyScratch[i], m_candidates[i], now);
     for (int32 i = 0; i < m_numConsidered; ++i)
     {
@@ -838,7 +841,8 @@ void UNetDriver::SendCandidates(UNetConnection* connection, TArray<FRepCandidate
 {
     // most urgent first; equal ones in the world's order (the order they were gathered in), so that a
     // frame's order is reproducible
-    TArray<uint64> order;
+    TArray<uint64>& order = m_sendOrder;
+    order.Reset();
     order.Reserve(candidates.Num());
     for (int32 c = 0; c < candidates.Num(); ++c) order.Add(SendOrderKey(candidates[c].Priority, c));
     std::sort(order.begin(), order.end());
@@ -969,6 +973,23 @@ UNetConnection* UNetDriver::GetOwningConnection(const AActor* actor) const
         current = next;
     }
     return nullptr;
+}
+
+UNetConnection* UNetDriver::GetOwningConnectionForFrame(const AActor* actor) const
+{
+    // in a flush where no connection is owned by an actor (no beacon), only a player's can own it
+    if (!m_flushHasOwningActors) return FindConnectionForPlayerController(GetOwningPlayerController(actor));
+    return GetOwningConnection(actor);
+}
+
+bool UNetDriver::AnyConnectionHasOwningActor() const
+{
+    if (ServerConnection && !ServerConnection->IsClosed() && ServerConnection->OwningActor.IsValid()) return true;
+    for (const UNetConnection* connection : ClientConnections)
+    {
+        if (connection && !connection->IsClosed() && connection->OwningActor.IsValid()) return true;
+    }
+    return false;
 }
 
 bool UNetDriver::IsLevelVisibleToConnection(const ULevel* level, const UNetConnection* connection) const

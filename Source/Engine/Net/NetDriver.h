@@ -210,6 +210,10 @@ private:
     // 2: their states and objects, 3: the states' snapshots), ahead of its turn.
     void PrefetchPreparation(const FConsideredActor& entry, int32 stage) const;
     TSharedPtr<FRepSharedState>& FindOrAddSharedState(UObject* object);
+    // GetOwningConnection, sparing the walk over the connections' owning actors while a flush knows
+    // there are none.
+    UNetConnection* GetOwningConnectionForFrame(const AActor* actor) const;
+    bool AnyConnectionHasOwningActor() const;
 
     void ProcessTransportEvents();
     // Server: a new transport connection, or a refusal (logged) when its address has no room left.
@@ -248,6 +252,8 @@ private:
     TMap<FWeakObjectPtr, TSharedPtr<FRepSharedState>> m_sharedStates;
     TMap<FWeakObjectPtr, FActorNetInfo> m_actorInfo;
     FNetBitWriter m_scratch;
+    // false only while a flush gathers its candidates and no connection has an owning actor
+    bool m_flushHasOwningActors = true;
     TArray<UNetConnection*> m_closedConnections;
     TArray<AActor*> m_actorScratch;
     TArray<UNetConnection*> m_readyScratch;
@@ -255,6 +261,7 @@ private:
     TArray<FConsideredActor> m_considered;
     int32 m_numConsidered = 0;
     TArray<TArray<FRepCandidate>> m_candidates;  // per ready connection
+    TArray<uint64> m_sendOrder;                  // SendCandidates' order, kept for its allocation
     FDelegateHandle m_dispatchHandle;
     FDelegateHandle m_flushHandle;
     FDelegateHandle m_levelAddedHandle;

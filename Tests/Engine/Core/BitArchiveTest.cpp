@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace
@@ -158,6 +159,82 @@ TEST(BitArchiveTest, BitBlockCopiesMatchACopyMadeBitByBit)
             }
         }
     }
+}
+
+// The writer appends a block by or-ing it into bytes it keeps zero past its end: blocks of every
+// length after every offset (a source with stray bits past the block) give the bits a bit-by-bit
+// append gives, and leave every byte after the last bit zero, so the next write lands on zeros.
+TEST(BitArchiveTest, WriterBlocksMatchABitByBitAppendAndKeepTheRestZero)
+{
+    std::mt19937 random(7);
+    uint8 source[48];
+    for (uint8& b : source) b = static_cast<uint8>(random());
+    for (int32 offset = 0; offset < 16; ++offset)
+    {
+        for (int32 length : {1, 5, 8, 13, 16, 32, 63, 64, 65, 71, 72, 127, 128, 129, 200, 333})
+        {
+            for (const bool bBytes : {false, true})
+            {
+                if (bBytes && (length & 7)) continue;
+                FBitWriter writer(0, true);
+                FBitWriter expected(0, true);
+                for (int32 i = 0; i < offset; ++i)
+                {
+                    const uint8 bit = static_cast<uint8>((i * 5 + 1) & 1);
+                    writer.WriteBit(bit);
+                    expected.WriteBit(bit);
+                }
+                if (bBytes) writer.Serialize(source, length / 8);
+                else writer.SerializeBits(source, length);
+                for (int32 bit = 0; bit < length; ++bit) expected.WriteBit((source[bit >> 3] >> (bit & 7)) & 1);
+                ASSERT_FALSE(writer.IsError());
+                ASSERT_EQ(writer.GetNumBits(), expected.GetNumBits());
+                ASSERT_EQ(std::memcmp(writer.GetData(), expected.GetData(), static_cast<size_t>(writer.GetNumBytes())), 0)
+                    << "offset " << offset << " length " << length;
+                const TArray<uint8>& buffer = *writer.GetBuffer();
+                if (writer.GetNumBits() & 7) ASSERT_EQ(buffer[static_cast<int32>(writer.GetNumBits() >> 3)] >> (writer.GetNumBits() & 7), 0);
+                for (int32 i = static_cast<int32>(writer.GetNumBytes()); i < buffer.Num(); ++i) ASSERT_EQ(buffer[i], 0) << "byte " << i;
+            }
+        }
+    }
+}
+
+// A fixed-size writer takes a block that fills it to the last bit and refuses one bit more; a
+// scalar that ends at its last byte is written there and nowhere past it.
+TEST(BitArchiveTest, WriterBlockFillsAFixedBufferExactly)
+{
+    for (int32 offset = 0; offset < 16; ++offset)
+    {
+        for (const int32 bytes : {1, 2, 4, 8})
+        {
+            const uint64 value = 0x8123456789abcdefull;
+            FBitWriter writer(offset + bytes * 8);
+            for (int32 i = 0; i < offset; ++i) writer.WriteBit(1);
+            uint64 scalar = value;
+            writer.Serialize(&scalar, bytes);
+            ASSERT_FALSE(writer.IsError()) << offset << " " << bytes;
+            ASSERT_EQ(writer.GetBuffer()->Num(), (offset + bytes * 8 + 7) / 8);
+            FBitReader reader = ReaderOf(writer);
+            for (int32 i = 0; i < offset; ++i) ASSERT_EQ(reader.ReadBit(), 1);
+            uint64 read = 0;
+            reader.Serialize(&read, bytes);
+            const uint64 mask = bytes == 8 ? ~0ull : ((1ull << (bytes * 8)) - 1);
+            ASSERT_EQ(read, value & mask) << offset << " " << bytes;
+            writer.WriteBit(1);
+            ASSERT_TRUE(writer.IsError());
+        }
+    }
+
+    uint8 source[9] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    FBitWriter writer(72);
+    writer.WriteBit(1);
+    writer.SerializeBits(source, 71);
+    EXPECT_FALSE(writer.IsError());
+    EXPECT_EQ(writer.GetNumBits(), 72);
+    for (int32 i = 0; i < 9; ++i) EXPECT_EQ(writer.GetData()[i], 0xff);
+    writer.SerializeBits(source, 1);
+    EXPECT_TRUE(writer.IsError());
+    EXPECT_EQ(writer.GetNumBits(), 72);
 }
 
 TEST(BitArchiveTest, ContainersAndStringsRoundTripOffTheByteBoundary)

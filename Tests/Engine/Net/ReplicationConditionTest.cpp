@@ -215,3 +215,27 @@ TEST_F(ReplicationConditionTest, OwnershipChangeMovesOwnerOnlyValuesAndTheAutono
     EXPECT_EQ(other->Role, ROLE_SimulatedProxy);
     EXPECT_EQ(other->m_autonomousOnly, 0);
 }
+
+// A connection can be owned by an actor as well as by its player (a beacon's link is): an actor owned
+// by that actor gets that connection's owner-only values, in flushes that also send to a connection
+// without one; once the owning actor is let go, the values go to no one.
+TEST_F(ReplicationConditionTest, AnActorOwningAConnectionMakesItsOwnedActorsOwnerOnlyValuesGoThere)
+{
+    StartServer(2);
+    ANetTestActor* owner = SpawnReplicated<ANetTestActor>();
+    ServerConnectionOf(1)->OwningActor = owner;
+    ANetTestActor* actor = SpawnReplicated<ANetTestActor>();
+    actor->SetOwner(owner);
+    actor->m_ownerSecret = 11;
+    Tick();
+    ASSERT_NE(FindClientCopy(0, actor), nullptr);
+    ASSERT_NE(FindClientCopy(1, actor), nullptr);
+    EXPECT_EQ(FindClientCopy(0, actor)->m_ownerSecret, 0);
+    EXPECT_EQ(FindClientCopy(1, actor)->m_ownerSecret, 11);
+
+    ServerConnectionOf(1)->OwningActor = nullptr;
+    actor->m_ownerSecret = 12;
+    Tick();
+    EXPECT_EQ(FindClientCopy(0, actor)->m_ownerSecret, 0);
+    EXPECT_EQ(FindClientCopy(1, actor)->m_ownerSecret, 11);
+}

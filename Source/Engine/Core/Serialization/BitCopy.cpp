@@ -74,9 +74,4 @@ void appBitsCpy(uint8* dest, int64 destBit, const uint8* src, int64 srcBit, int6
         done += count;
     }
 }
-
-int32 BitsForMax(uint32 max)
-{
-    return max <= 1 ? 0 : static_cast<int32>(std::bit_width(max - 1));
-}
 }

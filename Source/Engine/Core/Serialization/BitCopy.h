@@ -4,6 +4,8 @@
 
 #include "Core/CoreTypes.h"
 
+#include <bit>
+
 namespace SerializationPrivate
 {
 // Copies bitCount bits from src (starting at bit srcBit) to dest (starting at bit destBit).
@@ -11,5 +13,8 @@ namespace SerializationPrivate
 void appBitsCpy(uint8* dest, int64 destBit, const uint8* src, int64 srcBit, int64 bitCount);
 
 // Width of a value in [0, max): 0 for max <= 1, otherwise ceil(log2(max)).
-int32 BitsForMax(uint32 max);
+inline int32 BitsForMax(uint32 max)
+{
+    return max <= 1 ? 0 : static_cast<int32>(std::bit_width(max - 1));
+}
 }

@@ -38,7 +38,12 @@ public:
     void Reset();
 
     // Whether lengthBits more bits fit (growing the buffer when allowed); sets the error flag if not.
-    bool AllowAppend(int64 lengthBits);
+    bool AllowAppend(int64 lengthBits)
+    {
+        // the common case inline: room left and no error
+        if (!IsError() && lengthBits >= 0 && lengthBits <= m_maxBits - m_numBits) return true;
+        return AllowAppendSlow(lengthBits);
+    }
     void SetOverflowed(int64 lengthBits);
 
     FString GetArchiveName() const override { return FString("FBitWriter"); }
@@ -46,7 +51,13 @@ public:
 private:
     friend class FBitWriterMark;
 
+    bool AllowAppendSlow(int64 lengthBits);
     void WriteBitsUnchecked(uint32 value, int32 numBits);
+    // The low numBits (at most 64) bits of word, which has no bit set above them, after the last;
+    // room for them is known.
+    void AppendWordUnchecked(uint64 word, int32 numBits);
+    // numBits bits of src (byte 0 first) after the last; room for them is known.
+    void AppendBitsUnchecked(const uint8* src, int64 numBits);
 
     // Invariant: every bit at or past m_numBits is zero, so writes only need to set bits.
     TArray<uint8> m_buffer;
