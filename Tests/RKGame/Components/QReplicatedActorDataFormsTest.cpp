@@ -2,6 +2,7 @@
 // TArrays it replaced; and the compact array itself behaves as an array.
 #include "Components/QCompactArray.h"
 #include "Components/QReplicatedActorData.h"
+#include "Core/Logging/LogCapture.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
 #include "Core/Serialization/NetBitReader.h"
@@ -190,4 +191,20 @@ TEST(QReplicatedActorDataFormsTest, ACompactArrayGrowsCopiesAndEmptiesAsAnArray)
     EXPECT_GE(moved.Max(), 4);
     moved.Empty();
     EXPECT_EQ(moved.GetData(), nullptr);
+}
+
+// A saved count larger than the bytes behind it could hold is refused before anything is sized.
+TEST(QReplicatedActorDataFormsTest, AnImpossibleSavedCountLeavesTheArrayEmpty)
+{
+    TArray<uint8> bytes;
+    FMemoryWriter writer(bytes);
+    int32 count = 1 << 28;
+    writer << count;
+    FLogCapture log;
+    TQCompactArray<FQIntDataVar> vars;
+    vars.Add(FQIntDataVar(FName("Old"), 1));
+    FMemoryReader reader(bytes);
+    TPropertyTraits<TQCompactArray<FQIntDataVar>>::Serialize(reader, vars);
+    EXPECT_TRUE(vars.IsEmpty());
+    EXPECT_TRUE(log.Contains("refusing a count of 268435456", "LogSerialization", ELogVerbosity::Warning));
 }
