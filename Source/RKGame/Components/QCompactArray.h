@@ -1,7 +1,7 @@
 // TQCompactArray<T>: an array the size of one pointer, for a value bag of many arrays most of which
 // are empty: its count and capacity live in front of the elements, in the one block it allocates
-// when it holds something. A record store of bags then holds a third of the bytes, and a walk over
-// the records (a level hidden or shown, a world's teardown) reads a third of the memory.
+// when it holds something. A bag of thirteen takes a third of the bytes of thirteen TArrays, and a
+// walk over records of bags (a level hidden or shown, a world's teardown) reads well under half.
 //
 // To the reflection it is an array of T like TArray<T>, under the same type name: saved and network
 // forms are TArray<T>'s, byte for byte.
