@@ -69,7 +69,7 @@ bool RecordsMatch<FQHitResultDataVar>(const FQHitResultDataVar& a, const FQHitRe
 }
 
 template <typename TRecord>
-bool ArraysMatch(const TArray<TRecord>& a, const TArray<TRecord>& b)
+bool ArraysMatch(const TQCompactArray<TRecord>& a, const TQCompactArray<TRecord>& b)
 {
     if (a.Num() != b.Num()) return false;
     for (const TRecord& var : a)

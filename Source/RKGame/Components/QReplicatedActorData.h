@@ -2,9 +2,11 @@
 // bag of typed, named variables. There is no type tag, count or version: a variable is addressed by
 // its type (which array) and its name, and one name may be used in several arrays independently.
 // Within one array the first element with a name is that variable. The empty bag (every array empty)
-// is the default-constructed one.
+// is the default-constructed one. Each array is a TQCompactArray: an empty one is a null pointer, so a
+// bag holds only what is set; saved and sent it is the thirteen arrays as TArrays.
 #pragma once
 
+#include "Components/QCompactArray.h"
 #include "Components/QDataVar.h"
 
 struct FQReplicatedActorData
@@ -16,9 +18,9 @@ public:
     // ---- typed access --------------------------------------------------------------------
     // The array that holds records of type TRecord.
     template <typename TRecord>
-    TArray<TRecord>& GetVars();
+    TQCompactArray<TRecord>& GetVars();
     template <typename TRecord>
-    const TArray<TRecord>& GetVars() const { return const_cast<FQReplicatedActorData*>(this)->GetVars<TRecord>(); }
+    const TQCompactArray<TRecord>& GetVars() const { return const_cast<FQReplicatedActorData*>(this)->GetVars<TRecord>(); }
 
     // The first record of the type with that name, or null.
     template <typename TRecord>
@@ -34,7 +36,7 @@ public:
     template <typename TRecord>
     void SetVar(FName name, const typename TRecord::ValueType& value)
     {
-        TArray<TRecord>& vars = GetVars<TRecord>();
+        TQCompactArray<TRecord>& vars = GetVars<TRecord>();
         for (TRecord& var : vars)
         {
             if (var.m_name == name)
@@ -56,24 +58,24 @@ public:
     bool IsEmpty() const;
 
     // ---- the bag, in this order -----------------------------------------------------------
-    TArray<FQBoolDataVar> m_boolVars;
-    TArray<FQVectorDataVar> m_vectorVars;
-    TArray<FQByteDataVar> m_byteVars;
-    TArray<FQIntDataVar> m_intVars;
-    TArray<FQFloatDataVar> m_floatVars;
-    TArray<FQNameDataVar> m_nameVars;
-    TArray<FQStringDataVar> m_stringVars;
-    TArray<FQTextDataVar> m_textVars;
-    TArray<FQRotatorDataVar> m_rotatorVars;
-    TArray<FQTransformDataVar> m_transformVars;
-    TArray<FQActorDataVar> m_actorVars;
-    TArray<FQObjectDataVar> m_objectVars;
-    TArray<FQHitResultDataVar> m_hitResultVars;
+    TQCompactArray<FQBoolDataVar> m_boolVars;
+    TQCompactArray<FQVectorDataVar> m_vectorVars;
+    TQCompactArray<FQByteDataVar> m_byteVars;
+    TQCompactArray<FQIntDataVar> m_intVars;
+    TQCompactArray<FQFloatDataVar> m_floatVars;
+    TQCompactArray<FQNameDataVar> m_nameVars;
+    TQCompactArray<FQStringDataVar> m_stringVars;
+    TQCompactArray<FQTextDataVar> m_textVars;
+    TQCompactArray<FQRotatorDataVar> m_rotatorVars;
+    TQCompactArray<FQTransformDataVar> m_transformVars;
+    TQCompactArray<FQActorDataVar> m_actorVars;
+    TQCompactArray<FQObjectDataVar> m_objectVars;
+    TQCompactArray<FQHitResultDataVar> m_hitResultVars;
 };
 
 #define DAV_QDATAVAR_ARRAY(TRecord, Member)                                              \
     template <>                                                                          \
-    inline TArray<TRecord>& FQReplicatedActorData::GetVars<TRecord>() { return Member; }
+    inline TQCompactArray<TRecord>& FQReplicatedActorData::GetVars<TRecord>() { return Member; }
 
 DAV_QDATAVAR_ARRAY(FQBoolDataVar, m_boolVars)
 DAV_QDATAVAR_ARRAY(FQVectorDataVar, m_vectorVars)

@@ -13,14 +13,17 @@
 #include "Core/Platform/TaskGraph.h"
 #include "Core/Platform/ThreadSafeBool.h"
 #include "Core/Platform/ThreadSafeCounter.h"
+#include "Core/Platform/UnrealMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <latch>
+#include <malloc.h>
 #include <pwd.h>
 #include <regex>
 #include <sched.h>
@@ -519,4 +522,25 @@ TEST(PlatformProcessTest, LibrariesAreLookedForInThePushedFoldersThenByTheSystem
     EXPECT_EQ(FPlatformProcess::GetDllHandle(""), nullptr);
     EXPECT_EQ(FPlatformProcess::GetDllHandle("/nonexistent/libx.so"), nullptr);
     EXPECT_NE(std::string(FPlatformProcess::GetDllError()).find("no such file"), std::string::npos);
+}
+
+// The heap the process starts with keeps a teardown's large arrays and the pages freed at its top.
+TEST(PlatformMemoryTest, HeapKeepsLargeBlocksAndItsFreedTop)
+{
+#if defined(__GLIBC__)
+    constexpr SIZE_T Bytes = 8 * 1024 * 1024;
+    const SIZE_T mappedBefore = mallinfo2().hblks;
+    void* block = FMemory::Malloc(Bytes);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 1, Bytes);
+    // from the heap, not a mapping of its own (the C runtime's default maps anything over 128 KB)
+    EXPECT_EQ(mallinfo2().hblks, mappedBefore);
+    const SIZE_T heapWithBlock = mallinfo2().arena;
+    FMemory::Free(block);
+    // freed, its pages stay with the heap until the engine gives them back
+    EXPECT_EQ(mallinfo2().arena, heapWithBlock);
+    malloc_trim(0);
+#else
+    GTEST_SKIP() << "the heap policy is the GNU C runtime's";
+#endif
 }

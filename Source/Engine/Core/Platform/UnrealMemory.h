@@ -1,6 +1,7 @@
 // FMemory: the engine allocator. Everything the engine hands to outside code that frees it through
 // the engine (the telemetry codec's buffers) comes from here, so one count shows whether such blocks
-// come back. Blocks are the C runtime's; any thread.
+// come back. Blocks are the C runtime's; any thread. The process starts with the C runtime's heap set
+// to keep large blocks and the pages freed at its top (the engine gives them back after collections).
 #pragma once
 
 #include "Core/CoreTypes.h"
