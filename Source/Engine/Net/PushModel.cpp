@@ -62,11 +62,12 @@ uint64 TakeMarks(const UObject* object)
 {
     TMap<const UObject*, FObjectMarks>& marks = PushState().Marks;
     if (marks.IsEmpty() || !object) return 0;
-    const FObjectMarks* found = marks.Find(object);
-    if (!found) return 0;
+    FObjectMarks* found = marks.Find(object);
+    if (!found || found->Bits == 0) return 0;
     // marks another object left at this address are not this one's
     const uint64 bits = found->Object.Get() == object ? found->Bits : 0;
-    marks.Remove(object);
+    // the entry stays for the object's next marks (no allocation each frame); PurgeGoneObjects drops it
+    found->Bits = 0;
     return bits;
 }
 
@@ -82,7 +83,9 @@ void PurgeGoneObjects()
 
 int32 GetNumMarkedObjects()
 {
-    return PushState().Marks.Num();
+    int32 count = 0;
+    for (const auto& pair : PushState().Marks) count += pair.Value.Bits != 0 ? 1 : 0;
+    return count;
 }
 
 bool IsVerifying()
