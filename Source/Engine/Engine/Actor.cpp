@@ -10,6 +10,7 @@
 #include "GameFramework/DamageEvents.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/Pawn.h"
+#include "Net/UnrealNetwork.h"
 
 IMPLEMENT_CLASS(AActor, "/Script/Engine", CLASS_None)
 
@@ -356,6 +357,7 @@ void AActor::SetOwner(AActor* newOwner)
     // an actor is among its owner's children exactly while it has that owner: no search on adding
     if (Owner) Owner->Children.RemoveSingleSwap(this);
     Owner = newOwner;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AActor, Owner, this);
     if (Owner) Owner->Children.Add(this);
 }
 
@@ -640,7 +642,9 @@ void AActor::GetAttachedActors(TArray<AActor*>& out) const
 
 void AActor::SetActorHiddenInGame(bool bNewHidden)
 {
+    if (bHidden == bNewHidden) return;
     bHidden = bNewHidden;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AActor, bHidden, this);
 }
 
 void AActor::SetActorEnableCollision(bool bNewActorEnableCollision)

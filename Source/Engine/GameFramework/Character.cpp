@@ -7,6 +7,10 @@
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/Controller.h"
+#include "Net/UnrealNetwork.h"
+
+#include <cstring>
+#include <type_traits>
 
 IMPLEMENT_CLASS(ACharacter, "/Script/Engine", CLASS_None)
 IMPLEMENT_ENUM(EMovementMode, "/Script/Engine", MOVE_None, MOVE_Walking, MOVE_NavWalking, MOVE_Falling, MOVE_Swimming, MOVE_Flying,
@@ -85,14 +89,21 @@ void ACharacter::DeclareReflection(FClassBuilder& c)
 void ACharacter::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
-    DOREPLIFETIME_CONDITION(ACharacter, RepRootMotion, COND_SimulatedOnly);
-    DOREPLIFETIME_CONDITION(ACharacter, ReplicatedMovement, COND_SimulatedOrPhysics);
-    DOREPLIFETIME_CONDITION(ACharacter, ReplicatedServerLastTransformUpdateTimeStamp, COND_SimulatedOnly);
-    DOREPLIFETIME_CONDITION(ACharacter, ReplicatedMovementMode, COND_SimulatedOnly);
-    DOREPLIFETIME_CONDITION(ACharacter, bIsCrouched, COND_SimulatedOnly);
-    DOREPLIFETIME(ACharacter, JumpMaxHoldTime);
-    DOREPLIFETIME(ACharacter, JumpMaxCount);
-    DOREPLIFETIME(ACharacter, AnimRootMotionTranslationScale);
+    // marked where they are written: an unchanged character is not compared
+    FDoRepLifetimeParams marked;
+    marked.bIsPushBased = true;
+    FDoRepLifetimeParams markedSimulated = marked;
+    markedSimulated.Condition = COND_SimulatedOnly;
+    FDoRepLifetimeParams markedSimulatedOrPhysics = marked;
+    markedSimulatedOrPhysics.Condition = COND_SimulatedOrPhysics;
+    DOREPLIFETIME_WITH_PARAMS(ACharacter, RepRootMotion, markedSimulated);
+    DOREPLIFETIME_WITH_PARAMS(ACharacter, ReplicatedMovement, markedSimulatedOrPhysics);
+    DOREPLIFETIME_WITH_PARAMS(ACharacter, ReplicatedServerLastTransformUpdateTimeStamp, markedSimulated);
+    DOREPLIFETIME_WITH_PARAMS(ACharacter, ReplicatedMovementMode, markedSimulated);
+    DOREPLIFETIME_WITH_PARAMS(ACharacter, bIsCrouched, markedSimulated);
+    DOREPLIFETIME_WITH_PARAMS(ACharacter, JumpMaxHoldTime, marked);
+    DOREPLIFETIME_WITH_PARAMS(ACharacter, JumpMaxCount, marked);
+    DOREPLIFETIME_WITH_PARAMS(ACharacter, AnimRootMotionTranslationScale, marked);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -338,17 +349,37 @@ void ACharacter::PreReplication(IRepChangedPropertyTracker& changedPropertyTrack
 
 void ACharacter::GatherCurrentMovement()
 {
-    ReplicatedMovement.Location = GetActorLocation();
-    ReplicatedMovement.Rotation = GetActorRotation();
-    ReplicatedMovement.LinearVelocity = GetVelocity();
-    ReplicatedMovement.AngularVelocity = FVector::ZeroVector;
-    ReplicatedMovement.bRepPhysics = CapsuleComponent && CapsuleComponent->IsSimulatingPhysics();
+    // each part is marked only when its bytes moved (-0 is not 0 on the wire)
+    FRepMovement movement = ReplicatedMovement;
+    movement.Location = GetActorLocation();
+    movement.Rotation = GetActorRotation();
+    movement.LinearVelocity = GetVelocity();
+    movement.AngularVelocity = FVector::ZeroVector;
+    movement.bRepPhysics = CapsuleComponent && CapsuleComponent->IsSimulatingPhysics();
+    static_assert(std::is_trivially_copyable_v<FRepMovement>);
+    if (std::memcmp(&movement, &ReplicatedMovement, sizeof(FRepMovement)) != 0)
+    {
+        ReplicatedMovement = movement;
+        MARK_PROPERTY_DIRTY_FROM_NAME(ACharacter, ReplicatedMovement, this);
+    }
     if (CharacterMovement)
     {
-        ReplicatedMovementMode = static_cast<uint8>(CharacterMovement->MovementMode) |
-                                 static_cast<uint8>(CharacterMovement->CustomMovementMode << 4);
+        const uint8 mode = static_cast<uint8>(CharacterMovement->MovementMode) | static_cast<uint8>(CharacterMovement->CustomMovementMode << 4);
+        if (mode != ReplicatedMovementMode)
+        {
+            ReplicatedMovementMode = mode;
+            MARK_PROPERTY_DIRTY_FROM_NAME(ACharacter, ReplicatedMovementMode, this);
+        }
     }
-    if (UWorld* world = GetWorld()) ReplicatedServerLastTransformUpdateTimeStamp = world->GetTimeSeconds();
+    if (UWorld* world = GetWorld())
+    {
+        const float now = world->GetTimeSeconds();
+        if (std::memcmp(&now, &ReplicatedServerLastTransformUpdateTimeStamp, sizeof(float)) != 0)
+        {
+            ReplicatedServerLastTransformUpdateTimeStamp = now;
+            MARK_PROPERTY_DIRTY_FROM_NAME(ACharacter, ReplicatedServerLastTransformUpdateTimeStamp, this);
+        }
+    }
 }
 
 void ACharacter::OnRep_ReplicatedMovement()

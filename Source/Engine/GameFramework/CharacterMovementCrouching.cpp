@@ -4,6 +4,7 @@
 #include "Components/CapsuleComponent.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/CharacterMovementInternal.h"
+#include "Net/UnrealNetwork.h"
 
 using CharacterMovementInternal::MIN_FLOOR_DIST;
 
@@ -31,7 +32,11 @@ void UCharacterMovementComponent::Crouch(bool bClientSimulation)
     if (capsule->GetUnscaledCapsuleHalfHeight() == CrouchedHalfHeight)
     {
         // Already that small.
-        if (!bClientSimulation) CharacterOwner->bIsCrouched = true;
+        if (!bClientSimulation)
+        {
+            CharacterOwner->bIsCrouched = true;
+            MARK_PROPERTY_DIRTY_FROM_NAME(ACharacter, bIsCrouched, CharacterOwner);
+        }
         CharacterOwner->OnStartCrouch(0.0f, 0.0f);
         return;
     }
@@ -65,6 +70,7 @@ void UCharacterMovementComponent::Crouch(bool bClientSimulation)
                                             ETeleportType::TeleportPhysics);
         }
         CharacterOwner->bIsCrouched = true;
+        MARK_PROPERTY_DIRTY_FROM_NAME(ACharacter, bIsCrouched, CharacterOwner);
     }
     bForceNextFloorCheck = true;
     CharacterOwner->OnStartCrouch(halfHeightAdjust, scaledHalfHeightAdjust);
@@ -79,7 +85,11 @@ void UCharacterMovementComponent::UnCrouch(bool bClientSimulation)
 
     if (capsule->GetUnscaledCapsuleHalfHeight() == defaultCapsule->GetUnscaledCapsuleHalfHeight())
     {
-        if (!bClientSimulation) CharacterOwner->bIsCrouched = false;
+        if (!bClientSimulation)
+        {
+            CharacterOwner->bIsCrouched = false;
+            MARK_PROPERTY_DIRTY_FROM_NAME(ACharacter, bIsCrouched, CharacterOwner);
+        }
         CharacterOwner->OnEndCrouch(0.0f, 0.0f);
         return;
     }
@@ -154,6 +164,7 @@ void UCharacterMovementComponent::UnCrouch(bool bClientSimulation)
         // No room to stand: stay crouched (and try again next tick).
         if (bEncroached) return;
         CharacterOwner->bIsCrouched = false;
+        MARK_PROPERTY_DIRTY_FROM_NAME(ACharacter, bIsCrouched, CharacterOwner);
     }
 
     capsule->SetCapsuleSize(defaultCapsule->GetUnscaledCapsuleRadius(), defaultCapsule->GetUnscaledCapsuleHalfHeight());

@@ -5,6 +5,7 @@
 #include "GameFramework/GameState.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerState.h"
+#include "Net/UnrealNetwork.h"
 
 IMPLEMENT_CLASS(AController, "/Script/Engine", CLASS_None)
 
@@ -42,8 +43,11 @@ void AController::DeclareReflection(FClassBuilder& c)
 void AController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
-    DOREPLIFETIME(AController, PlayerState);
-    DOREPLIFETIME(AController, Pawn);
+    // marked where they are written (SetPawn, the player state's spawn and clean-up)
+    FDoRepLifetimeParams marked;
+    marked.bIsPushBased = true;
+    DOREPLIFETIME_WITH_PARAMS(AController, PlayerState, marked);
+    DOREPLIFETIME_WITH_PARAMS(AController, Pawn, marked);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -93,6 +97,7 @@ void AController::InitPlayerState()
     params.ObjectFlags |= RF_Transient;
     UClass* stateClass = gameMode->PlayerStateClass.Get() ? gameMode->PlayerStateClass.Get() : APlayerState::StaticClass();
     PlayerState = world->SpawnActor<APlayerState>(stateClass, params);
+    MARK_PROPERTY_DIRTY_FROM_NAME(AController, PlayerState, this);
     // the game mode names the player at login; until then it has the default name
     if (PlayerState && PlayerState->PlayerName.IsEmpty()) PlayerState->PlayerName = gameMode->DefaultPlayerName;
 }
@@ -101,6 +106,7 @@ void AController::CleanupPlayerState()
 {
     if (PlayerState) PlayerState->Destroy();
     PlayerState = nullptr;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AController, PlayerState, this);
 }
 
 void AController::OnRep_PlayerState()
@@ -156,6 +162,7 @@ void AController::UnPossess()
 void AController::SetPawn(APawn* inPawn)
 {
     Pawn = inPawn;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AController, Pawn, this);
 }
 
 void AController::PawnPendingDestroy(APawn* inPawn)

@@ -16,6 +16,7 @@
 #include "GameFramework/PlayerStart.h"
 #include "GameFramework/PlayerState.h"
 #include "GameFramework/SpectatorPawn.h"
+#include "Net/UnrealNetwork.h"
 
 IMPLEMENT_CLASS(AGameMode, "/Script/Engine", CLASS_Config)
 
@@ -635,6 +636,7 @@ bool AGameMode::FindInactivePlayer(APlayerController* pc)
         if (!bSamePlayer) continue;
         InactivePlayerArray.RemoveAt(i);
         pc->PlayerState = kept;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AController, PlayerState, pc);
         kept->bIsInactive = false;
         kept->SetOwner(pc);
         kept->SetReplicates(true);

@@ -7,6 +7,7 @@
 #include "GameFramework/PawnMovementComponent.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "Net/UnrealNetwork.h"
 
 IMPLEMENT_CLASS(APawn, "/Script/Engine", CLASS_None)
 
@@ -40,9 +41,14 @@ void APawn::DeclareReflection(FClassBuilder& c)
 void APawn::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
-    DOREPLIFETIME(APawn, PlayerState);
-    DOREPLIFETIME(APawn, Controller);
-    DOREPLIFETIME_CONDITION(APawn, RemoteViewPitch, COND_SkipOwner);
+    // marked where they are written: an unchanged pawn is not compared
+    FDoRepLifetimeParams marked;
+    marked.bIsPushBased = true;
+    FDoRepLifetimeParams markedSkipOwner = marked;
+    markedSkipOwner.Condition = COND_SkipOwner;
+    DOREPLIFETIME_WITH_PARAMS(APawn, PlayerState, marked);
+    DOREPLIFETIME_WITH_PARAMS(APawn, Controller, marked);
+    DOREPLIFETIME_WITH_PARAMS(APawn, RemoteViewPitch, markedSkipOwner);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -93,6 +99,7 @@ void APawn::DetachFromControllerPendingDestroy()
     {
         Controller->UnPossess();
         Controller = nullptr;
+        MARK_PROPERTY_DIRTY_FROM_NAME(APawn, Controller, this);
     }
 }
 
@@ -103,8 +110,13 @@ void APawn::PossessedBy(AController* newController)
 {
     AController* const oldController = Controller;
     Controller = newController;
+    MARK_PROPERTY_DIRTY_FROM_NAME(APawn, Controller, this);
     ForceNetUpdate();
-    if (Controller && Controller->PlayerState) PlayerState = Controller->PlayerState;
+    if (Controller && Controller->PlayerState)
+    {
+        PlayerState = Controller->PlayerState;
+        MARK_PROPERTY_DIRTY_FROM_NAME(APawn, PlayerState, this);
+    }
     SetOwner(Controller);
     // A player's pawn is that player's autonomous proxy (the other connections see a simulated one).
     if (GetNetMode() != NM_Standalone && GetRemoteRole() != ROLE_None)
@@ -117,8 +129,10 @@ void APawn::UnPossessed()
     AController* const oldController = Controller;
     ForceNetUpdate();
     PlayerState = nullptr;
+    MARK_PROPERTY_DIRTY_FROM_NAME(APawn, PlayerState, this);
     SetOwner(nullptr);
     Controller = nullptr;
+    MARK_PROPERTY_DIRTY_FROM_NAME(APawn, Controller, this);
     if (GetRemoteRole() == ROLE_AutonomousProxy) SetRemoteRole(ROLE_SimulatedProxy);
     DestroyPlayerInputComponent();
     if (oldController) ReceiveUnpossessed(oldController);
@@ -247,7 +261,10 @@ void APawn::RecalculateBaseEyeHeight()
 void APawn::SetRemoteViewPitch(float newRemoteViewPitch)
 {
     // 0..360 degrees packed into a byte
-    RemoteViewPitch = static_cast<uint8>(FMath::RoundToInt(FRotator::ClampAxis(newRemoteViewPitch) * 255.0f / 360.0f) & 0xFF);
+    const uint8 pitch = static_cast<uint8>(FMath::RoundToInt(FRotator::ClampAxis(newRemoteViewPitch) * 255.0f / 360.0f) & 0xFF);
+    if (pitch == RemoteViewPitch) return;
+    RemoteViewPitch = pitch;
+    MARK_PROPERTY_DIRTY_FROM_NAME(APawn, RemoteViewPitch, this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "GameFramework/SpectatorPawn.h"
 
 #include <cmath>
+#include "Net/UnrealNetwork.h"
 
 IMPLEMENT_CLASS(APlayerController, "/Script/Engine", CLASS_Config)
 
@@ -234,6 +235,7 @@ void APlayerController::CleanupPlayerState()
     if (gameMode) gameMode->AddInactivePlayer(PlayerState, this);
     else PlayerState->Destroy();
     PlayerState = nullptr;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AController, PlayerState, this);
 }
 
 void APlayerController::AcknowledgePossession(APawn* pawn)
@@ -315,7 +317,11 @@ void APlayerController::ChangeState(FName newState)
 
 void APlayerController::BeginInactiveState()
 {
-    if (GetPawn() && GetPawn()->Controller == this) GetPawn()->Controller = nullptr;
+    if (GetPawn() && GetPawn()->Controller == this)
+    {
+        GetPawn()->Controller = nullptr;
+        MARK_PROPERTY_DIRTY_FROM_NAME(APawn, Controller, GetPawn());
+    }
     SetPawn(nullptr);
     UWorld* world = GetWorld();
     if (!world) return;

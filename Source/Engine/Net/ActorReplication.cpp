@@ -12,9 +12,13 @@
 
 void AActor::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
-    DOREPLIFETIME(AActor, bHidden);
+    // marked by their setters (SetActorHiddenInGame, SetOwner); bCanBeDamaged and Instigator are
+    // written in place by many callers and stay compared
+    FDoRepLifetimeParams marked;
+    marked.bIsPushBased = true;
+    DOREPLIFETIME_WITH_PARAMS(AActor, bHidden, marked);
     DOREPLIFETIME(AActor, bCanBeDamaged);
-    DOREPLIFETIME(AActor, Owner);
+    DOREPLIFETIME_WITH_PARAMS(AActor, Owner, marked);
     DOREPLIFETIME(AActor, Instigator);
 }
 

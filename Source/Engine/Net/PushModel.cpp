@@ -10,9 +10,17 @@
 
 namespace
 {
+// Kept by address, which is cheap to look up in every object's update (most have no marks); the
+// weak pointer tells an object gone, or another one at the same address, from the one that marked.
+struct FObjectMarks
+{
+    FWeakObjectPtr Object;
+    uint64 Bits = 0;
+};
+
 struct FPushModelState
 {
-    TMap<FWeakObjectPtr, uint64> Marks;
+    TMap<const UObject*, FObjectMarks> Marks;
     bool bVerifying = false;
     int32 UnmarkedChanges = 0;
     // each class and property is named once in the log
@@ -41,34 +49,43 @@ void MarkPropertyDirty(const UObject* object, FName propertyName)
 {
     if (!object) return;
     if (const UWorld* world = object->GetWorld(); world && !world->IsServer()) return;
-    PushState().Marks.FindOrAdd(FWeakObjectPtr(const_cast<UObject*>(object))) |= GetBit(propertyName);
+    FObjectMarks& entry = PushState().Marks.FindOrAdd(object);
+    if (entry.Bits == 0 || entry.Object.Get() != object)
+    {
+        entry.Object = FWeakObjectPtr(const_cast<UObject*>(object));
+        entry.Bits = 0;
+    }
+    entry.Bits |= GetBit(propertyName);
 }
 
 uint64 TakeMarks(const UObject* object)
 {
-    TMap<FWeakObjectPtr, uint64>& marks = PushState().Marks;
+    TMap<const UObject*, FObjectMarks>& marks = PushState().Marks;
     if (marks.IsEmpty() || !object) return 0;
-    const FWeakObjectPtr key(const_cast<UObject*>(object));
-    const uint64* found = marks.Find(key);
-    if (!found) return 0;
-    const uint64 bits = *found;
-    marks.Remove(key);
+    FObjectMarks* found = marks.Find(object);
+    if (!found || found->Bits == 0) return 0;
+    // marks another object left at this address are not this one's
+    const uint64 bits = found->Object.Get() == object ? found->Bits : 0;
+    // the entry stays for the object's next marks (no allocation each frame); PurgeGoneObjects drops it
+    found->Bits = 0;
     return bits;
 }
 
 void PurgeGoneObjects()
 {
-    TMap<FWeakObjectPtr, uint64>& marks = PushState().Marks;
+    TMap<const UObject*, FObjectMarks>& marks = PushState().Marks;
     if (marks.IsEmpty()) return;
     for (auto it = marks.CreateIterator(); it; ++it)
     {
-        if (!it.Key().IsValid()) it.RemoveCurrent();
+        if (it.Value().Object.Get() != it.Key()) it.RemoveCurrent();
     }
 }
 
 int32 GetNumMarkedObjects()
 {
-    return PushState().Marks.Num();
+    int32 count = 0;
+    for (const auto& pair : PushState().Marks) count += pair.Value.Bits != 0 ? 1 : 0;
+    return count;
 }
 
 bool IsVerifying()

@@ -599,7 +599,7 @@ void UQAnimGraphInstance::SetLookAtTargetLoc(FVector lookAtLoc, float delta)
         result = NormalOrZero(transform.InverseTransformVectorNoScale(worldHead));
     }
     m_currentRotHeadDir = result * HeadDirectionLength;
-    if (AQPawnAI* ai = Cast<AQPawnAI>(GetOwningActor())) ai->m_desiredLookAtDir = m_currentRotHeadDir;
+    if (AQPawnAI* ai = Cast<AQPawnAI>(GetOwningActor())) ai->SetDesiredLookAtDir(m_currentRotHeadDir);
 }
 
 FVector UQAnimGraphInstance::GetLookAtTargetDir() const

@@ -36,7 +36,9 @@
 #include "Kismet/QKismetFunctionLibrary.h"
 #include "Weapons/QWeapon.h"
 
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 IMPLEMENT_CLASS(AQPawn, "/Script/RKGame", CLASS_Config)
 
@@ -289,6 +291,7 @@ void AQPawn::PreInitializeComponents()
     else
         s_idleVariationCounter = 0;
     m_idleVariation = s_idleVariationCounter;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_idleVariation, this);
 }
 
 void AQPawn::ResetIdleVariationCounter()
@@ -375,14 +378,21 @@ void AQPawn::PostInitializeComponents()
 void AQPawn::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
-    DOREPLIFETIME(AQPawn, m_weaponSocketName);
-    DOREPLIFETIME(AQPawn, m_isAiming);
-    DOREPLIFETIME(AQPawn, m_maxHealth);
-    DOREPLIFETIME_CONDITION(AQPawn, m_idleVariation, COND_InitialOnly);
-    DOREPLIFETIME_CONDITION(AQPawn, m_initialTraitReplicationData, COND_InitialOnly);
+    // marked where they are written: an unchanged pawn is not compared
+    FDoRepLifetimeParams marked;
+    marked.bIsPushBased = true;
+    FDoRepLifetimeParams markedInitial = marked;
+    markedInitial.Condition = COND_InitialOnly;
+    FDoRepLifetimeParams markedSwitched = marked;
+    markedSwitched.Condition = COND_Custom;
+    DOREPLIFETIME_WITH_PARAMS(AQPawn, m_weaponSocketName, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawn, m_isAiming, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawn, m_maxHealth, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawn, m_idleVariation, markedInitial);
+    DOREPLIFETIME_WITH_PARAMS(AQPawn, m_initialTraitReplicationData, markedInitial);
     GetMovementLifetimeReplicatedProps(outLifetimeProps);
-    DOREPLIFETIME_CONDITION(AQPawn, m_deathData, COND_Custom);
-    DOREPLIFETIME_CONDITION(AQPawn, m_inventory, COND_Custom);
+    DOREPLIFETIME_WITH_PARAMS(AQPawn, m_deathData, markedSwitched);
+    DOREPLIFETIME_WITH_PARAMS(AQPawn, m_inventory, markedSwitched);
     GetDamageReplicatedProps(outLifetimeProps);
 }
 
@@ -391,7 +401,15 @@ void AQPawn::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
     Super::PreReplication(changedPropertyTracker);
     TArray<FQS_TraitInitialReplicationData> initialTraits;
     GetInitialTraitStateReplicationData(initialTraits);
-    m_initialTraitReplicationData = std::move(initialTraits);
+    // taken again each frame; only a different list is news (its records are plain bytes)
+    static_assert(std::is_trivially_copyable_v<FQS_TraitInitialReplicationData>);
+    if (initialTraits.Num() != m_initialTraitReplicationData.Num() ||
+        (initialTraits.Num() > 0 && std::memcmp(initialTraits.GetData(), m_initialTraitReplicationData.GetData(),
+                                                 sizeof(FQS_TraitInitialReplicationData) * static_cast<SIZE_T>(initialTraits.Num())) != 0))
+    {
+        m_initialTraitReplicationData = std::move(initialTraits);
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_initialTraitReplicationData, this);
+    }
     DOREPLIFETIME_ACTIVE_OVERRIDE(AQPawn, m_deathData, bTearOff);
     DOREPLIFETIME_ACTIVE_OVERRIDE(AQPawn, m_inventory, m_inventory && m_inventory->GetRemoteRole() != ROLE_None);
 }
@@ -551,6 +569,7 @@ void AQPawn::Destroyed()
         m_inventory->DeactivateAllItemActors();
         if (HasAuthority()) m_inventory->Destroy();
         m_inventory = nullptr;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_inventory, this);
     }
 
     UWorld* world = GetWorld();

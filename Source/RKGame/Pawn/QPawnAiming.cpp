@@ -12,6 +12,7 @@
 #include "Trait/QTrait.h"
 #include "Trait/QTrait_Melee.h"
 #include "Weapons/QWeapon.h"
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -67,6 +68,7 @@ bool AQPawn::StartMeleeAttack(const FQS_MeleeStartingData& meleeData)
 void AQPawn::StartAiming()
 {
     m_isAiming = true;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_isAiming, this);
     if (!HasAuthority()) ServerSetAiming(true);
     if (AQWeapon* weapon = IsLocallyControlled() ? GetActiveWeapon(QIST_MainHand) : nullptr) weapon->OnAimingChanged(true);
 }
@@ -74,6 +76,7 @@ void AQPawn::StartAiming()
 void AQPawn::StopAiming()
 {
     m_isAiming = false;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_isAiming, this);
     if (!HasAuthority()) ServerSetAiming(false);
     if (AQWeapon* weapon = IsLocallyControlled() ? GetActiveWeapon(QIST_MainHand) : nullptr) weapon->OnAimingChanged(false);
 }
@@ -93,6 +96,7 @@ void AQPawn::ServerSetAiming_Implementation(bool aiming)
         return;
     }
     m_isAiming = aiming;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_isAiming, this);
 }
 
 bool AQPawn::CanAimWithActiveWeapon() const
@@ -212,6 +216,7 @@ void AQPawn::SpawnInventory()
     {
         m_inventory->Destroy();
         m_inventory = nullptr;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_inventory, this);
     }
     UClass* inventoryClass = m_inventoryBlueprint.Get();
     if (!inventoryClass || !inventoryClass->IsChildOf(AQInventory::StaticClass())) inventoryClass = AQInventory::StaticClass();
@@ -219,6 +224,7 @@ void AQPawn::SpawnInventory()
     params.Owner = this;
     params.Instigator = GetInstigator();
     m_inventory = Cast<AQInventory>(world->SpawnActor(inventoryClass, nullptr, nullptr, params));
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_inventory, this);
     OnInventorySet.Broadcast();
 }
 

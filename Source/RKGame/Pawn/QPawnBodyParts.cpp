@@ -11,6 +11,7 @@
 #include "Engine/World.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
+#include "Net/UnrealNetwork.h"
 
 
 DECLARE_CYCLE_STAT(TEXT("QPawn UpdateBodyParts Time"), QSTAT_QPawn_UpdateBodyParts, STATGROUP_QPawn);
@@ -47,7 +48,11 @@ void AQPawn::InitializeBodyPartsData()
         m_bodyPartsReplicatedData.Add(record);
         part.m_healthAcknowledged = part.m_healthDismemberThreshold;
     }
-    if (HasAuthority()) m_bodyPartsLateJoinData.Empty();
+    if (HasAuthority())
+    {
+        m_bodyPartsLateJoinData.Empty();
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_bodyPartsLateJoinData, this);
+    }
     m_bodyPartsInitialized = true;
 }
 
@@ -261,7 +266,11 @@ void AQPawn::MulticastUpdateBodyPartsData_Implementation(int32 bodyPartIndex, FQ
     }
     if (m_bodyPartsReplicatedData.IsValidIndex(bodyPartIndex)) m_bodyPartsReplicatedData[bodyPartIndex] = bodyPartData;
     // what a client opening this pawn later must see
-    if (HasAuthority()) m_bodyPartsLateJoinData = m_bodyPartsReplicatedData;
+    if (HasAuthority())
+    {
+        m_bodyPartsLateJoinData = m_bodyPartsReplicatedData;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_bodyPartsLateJoinData, this);
+    }
     UpdateBodyParts();
 }
 

@@ -703,5 +703,8 @@ void AQPawn::DeclareDamageReflection(FClassBuilder& c)
 void AQPawn::GetDamageReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     // a client that opens the pawn later sees the parts' earlier damage
-    DOREPLIFETIME_CONDITION(AQPawn, m_bodyPartsLateJoinData, COND_InitialOnly);
+    FDoRepLifetimeParams markedInitial;
+    markedInitial.bIsPushBased = true;
+    markedInitial.Condition = COND_InitialOnly;
+    DOREPLIFETIME_WITH_PARAMS(AQPawn, m_bodyPartsLateJoinData, markedInitial);
 }

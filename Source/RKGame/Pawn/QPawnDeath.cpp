@@ -25,6 +25,7 @@
 #include "Vehicle/QVehicle.h"
 #include "Weapons/QWeapon.h"
 #include "Weapons/QPointDamageEvent.h"
+#include "Net/UnrealNetwork.h"
 
 
 namespace
@@ -123,6 +124,7 @@ void AQPawn::PlayDying(float killingDamage, const FDamageEvent& damageEvent, APa
     // the record late clients replay
     m_deathData.m_damage = killingDamage;
     m_deathData.m_hitDamageTypeClass = damageEvent.DamageTypeClass;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_deathData, this);
     float stability = 0.0f;
     if (damageEvent.IsOfType(FPointDamageEvent::ClassID))
     {

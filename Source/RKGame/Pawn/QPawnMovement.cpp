@@ -53,7 +53,9 @@ void AQPawn::DeclareMovementReflection(FClassBuilder& c)
 
 void AQPawn::GetMovementLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
-    DOREPLIFETIME(AQPawn, m_replicationID);
+    FDoRepLifetimeParams marked;
+    marked.bIsPushBased = true;
+    DOREPLIFETIME_WITH_PARAMS(AQPawn, m_replicationID, marked);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -64,6 +66,7 @@ void AQPawn::SetReplicationID(uint8 replicationID)
     if (!ensureMsgf(replicationID != Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT, "replicationID != Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT")) return;
     if (replicationID == m_replicationID) return;
     m_replicationID = replicationID;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_replicationID, this);
     // The new slot's record was reset when its last owner gave it back: start from the unset record,
     // so that the next gather sends every part that differs from it.
     m_replicatedMovementData = FQReplicatedMovementData();
@@ -74,6 +77,7 @@ void AQPawn::ReleaseReplicationID()
     if (m_replicationID == Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT) return;
     const uint8 id = m_replicationID;
     m_replicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_replicationID, this);
     m_replicatedMovementData = FQReplicatedMovementData();
     AQGameReplicationInfo* gameState = GetGameReplicationInfo(this);
     if (!gameState)

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include "Net/UnrealNetwork.h"
 
 namespace QVehicleCollision
 {
@@ -137,6 +138,7 @@ void AQVehicle::SetRepaired()
     if (m_health->m_health != m_maxHealth)
     {
         m_health->m_health = m_maxHealth;
+        MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, m_health);
         m_health->m_oldHealth = m_maxHealth;
         m_health->OnHealthChangedDelegate.Broadcast(m_maxHealth);
     }

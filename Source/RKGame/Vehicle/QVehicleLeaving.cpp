@@ -17,6 +17,7 @@
 #include "RKGameModule.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Weapons/QWeapon.h"
+#include "Net/UnrealNetwork.h"
 
 namespace QVehicleLeaving
 {
@@ -209,6 +210,7 @@ void AQVehicle::HandleDriverLeaveVehicle()
         else if (Controller == controller)
         {
             Controller = nullptr;
+            MARK_PROPERTY_DIRTY_FROM_NAME(APawn, Controller, this);
         }
         DeactivateLeaveVehicleBindings(controller);
     }

@@ -177,7 +177,10 @@ void AQWeapon::DeclareReflection(FClassBuilder& c)
 void AQWeapon::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
-    DOREPLIFETIME(AQWeapon, m_raiseWeaponDelay);
+    // marked where the AI controller hands its delay over
+    FDoRepLifetimeParams marked;
+    marked.bIsPushBased = true;
+    DOREPLIFETIME_WITH_PARAMS(AQWeapon, m_raiseWeaponDelay, marked);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -59,6 +59,13 @@ public:
 class ReplicationPushModelTest : public FNetTestFixture
 {
 protected:
+    // these tests look at what the marks alone send: the program's checking is off unless a test
+    // switches it on
+    void SetUp() override
+    {
+        UE::Net::PushModel::SetVerifying(false);
+        FNetTestFixture::SetUp();
+    }
     void TearDown() override
     {
         UE::Net::PushModel::SetVerifying(false);
@@ -124,7 +131,8 @@ TEST_F(ReplicationPushModelTest, AMarkedValueTravelsOnceMarkedAndAnUnmarkedChang
         EXPECT_EQ(Copy(client, actor)->m_marked, 11);
         EXPECT_EQ(Copy(client, actor)->m_markedText, "unmarked");
     }
-    EXPECT_EQ(UE::Net::PushModel::GetNumMarkedObjects(), 0) << "the frame took the marks";
+    // (other objects of the world, never replicated, may hold marks of their own)
+    EXPECT_EQ(UE::Net::PushModel::TakeMarks(actor), 0u) << "the frame took the marks";
 }
 
 TEST_F(ReplicationPushModelTest, AMovedSwitchTakesTheMarkedValuesAgain)
@@ -175,15 +183,21 @@ TEST_F(ReplicationPushModelTest, ClientsKeepNoMarksAndGoneObjectsLoseTheirs)
     TickFrames(3);
     APushModelTestActor* copy = Copy(0, actor);
     ASSERT_NE(copy, nullptr);
+    const int32 markedBefore = UE::Net::PushModel::GetNumMarkedObjects();
     copy->SetMarked(4);
-    EXPECT_EQ(UE::Net::PushModel::GetNumMarkedObjects(), 0);
+    EXPECT_EQ(UE::Net::PushModel::GetNumMarkedObjects(), markedBefore);
+    EXPECT_EQ(UE::Net::PushModel::TakeMarks(copy), 0u);
 
-    // marked, then gone before any frame took it
+    // marked, then gone before any frame took it (counted against the marks other objects of the
+    // world hold, with nothing else gone meanwhile)
     APushModelTestActor* doomed = SpawnReplicated<APushModelTestActor>();
+    CollectGarbage();
+    UE::Net::PushModel::PurgeGoneObjects();
+    const int32 held = UE::Net::PushModel::GetNumMarkedObjects();
     doomed->SetMarked(1);
-    EXPECT_EQ(UE::Net::PushModel::GetNumMarkedObjects(), 1);
+    EXPECT_EQ(UE::Net::PushModel::GetNumMarkedObjects(), held + 1);
     doomed->Destroy();
     CollectGarbage();
     UE::Net::PushModel::PurgeGoneObjects();
-    EXPECT_EQ(UE::Net::PushModel::GetNumMarkedObjects(), 0);
+    EXPECT_EQ(UE::Net::PushModel::GetNumMarkedObjects(), held);
 }

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -275,8 +276,10 @@ TEST_F(QAIControllerTest, TheCurrentTargetIsThePawnsAttackTargetWhileTheBehaviou
     AQPawnAI* pawn = controller->GetPawnAI();
     AQAIController* other = Spawn();
     pawn->m_currentAttackTarget = other->GetPawnAI();
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_currentAttackTarget, pawn);
     EXPECT_EQ(controller->GetCurrentTargetActor(), other->GetPawnAI());
     pawn->m_currentAttackTarget = nullptr;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_currentAttackTarget, pawn);
     EXPECT_EQ(controller->GetCurrentTargetActor(), nullptr);
     controller->UnPossess();
     EXPECT_EQ(controller->GetCurrentTargetActor(), nullptr) << "no pawn, no target";
@@ -309,6 +312,7 @@ TEST_F(QAIControllerTest, APooledPawnsControllerStaysForThePoolWhileAnyOtherIsDe
         AQAIController* controller = Spawn();
         AQPawnAI* pawn = controller->GetPawnAI();
         pawn->m_spawningState = c.state;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_spawningState, pawn);
         pawn->Destroy();
         EXPECT_EQ(!controller->IsPendingKillPending(), c.controllerStays) << c.what;
         EXPECT_EQ(controller->GetPawn(), nullptr) << c.what;
@@ -604,6 +608,7 @@ TEST_F(QAIPawnReplicationTest, ClientsTakeTheCharacterRowByItsIndexAndDropAnInde
     EXPECT_EQ(copy->GetCharacterData()->m_maxHealth, 250.0f) << "the row itself, looked up on the client";
 
     pawn->m_characterDataIndex = 7;  // a row the client's table does not have
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_characterDataIndex, pawn);
     TickFrames(3);
     EXPECT_TRUE(logs.Contains("AQPawnAI::OnRep_CharacterDataNameSet: no character row 7 for ", "LogQAI", ELogVerbosity::Warning));
     EXPECT_EQ(copy->m_characterDataIndex, -1);
@@ -639,6 +644,7 @@ TEST_F(QAIPawnReplicationTest, TheAttackTargetLevelRuleBuffsAndVariationsReachTh
     AQPawnAI* target = SpawnReplicated<AQPawnAI>(FVector(900.0f, 0.0f, 100.0f));
     TickFrames(2);  // the animation has drawn its variations by now
     pawn->m_currentAttackTarget = target;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_currentAttackTarget, pawn);
     pawn->UpdateActorLevel(2, 5, 30);
     pawn->SetBuffState(EQUiZombieBuffStates::SlowDown, EQUiZombieBuffActiveStates::Active);
     pawn->SetBuffState(EQUiZombieBuffStates::ConfusionFear, EQUiZombieBuffActiveStates::AboutToGetInactive);
@@ -663,6 +669,7 @@ TEST_F(QAIPawnReplicationTest, TheAttackTargetLevelRuleBuffsAndVariationsReachTh
     EXPECT_EQ(copy->m_movementMode, QAIMVM_Idle) << "a server-side request only";
 
     pawn->m_currentAttackTarget = nullptr;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_currentAttackTarget, pawn);
     TickFrames(3);
     EXPECT_EQ(copy->m_currentAttackTarget.Get(), nullptr);
 }

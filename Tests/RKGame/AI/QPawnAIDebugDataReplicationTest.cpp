@@ -11,6 +11,7 @@
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <gtest/gtest.h>
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -44,10 +45,12 @@ protected:
         node.m_id = mark;
         node.m_name = "node";
         pawn->m_behaviorDebugNodes = {node};
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_behaviorDebugNodes, pawn);
         FQBehaviorProcedureDebugData procedure;
         procedure.m_id = 2 * mark;
         procedure.m_name = "procedure";
         pawn->m_behaviorDebugProcedures = {procedure};
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_behaviorDebugProcedures, pawn);
     }
 
     FQAITestTreeBuilder m_builder{nullptr};  // its actions record nothing

@@ -16,6 +16,7 @@
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "Trait/QTrait_Repair.h"
 #include "Pawn/Component/QHealthComponent.h"
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -204,6 +205,7 @@ TEST_F(QVoiceEventManagerTest, LeadersAndStompersAreNamedOtherEnemiesAreNot)
         SCOPED_TRACE(static_cast<int32>(c.m_type));
         AdvanceSeconds(0.1f);  // past the last special kill (no cooldown: a moment later)
         victim->m_enemyType = c.m_type;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_enemyType, victim);
         m_manager->HandleSpecialEnemyEvent(victim);
         const FQCommentatorPlaybackItem* item = Direct();
         if (!c.m_name)
@@ -220,6 +222,7 @@ TEST_F(QVoiceEventManagerTest, LeadersAndStompersAreNamedOtherEnemiesAreNot)
     m_manager->m_killSpecialEnemyCooldown = 10.0f;
     AdvanceSeconds(10.5f);
     victim->m_enemyType = QET_Leader;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_enemyType, victim);
     m_manager->HandleSpecialEnemyEvent(victim);
     ASSERT_NE(Direct(), nullptr);
     ClearQueue();

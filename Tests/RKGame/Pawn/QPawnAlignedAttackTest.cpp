@@ -11,6 +11,7 @@
 #include "RKGame/TestSupport/AlignedAttackTestSupport.h"
 #include "Weapons/QAlignedMeleeAttack.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"
+#include "Net/UnrealNetwork.h"
 
 class UQTestStomp : public UQAlignedMeleeAttack
 {
@@ -212,11 +213,13 @@ TEST_F(QPawnAlignedAttackTest, AClientsRequestIsJudgedOnTheServerAndTheClientCan
 
     // A victim the server has dead is refused, whatever the client still shows.
     m_victim->m_pawnHealth->m_health = 0.0f;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, m_victim->m_pawnHealth);
     request();
     EXPECT_FALSE(AttackerTrait()->IsTraitRunning());
     EXPECT_EQ(AttackerTrait()->m_acceptedStarts, 0);
     // Alive, the same request starts the pair on the server.
     m_victim->m_pawnHealth->m_health = 100.0f;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, m_victim->m_pawnHealth);
     request();
     EXPECT_TRUE(AttackerTrait()->IsTraitRunning());
     EXPECT_EQ(AttackerTrait()->m_acceptedStarts, 1);

@@ -26,6 +26,7 @@
 #include "RKGame/RPG/SkillTestSupport.h"
 
 #include <gtest/gtest.h>
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -187,6 +188,7 @@ TEST_F(QPawnTest, ALateClientSeesTheInitialOnlyFieldsOnceAsTheyWereWhenItJoined)
 
     // Changes after the first bunch do not reach a client that has the pawn already.
     pawn->m_idleVariation = 7;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_idleVariation, pawn);
     UQTestFireTrait* later = AddRunningTrait(pawn, "QTrait_Later", false);
     later->m_shouldReplicate = true;
     later->m_initialReplication = true;
@@ -203,6 +205,7 @@ TEST_F(QPawnTest, ALateClientSeesTheInitialOnlyFieldsOnceAsTheyWereWhenItJoined)
     ASSERT_EQ(late->m_initialTraitReplicationData.Num(), 2);
     EXPECT_EQ(late->m_initialTraitReplicationData[1].m_traitName, FName("QTrait_Later"));
     pawn->m_idleVariation = 8;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_idleVariation, pawn);
     TickFrames(3);
     EXPECT_EQ(late->m_idleVariation, 7);
 }

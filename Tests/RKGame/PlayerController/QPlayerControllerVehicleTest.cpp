@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "Net/UnrealNetwork.h"
 
 // A vehicle with four upgrade groups (Wheels the default, Armour blocking the grab socket) and one
 // grab location for walkers, whose
@@ -950,6 +951,7 @@ TEST_F(QAiPawnGrabComponentTest, EveryReleaseOnTheServerAlsoFreesTheClientsCopyW
         AQPawnAI* walker = SpawnGrabber(vehicle);
         // as spawning leaves an agent: it sends its movement records
         walker->m_spawningState = QE_DecidedSpawningState::Runtime;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_spawningState, walker);
         walker->SetIsActive();
         AQPawnAI* walkerCopy = FindClientCopy(0, walker);
         ASSERT_NE(walkerCopy, nullptr);

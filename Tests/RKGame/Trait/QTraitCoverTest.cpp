@@ -22,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <utility>
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -480,6 +481,7 @@ TEST_F(QTraitCoverTest, TheAIPawnTurnsThroughItsTraitOnEveryMachine)
     anim->m_turns.Add(UQTrait_AITurnAnimation::Right180, right180);
     anim->m_turns.Add(UQTrait_AITurnAnimation::Left90, left90);
     ai->m_stance = QAIS_Searching;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_stance, ai);
     ai->TryPlayTurnAnimation(FVector(-300.0f, 10.0f, 0.0f));  // behind, a little to the right
     ASSERT_EQ(anim->m_asked.Num(), 1);
     EXPECT_EQ(anim->m_asked[0], std::make_pair(int32(UQTrait_AITurnAnimation::Right180), int32(QAIS_Searching)));

@@ -31,6 +31,7 @@
 #include "Inventory/QFireInputType.h"
 
 #include <gtest/gtest.h>
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -377,6 +378,7 @@ TEST_F(QTraitFuryTest, APressBuffersOneAttackALockWaitsAndNoTargetFiresTheWeapon
     ASSERT_TRUE(chain->ActivateTrait(start));
     EXPECT_EQ(chain->m_currentTarget, nullptr);
     enemy->m_pawnHealth->m_health = 0.0f;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, enemy->m_pawnHealth);
     pawn->StartFire(QFT_Primary);
     EXPECT_TRUE(weapon->m_started.IsEmpty());
     TickFrames(1);
@@ -569,6 +571,7 @@ TEST_F(QTraitFuryTest, AnExecutionRunsOnTheServersRageAndTargetHoldsInputsBackAn
 
     // nobody to execute: the execution ends at once
     enemy->m_pawnHealth->m_health = 0.0f;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, enemy->m_pawnHealth);
     ASSERT_TRUE(own->Execution()->ActivateTrait(fresh));
     TickFrames(5);
     EXPECT_FALSE(execution->IsTraitRunning());
@@ -656,6 +659,7 @@ TEST_F(QTraitFuryTest, AChainsLockReachesBothClientsAndTheServerRefusesABadOne)
     }
     // a dead one too
     other->m_pawnHealth->m_health = 0.0f;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, other->m_pawnHealth);
     OpenFreshRefusalWindows(ServerDriver());
     m_log.Clear();
     own->ServerReplicateTraitRuntimeData(index, lockOf(FindClientCopy(0, other)));
@@ -667,6 +671,7 @@ TEST_F(QTraitFuryTest, AChainsLockReachesBothClientsAndTheServerRefusesABadOne)
     AQPlayerController* others = Cast<AQPlayerController>(ClientController(1));
     ASSERT_NE(others, nullptr);
     other->m_pawnHealth->m_health = 100.0f;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, other->m_pawnHealth);
     TickFrames(3);
     m_log.Clear();
     FQS_TraitRuntimeData relayed = lockOf(FindClientCopy(1, other));

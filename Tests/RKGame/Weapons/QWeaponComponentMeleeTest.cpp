@@ -11,6 +11,7 @@
 #include "Weapons/QMeleeAttack.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "TestUtilities/NetRefusalWindows.h"
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -531,7 +532,9 @@ TEST_F(QWeaponComponentMeleeTest, SwingStartsFasterThanTheWeaponCanAreRefusedAnd
     weapon->m_melee->m_swingStartTolerance = 100.0f;
     AdvanceSeconds(interval);
     victim->m_maxHealth = 1000.0f;  // two more hits must not kill it
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_maxHealth, victim);
     victim->m_pawnHealth->m_health = 1000.0f;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, victim->m_pawnHealth);
     health = victim->GetHealth();
     for (int32 round = 0; round < 2; ++round)
     {
@@ -655,7 +658,9 @@ TEST_F(QWeaponComponentMeleeTest, TheHitZoneOfAReportedHitIsTheServersOwnNeverTh
         AQTestDamagePawn* victim = SpawnVictim(holder->GetActorLocation() + FVector(100.0f, 0.0f, 0.0f));
         victim->GetCharacterMovement()->SetMovementMode(MOVE_None);
         victim->m_maxHealth = 1000.0f;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_maxHealth, victim);
         victim->m_pawnHealth->m_health = 1000.0f;
+        MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, victim->m_pawnHealth);
         TickFrames(5);
         AQTestMeleeWeapon* own = FindClientCopy(0, weapon);
         AQTestDamagePawn* victimCopy = FindClientCopy(0, victim);
@@ -699,7 +704,9 @@ TEST_F(QWeaponComponentMeleeTest, AHeldRepeatingAttackHitsEachActorOnceALoopAndI
     AQPawnAI* victim = SpawnAIWithRow(nullptr, holder->GetActorLocation() + FVector(100.0f, 0.0f, 0.0f));
     victim->GetCharacterMovement()->SetMovementMode(MOVE_None);
     victim->m_maxHealth = 100000.0f;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_maxHealth, victim);
     victim->m_pawnHealth->m_health = 100000.0f;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, victim->m_pawnHealth);
     TickFrames(5);
     AQTestMeleeWeapon* own = FindClientCopy(0, weapon);
     AQPawnAI* victimCopy = FindClientCopy(0, victim);

@@ -11,6 +11,7 @@
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Weapons/QMeleeAttack.h"
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -286,12 +287,14 @@ TEST_F(QWeaponTest, FireGoesToTheActiveComponentByKindAimingAndWhoControlsThePaw
         if (c.Throwing) weapon->ActivateComponentThrowing(throwing);
         weapon->m_consumeFire = c.Consume;
         holder->m_isAiming = c.Aiming;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_isAiming, holder);
         Activate(weapon, holder);
         EXPECT_TRUE(weapon->StartFire(QFT_Primary));
         EXPECT_EQ(shooting->GetShotRequests(), c.Shots);
         EXPECT_EQ(melee->GetMeleeBegins(), c.Swings);
         EXPECT_EQ(throwing->GetThrowStarts(), c.Throws);
         holder->m_isAiming = false;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_isAiming, holder);
         weapon->DeactivateItem();
         weapon->Destroy();
     }
@@ -465,6 +468,7 @@ TEST_F(QWeaponTest, AThrowQueuedDuringAThrowWaitsForItAndAReloadIsDropped)
     weapon->ActivateComponentThrowing(throwing);
     Activate(weapon, m_player);
     m_player->m_isAiming = true;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_isAiming, m_player);
     UQActionQueueComponent* queue = PlayerQueue();
     ASSERT_NE(queue, nullptr);
 

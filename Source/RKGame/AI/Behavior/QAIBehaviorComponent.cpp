@@ -13,6 +13,7 @@
 #include "Core/Misc/AssertionMacros.h"
 #include "RKGameModule.h"
 #include "Weapons/QWeapon.h"
+#include "Net/UnrealNetwork.h"
 
 IMPLEMENT_CLASS(UQAIBehaviorComponent, "/Script/RKGame", CLASS_None)
 
@@ -245,6 +246,7 @@ void UQAIBehaviorComponent::SetCurrentAttackTarget(AActor* actor, bool onlyAlert
     if (!pawn) return;
     if (pawn->m_currentAttackTarget.Get() == actor && onlyAlerted == m_isOnlyAlertedToCombatTarget) return;
     pawn->m_currentAttackTarget = actor;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_currentAttackTarget, pawn);
     m_isOnlyAlertedToCombatTarget = onlyAlerted;
     if (!actor) return;
     const USceneComponent* root = actor->GetRootComponent();

@@ -9,6 +9,7 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "Core/Math/UnrealMathUtility.h"
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -57,6 +58,7 @@ void UQAIBehaviorComponent::UpdateDebugData()
     if (!root || !root->m_activeAction) return;
     const QAIActionNode* action = root->m_activeAction;
     pawn->m_debugData.m_activeNodeID = action->m_id;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_debugData, pawn);
     if (!action->IsA<QAIProceduralActionNode>()) return;
     const auto* procedural = static_cast<const QAIProceduralActionNode*>(action);
     // the last active procedure wins
@@ -75,6 +77,8 @@ void UQAIBehaviorComponent::RebuildDebugNodes()
     pawn->m_behaviorDebugProcedures.Empty();
     QAINode* root = m_behaviorState == QAIBS_Interaction ? GetInteractionBehavior() : GetMainBehavior();
     if (root) QAIAddDebugNodesPostOrder(*this, root);
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_behaviorDebugNodes, pawn);
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_behaviorDebugProcedures, pawn);
 }
 
 void UQAIBehaviorComponent::AddDebugNode(const QAINode* node)

@@ -28,6 +28,7 @@
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 #include "Weapons/QWeapon.h"
+#include "Net/UnrealNetwork.h"
 
 IMPLEMENT_CLASS(AQAIController, "/Script/RKGame", CLASS_None)
 
@@ -81,6 +82,7 @@ void AQAIController::Possess(APawn* inPawn)
     UpdateCharacterData();
     const QE_AIStance oldStance = pawn->m_stance;
     pawn->m_stance = QAIS_Idle;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_stance, pawn);
     if (oldStance != QAIS_Idle) pawn->OnAIStanceChanged();
     SetSpecialAction(QAISA_NoAction, -1.0f, -1.0f, -1.0f);
     UpdateComponentActivation();
@@ -93,6 +95,7 @@ void AQAIController::UnPossess()
     if (AQPawnAI* pawn = GetPawnAI(); pawn && pawn->m_stance != QAIS_NoneSet)
     {
         pawn->m_stance = QAIS_NoneSet;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_stance, pawn);
         pawn->OnAIStanceChanged();
     }
     m_hasCharacterData = false;
@@ -129,6 +132,7 @@ void AQAIController::SetSpecialAction(QE_AISpecialAction specialAction, float vi
     AQPawnAI* pawn = GetPawnAI();
     if (!pawn) return;
     pawn->m_specialAction = specialAction;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_specialAction, pawn);
     if (const FQS_CharacterDataTableRow* row = GetCharacterData())
     {
         const FQS_CharacterDataTableRow::FPerception values = row->GetValuesByType(specialAction, pawn->m_corpseSpawnVariation);
@@ -164,7 +168,11 @@ void AQAIController::UpdateComponentActivation()
     if (pathFollower && pathFollower != pathFinder) pathFollower->SetActive(active, false);
     if (m_interactionSensor) m_interactionSensor->SetActive(active, false);
     if (m_behaviorComponent) m_behaviorComponent->SetActive(active, false);
-    if (AQPawnAI* pawn = GetPawnAI()) pawn->m_isLODDisabled = pawn->m_shouldUpdateDebugTexts && !active;
+    if (AQPawnAI* pawn = GetPawnAI(); pawn && pawn->m_isLODDisabled != (pawn->m_shouldUpdateDebugTexts && !active))
+    {
+        pawn->m_isLODDisabled = !pawn->m_isLODDisabled;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_isLODDisabled, pawn);
+    }
 }
 
 void AQAIController::SetRoamingRadius(float radius)
@@ -292,7 +300,11 @@ void AQAIController::UpdateCharacterData()
     if (!row) return;
     // the controller's own row may be what the pawn answers with: copy before assigning
     if (row != &m_characterData) SetCharacterData(FQS_CharacterDataTableRow(*row));
-    if (AQWeapon* weapon = pawn->GetActiveWeapon(QIST_MainHand)) weapon->m_raiseWeaponDelay = m_characterData.m_raiseWeaponDelay;
+    if (AQWeapon* weapon = pawn->GetActiveWeapon(QIST_MainHand))
+    {
+        weapon->m_raiseWeaponDelay = m_characterData.m_raiseWeaponDelay;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQWeapon, m_raiseWeaponDelay, weapon);
+    }
     TArray<UActorComponent*> components;
     GetComponents(components);
     for (UActorComponent* component : components)

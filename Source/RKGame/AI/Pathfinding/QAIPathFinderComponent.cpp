@@ -19,6 +19,7 @@
 #include <cfloat>
 #include <cstring>
 #include <type_traits>
+#include "Net/UnrealNetwork.h"
 
 IMPLEMENT_CLASS(UQAIPathFinderComponent, "/Script/RKGame", CLASS_None)
 IMPLEMENT_ENUM(QE_RecastNavMeshConfig, "/Script/RKGame", QRNMC_Humanoid, QRNMC_Large)
@@ -298,12 +299,20 @@ bool UQAIPathFinderComponent::FindPath(const FVector& start, const FVector& goal
             m_path = found.Path;
             m_sparePath.Reset();
             if (previous.IsValid() && previous.IsUnique() && previous != m_path) m_sparePath = std::move(previous);
-            pawn->m_lastPathSearchFailed = false;
+            if (pawn && pawn->m_lastPathSearchFailed)
+            {
+                pawn->m_lastPathSearchFailed = false;
+                MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_lastPathSearchFailed, pawn);
+            }
             return true;
         }
     }
     ReportPathfindingError(result, start, end);
-    if (pawn) pawn->m_lastPathSearchFailed = pawn->m_shouldUpdateDebugTexts;
+    if (pawn && pawn->m_lastPathSearchFailed != pawn->m_shouldUpdateDebugTexts)
+    {
+        pawn->m_lastPathSearchFailed = pawn->m_shouldUpdateDebugTexts;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_lastPathSearchFailed, pawn);
+    }
     if (const UWorld* world = GetWorld()) m_lastPathSearchFailTime = world->GetTimeSeconds();
     return false;
 }

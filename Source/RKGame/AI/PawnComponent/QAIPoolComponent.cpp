@@ -15,6 +15,7 @@
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "Trait/QTrait.h"
+#include "Net/UnrealNetwork.h"
 
 IMPLEMENT_CLASS(UQAIPoolComponent, "/Script/RKGame", CLASS_None)
 
@@ -102,6 +103,7 @@ void UQAIPoolComponent::OnReleasedToPool(AQPawnAI* ownerPawn)
     ownerPawn->m_componentsToMoveToRagdoll.Empty();
     ownerPawn->m_visualDefinition = FQS_AIVisualDefinition();
     ownerPawn->m_spawnRuleParameters = FQS_AISpawnRuleParameters();
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_spawnRuleParameters, ownerPawn);
     // each life may leave its weapon's loot once
     ownerPawn->m_weaponLootId = -1;
     if (ownerPawn->GetPooledWeapon())
@@ -111,6 +113,7 @@ void UQAIPoolComponent::OnReleasedToPool(AQPawnAI* ownerPawn)
     else if (AQInventory* inventory = ownerPawn->m_inventory)
     {
         ownerPawn->m_inventory = nullptr;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_inventory, ownerPawn);
         if (ownerPawn->HasAuthority()) inventory->Destroy();
     }
     if (gameState)
@@ -122,6 +125,7 @@ void UQAIPoolComponent::OnReleasedToPool(AQPawnAI* ownerPawn)
     }
     ownerPawn->OnActorReleasedToPool();
     ownerPawn->m_spawningState = QE_DecidedSpawningState::NotDecided;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_spawningState, ownerPawn);
     ownerPawn->m_finishedSpawning = false;
 }
 

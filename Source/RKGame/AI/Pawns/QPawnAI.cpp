@@ -26,6 +26,8 @@
 #include "Trait/QTrait_AITurnAnimation.h"
 #include "Trait/QTrait_TurnToZombie.h"
 
+#include <cstring>
+
 IMPLEMENT_CLASS(AQPawnAI, "/Script/RKGame", CLASS_None)
 IMPLEMENT_CLASS(UQPawnAIData, "/Script/RKGame", CLASS_None)
 IMPLEMENT_STRUCT(FQSPawnSpawnReplicationData, "/Script/RKGame")
@@ -221,6 +223,7 @@ void AQPawnAI::SetTimeVisibleToTarget(float worldTime)
 {
     if (worldTime == m_timestampAIStartedSeeingTarget) return;
     m_timestampAIStartedSeeingTarget = worldTime;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_timestampAIStartedSeeingTarget, this);
     OnTimestampAIStartedSeeingTarget();
 }
 
@@ -228,47 +231,53 @@ void AQPawnAI::SetTeamIndex(QE_TeamIndex teamIndex)
 {
     if (teamIndex == m_teamIndex) return;
     m_teamIndex = teamIndex;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_teamIndex, this);
     // the zone files a target under the teams that attack it
     if (AQAIWorldZone* zone = AQAIWorldZone::GetInstance(this)) zone->RefileTarget(this);
 }
 
 void AQPawnAI::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
-    DOREPLIFETIME(AQPawnAI, m_spawningState);
+    // every one is marked where it is written: an unchanged AI pawn is not compared
+    FDoRepLifetimeParams marked;
+    marked.bIsPushBased = true;
+    FDoRepLifetimeParams markedSwitched = marked;
+    markedSwitched.Condition = COND_Custom;
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_spawningState, marked);
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
-    DOREPLIFETIME(AQPawnAI, m_stance);
-    DOREPLIFETIME(AQPawnAI, m_specialAction);
-    DOREPLIFETIME(AQPawnAI, m_isAIReloading);
-    DOREPLIFETIME(AQPawnAI, m_isAIShooting);
-    DOREPLIFETIME(AQPawnAI, m_characterDataIndex);
-    DOREPLIFETIME(AQPawnAI, m_combatIdleStance);
-    DOREPLIFETIME(AQPawnAI, m_teamIndex);
-    DOREPLIFETIME(AQPawnAI, m_isLODDisabled);
-    DOREPLIFETIME(AQPawnAI, m_lastPathSearchFailed);
-    DOREPLIFETIME(AQPawnAI, m_enemyType);
-    DOREPLIFETIME(AQPawnAI, m_corpseSpawnVariation);
-    DOREPLIFETIME(AQPawnAI, m_timestampAIStartedSeeingTarget);
-    DOREPLIFETIME(AQPawnAI, m_currentAttackTarget);
-    DOREPLIFETIME(AQPawnAI, m_spawnReplicationData);
-    DOREPLIFETIME(AQPawnAI, m_spawnRuleParameters);
-    DOREPLIFETIME(AQPawnAI, m_poolReplicationID);
-    DOREPLIFETIME_CONDITION(AQPawnAI, m_pathDebugData, COND_Custom);
-    DOREPLIFETIME_CONDITION(AQPawnAI, m_debugData, COND_Custom);
-    DOREPLIFETIME_CONDITION(AQPawnAI, m_targetDebugData, COND_Custom);
-    DOREPLIFETIME_CONDITION(AQPawnAI, m_behaviorDebugNodes, COND_Custom);
-    DOREPLIFETIME_CONDITION(AQPawnAI, m_behaviorDebugProcedures, COND_Custom);
-    DOREPLIFETIME_CONDITION(AQPawnAI, m_desiredLookAtDir, COND_Custom);
-    DOREPLIFETIME(AQPawnAI, m_characterAttribute);
-    DOREPLIFETIME(AQPawnAI, m_idleAnimationVariation);
-    DOREPLIFETIME(AQPawnAI, m_alertAnimationVariation);
-    DOREPLIFETIME(AQPawnAI, m_specialEffectAnimationVariation);
-    DOREPLIFETIME(AQPawnAI, m_combatAnimationVariation);
-    DOREPLIFETIME(AQPawnAI, m_calmAnimationVariation);
-    DOREPLIFETIME(AQPawnAI, m_corpseAnimationVariation);
-    DOREPLIFETIME(AQPawnAI, m_movementAnimationVariation);
-    DOREPLIFETIME(AQPawnAI, m_bUseCheapMovement);
-    DOREPLIFETIME(AQPawnAI, m_buffStates);
-    DOREPLIFETIME(AQPawnAI, m_serverWantsBehaviorDebugData);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_stance, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_specialAction, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_isAIReloading, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_isAIShooting, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_characterDataIndex, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_combatIdleStance, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_teamIndex, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_isLODDisabled, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_lastPathSearchFailed, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_enemyType, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_corpseSpawnVariation, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_timestampAIStartedSeeingTarget, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_currentAttackTarget, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_spawnReplicationData, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_spawnRuleParameters, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_poolReplicationID, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_pathDebugData, markedSwitched);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_debugData, markedSwitched);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_targetDebugData, markedSwitched);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_behaviorDebugNodes, markedSwitched);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_behaviorDebugProcedures, markedSwitched);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_desiredLookAtDir, markedSwitched);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_characterAttribute, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_idleAnimationVariation, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_alertAnimationVariation, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_specialEffectAnimationVariation, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_combatAnimationVariation, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_calmAnimationVariation, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_corpseAnimationVariation, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_movementAnimationVariation, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_bUseCheapMovement, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_buffStates, marked);
+    DOREPLIFETIME_WITH_PARAMS(AQPawnAI, m_serverWantsBehaviorDebugData, marked);
 }
 
 void AQPawnAI::TickStabilityCurve()
@@ -287,6 +296,7 @@ void AQPawnAI::UpdateActorLevel(int32 relativeLevel, int32 minimumLevel, int32 m
         m_spawnReplicationData.m_relativeLevel = relativeLevel;
         m_spawnReplicationData.m_minimumLevel = static_cast<uint32>(FMath::Max(minimumLevel, 0));
         m_spawnReplicationData.m_maximumLevel = static_cast<uint32>(FMath::Max(maximumLevel, 0));
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_spawnReplicationData, this);
     }
     if (m_levelComponent)
     {
@@ -442,20 +452,87 @@ void AQPawnAI::SetAnimVariation(int32 kind, uint8 variation)
 {
     switch (kind)
     {
-    case IdleVariation: m_idleAnimationVariation = variation; break;
-    case AlertVariation: m_alertAnimationVariation = variation; break;
-    case SpecialEffectVariation: m_specialEffectAnimationVariation = variation; break;
-    case CombatVariation: m_combatAnimationVariation = variation; break;
-    case CalmVariation: m_calmAnimationVariation = variation; break;
-    case CorpseVariation: m_corpseAnimationVariation = variation; break;
-    case MovementVariation: m_movementAnimationVariation = variation; break;
+    case IdleVariation:
+        m_idleAnimationVariation = variation;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_idleAnimationVariation, this);
+        break;
+    case AlertVariation:
+        m_alertAnimationVariation = variation;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_alertAnimationVariation, this);
+        break;
+    case SpecialEffectVariation:
+        m_specialEffectAnimationVariation = variation;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_specialEffectAnimationVariation, this);
+        break;
+    case CombatVariation:
+        m_combatAnimationVariation = variation;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_combatAnimationVariation, this);
+        break;
+    case CalmVariation:
+        m_calmAnimationVariation = variation;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_calmAnimationVariation, this);
+        break;
+    case CorpseVariation:
+        m_corpseAnimationVariation = variation;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_corpseAnimationVariation, this);
+        break;
+    case MovementVariation:
+        m_movementAnimationVariation = variation;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_movementAnimationVariation, this);
+        break;
     default: break;
     }
+}
+
+void AQPawnAI::SetCombatIdleStance(QE_AICombatIdleStance stance)
+{
+    m_combatIdleStance = static_cast<uint8>(stance);
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_combatIdleStance, this);
+}
+
+void AQPawnAI::SetDesiredLookAtDir(const FVector& dir)
+{
+    // the animation sets it every frame: only a new direction is news (by its bytes, as it travels:
+    // -0 is not 0 there)
+    if (std::memcmp(&m_desiredLookAtDir, &dir, sizeof(FVector)) == 0) return;
+    m_desiredLookAtDir = dir;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_desiredLookAtDir, this);
+}
+
+void AQPawnAI::SetEnemyType(uint8 enemyType)
+{
+    m_enemyType = static_cast<QE_EnemyType>(enemyType);
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_enemyType, this);
+}
+
+void AQPawnAI::SetSpecialAction(uint8 specialAction)
+{
+    m_specialAction = static_cast<QE_AISpecialAction>(specialAction);
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_specialAction, this);
+}
+
+void AQPawnAI::SetCorpseSpawnVariation(EQCorpseSpawnVariation variation)
+{
+    m_corpseSpawnVariation = variation;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_corpseSpawnVariation, this);
+}
+
+void AQPawnAI::SetPoolReplicationIndex(uint32 index)
+{
+    m_poolReplicationID = index;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_poolReplicationID, this);
+}
+
+void AQPawnAI::StopDebugging()
+{
+    m_serverWantsBehaviorDebugData = false;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_serverWantsBehaviorDebugData, this);
 }
 
 void AQPawnAI::StartDebugging()
 {
     m_serverWantsBehaviorDebugData = true;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_serverWantsBehaviorDebugData, this);
     if (AQAIController* controller = GetAIController())
         if (UQAIBehaviorComponent* behavior = controller->GetBehaviorComponent()) behavior->RequestDebugDataRefresh();
 }

@@ -128,8 +128,8 @@ public:
     bool IsLODDisabled() const { return m_isLODDisabled; }
     bool IsLastPathSearchFailed() const { return m_lastPathSearchFailed; }
     QE_AICombatIdleStance GetCombatIdleStance() const { return static_cast<QE_AICombatIdleStance>(m_combatIdleStance); }
-    void SetCombatIdleStance(QE_AICombatIdleStance stance) { m_combatIdleStance = static_cast<uint8>(stance); }
-    void SetDesiredLookAtDir(const FVector& dir) { m_desiredLookAtDir = dir; }
+    void SetCombatIdleStance(QE_AICombatIdleStance stance);
+    void SetDesiredLookAtDir(const FVector& dir);
     FVector GetAimDirection() const { return m_desiredLookAtDir; }
     // The target list's note that this AI began to see its target; a repeat of the stored time is no news.
     void SetTimeVisibleToTarget(float worldTime);
@@ -307,7 +307,7 @@ public:
     void SetCharacterData(FName rowName);
     // The row name at m_characterDataIndex; None for -1.
     FName GetCharacterDataName() const;
-    void SetEnemyType(uint8 enemyType) { m_enemyType = static_cast<QE_EnemyType>(enemyType); }
+    void SetEnemyType(uint8 enemyType);
     // An AI pawn keeps its team itself.
     void SetTeamIndex(QE_TeamIndex teamIndex) override;
     // Server: the last step of the turn: the inventory actor and the pooled weapon go, and the pawn
@@ -324,7 +324,7 @@ public:
     // Alive and its take-cover component's current cover is that record.
     bool IsOccupyingCover(const struct FQAICoverPoint& cover) const;
     // Stores the special action only; the perception values of one are the AI controller's.
-    void SetSpecialAction(uint8 specialAction) { m_specialAction = static_cast<QE_AISpecialAction>(specialAction); }
+    void SetSpecialAction(uint8 specialAction);
     // Hands the turn toward turnToLoc to the trait m_traitAITurnAnimationName (an AI turn trait) with
     // the root's location and rotation, the mesh's game animation instance [opt] and the stance.
     void TryPlayTurnAnimation(const FVector& turnToLoc);
@@ -400,7 +400,7 @@ public:
     // m_spawningState) and hands them out disabled: the pawn enables itself when spawning finishes.
     bool IsPoolStateReplicated() const override { return false; }
     int32 GetPoolReplicationIndex() const override { return static_cast<int32>(m_poolReplicationID); }
-    void SetPoolReplicationIndex(uint32 index) override { m_poolReplicationID = index; }
+    void SetPoolReplicationIndex(uint32 index) override;
     bool ShouldEnableWhenTakenFromPool() const override { return false; }
     // The path flags the pawn may not use become bits of m_pathFlags.
     void PostInitializeComponents() override;
@@ -606,7 +606,7 @@ public:
     void CreatePawnAIData(AActor* spawnPositionScripted);
     // Keeps the data object and points it at this pawn (threat rating, enemy type); null is refused (logged).
     void SetPawnAIData(UQPawnAIData* pawnAIData);
-    void SetCorpseSpawnVariation(EQCorpseSpawnVariation variation) { m_corpseSpawnVariation = variation; }
+    void SetCorpseSpawnVariation(EQCorpseSpawnVariation variation);
     // Server only (asserted): a pooled pawn goes back to the pool, any other is destroyed.
     void Despawn();
     // Server only (asserted): hands the pawn to the game state's actor pool; without the game's game
@@ -637,7 +637,7 @@ public:
     // Server: marks the pawn as watched by a player's behaviour debugging (the mark replicates);
     // while it is set the debug records below replicate with it.
     void StartDebugging();  // also asks the behaviour component to rebuild its debug data
-    void StopDebugging() { m_serverWantsBehaviorDebugData = false; }
+    void StopDebugging();
     bool m_serverWantsBehaviorDebugData = false;  // replicated, notify OnRep_BehaviorDebugNodes
     // Client: both behaviour debug arrays have arrived once. m_replicatedDebugNodes and
     // m_replicatedDebugProcedures: on a client, that array arrived since the HUD's last refresh (the

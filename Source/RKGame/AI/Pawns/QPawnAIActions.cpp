@@ -30,6 +30,7 @@
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Weapons/Components/QWeaponComponentShootingSpreaded.h"
 #include "Weapons/QWeapon.h"
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -134,6 +135,7 @@ void AQPawnAI::SetStanceInternal(QE_AIStance stance)
 {
     const bool changed = m_stance != stance;
     m_stance = stance;
+    if (changed) MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_stance, this);
     if (stance != QAIS_NoneSet) UpdateMovementSpeed();
     if (changed) OnAIStanceChanged();
 }
@@ -584,7 +586,11 @@ void AQPawnAI::Tick(float deltaSeconds)
     if (HasAuthority())
     {
         const UQAnimGraphInstance* anim = GetQAnimGraphInstance();
-        if (m_isAIReloading && !(anim && anim->m_isReloading)) m_isAIReloading = false;
+        if (m_isAIReloading && !(anim && anim->m_isReloading))
+        {
+            m_isAIReloading = false;
+            MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_isAIReloading, this);
+        }
         TickCallForSupport();
     }
     if (m_timeDurationUntilWallStumbleAgain > 0.0f) m_timeDurationUntilWallStumbleAgain -= deltaSeconds;

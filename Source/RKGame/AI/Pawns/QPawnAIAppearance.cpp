@@ -15,6 +15,7 @@
 #include "Kismet/QKismetFunctionLibrary.h"
 #include "Pawn/Component/QMovementComp_CharacterAI.h"
 #include "Weapons/QWeapon.h"
+#include "Net/UnrealNetwork.h"
 
 DECLARE_CYCLE_STAT(TEXT("   QPawn MixAndMatch Setup"), QSTAT_QPawn_SetupMixAndMatch, STATGROUP_QPawn);
 
@@ -51,6 +52,7 @@ void AQPawnAI::EvaluateMixAndMatchSpawnRules(UQSpawnRule* spawnRuleAssetPtr, int
     if (!spawnRuleAssetPtr) UE_LOG(LogQAISpawn, Error, "AQPawnAI::EvaluateMixAndMatchSpawnRules, no spawnRule asset provided");
     m_spawnRuleParameters.m_visualDefinitionSpawnRule = spawnRuleAssetPtr;
     m_spawnRuleParameters.m_seed = spawnRuleSeed;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_spawnRuleParameters, this);
     ApplySpawnRuleParameters();
 }
 
@@ -66,6 +68,7 @@ void AQPawnAI::SetVisualDefinition(const FQS_AIVisualDefinition& visualDefinitio
 {
     m_visualDefinition = visualDefinition;
     m_spawnRuleParameters = spawnRuleParameters;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_spawnRuleParameters, this);
 }
 
 void AQPawnAI::OnRep_SpawnRuleParameters()
@@ -248,6 +251,7 @@ bool AQPawnAI::GetIsFemale() const
 void AQPawnAI::SetCharacterAttribute(QE_CharacterAttribute characterAttribute)
 {
     m_characterAttribute = characterAttribute;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_characterAttribute, this);
     OnSetupCharacterAttribute();
     OnSetupCharacterAttribute_Cosmetic();
 }

@@ -20,6 +20,7 @@
 #include "Kismet/QKismetFunctionLibrary.h"
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
 #include "Weapons/QWeapon.h"
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -37,6 +38,7 @@ void AQPawnAI::SetCharacterData(FName rowName)
     const int32 index = FQS_CharacterDataTableRow::GetRowIndexByName(rowName);
     const FQS_CharacterDataTableRow* row = index >= 0 ? FQS_CharacterDataTableRow::GetRowByName(rowName) : nullptr;
     m_characterDataIndex = row ? static_cast<int16>(index) : -1;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_characterDataIndex, this);
     if (row) m_ownCharacterData = *row;
     UpdateFromCharacterData();
 }
@@ -71,7 +73,11 @@ void AQPawnAI::UpdateFromCharacterData()
     }
     const FQS_CharacterDataTableRow& row = m_ownCharacterData;
     const bool isServer = HasAuthority();
-    if (isServer) m_maxHealth = row.m_maxHealth;
+    if (isServer)
+    {
+        m_maxHealth = row.m_maxHealth;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_maxHealth, this);
+    }
     m_zombieGrabVictimChance = row.m_zombieGrabVictimChance;
 
     TArray<UActorComponent*> components;
@@ -126,6 +132,7 @@ void AQPawnAI::SetPooledWeapon(TSubclassOf<AQWeapon> weaponClass)
     {
         UE_LOG(LogQAI, Warning, "SetPooledWeapon: Pawn %s already has a valid inventory: %s", *GetName(), *inventory->GetName());
         m_inventory = nullptr;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_inventory, this);
         inventory->Destroy();
     }
     if (m_weaponPooled)
@@ -208,6 +215,7 @@ void AQPawnAI::FinishTurningIntoZombie()
     if (AQInventory* inventory = m_inventory)
     {
         m_inventory = nullptr;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_inventory, this);
         inventory->Destroy();
     }
     TryReleasePooledWeapon();
@@ -234,6 +242,7 @@ void AQPawnAI::SetBuffState(EQUiZombieBuffStates buff, EQUiZombieBuffActiveState
     const int32 index = static_cast<int32>(buff);
     if (!m_buffStates.IsValidIndex(index)) return;
     m_buffStates[index] = activeState;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_buffStates, this);
 }
 
 EQUiZombieBuffActiveStates AQPawnAI::GetBuffState(EQUiZombieBuffStates buff) const

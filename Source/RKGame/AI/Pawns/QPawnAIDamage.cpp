@@ -31,6 +31,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -248,7 +249,11 @@ void AQPawnAI::SetIsDown(bool isDown)
     const float before = m_pawnHealth->m_health;
     m_pawnHealth->m_health = FMath::Min(m_pawnHealth->m_health, row->m_maxHealthWhenProne);
     m_pawnHealth->m_oldHealth = FMath::Min(m_pawnHealth->m_oldHealth, row->m_maxHealthWhenProne);
-    if (m_pawnHealth->m_health < before) m_pawnHealth->OnHealthChangedDelegate.Broadcast(m_pawnHealth->m_health);
+    if (m_pawnHealth->m_health < before)
+    {
+        MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, m_pawnHealth);
+        m_pawnHealth->OnHealthChangedDelegate.Broadcast(m_pawnHealth->m_health);
+    }
 }
 
 // ---- ragdoll ------------------------------------------------------------------------------------

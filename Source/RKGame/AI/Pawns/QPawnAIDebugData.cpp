@@ -141,6 +141,10 @@ void AQPawnAI::UpdateDebugData()
     }
     m_debugData.m_currentStance = m_stance;
     m_debugData.m_specialAction = m_specialAction;
+    // rebuilt on every update of a watched pawn
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_debugData, this);
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_targetDebugData, this);
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_pathDebugData, this);
 }
 
 void AQPawnAI::GetVoiceLineDebugData(FQVoiceOverDebugData& outData) const

@@ -15,6 +15,7 @@
 #include "Weapons/QWeapon.h"
 
 #include <limits>
+#include "Net/UnrealNetwork.h"
 
 bool AQPawnAI::DoAIMeleeLineTrace(const FVector& startLoc, const FVector& endLoc, FVector& outHitLoc, const AActor* attackTarget) const
 {
@@ -96,6 +97,7 @@ void AQPawnAI::SetUseCheapMovement(bool useCheapMovement)
     if (!movement) return;
     movement->SetUseCheapMovement(useCheapMovement);
     m_bUseCheapMovement = useCheapMovement;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_bUseCheapMovement, this);
 }
 
 bool AQPawnAI::IsUsingCheapMovement() const

@@ -14,6 +14,7 @@
 #include "GUI/HUD/QHUD.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "RKGameModule.h"
+#include "Net/UnrealNetwork.h"
 
 // ---- shooting and reloading on clients -----------------------------------------------------------
 
@@ -37,12 +38,14 @@ void AQPawnAI::StartAIReload()
 {
     m_numShotsFiredWithoutReload = 0;
     m_isAIReloading = true;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_isAIReloading, this);
     if (UQAnimGraphInstance* anim = GetQAnimGraphInstance()) anim->PlayReload(QRS_Into, 0);
 }
 
 void AQPawnAI::StopAIReload()
 {
     m_isAIReloading = false;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_isAIReloading, this);
     if (UQAnimGraphInstance* anim = GetQAnimGraphInstance()) anim->StopReload(QRS_Into, 0);
 }
 

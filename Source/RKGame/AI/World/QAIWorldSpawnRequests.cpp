@@ -30,6 +30,7 @@
 #include "SpawnRule/QSpawnRuleOptions.h"
 #include "Utilities/QSelectWeightedRandomByte.h"
 #include "Weapons/QWeapon.h"
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -231,6 +232,7 @@ void AQAIWorld::TickSpawningStatePawn(FQS_AISpawnData& request)
         return;
     }
     pawn->m_spawningState = info->m_useAiPooling ? QE_DecidedSpawningState::FromPool : QE_DecidedSpawningState::Runtime;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_spawningState, pawn);
     pawn->m_inventoryBlueprint = info->m_defaultInventory;
     pawn->m_weaponLootDatatable = info->m_defaultWeaponLoot;
     pawn->m_weaponLootRarity = info->m_weaponLootRarity;

@@ -25,6 +25,7 @@
 #include "Weapons/QWeapon.h"
 
 #include <cmath>
+#include <cstring>
 
 IMPLEMENT_CLASS(UQHealthComponent, "/Script/RKGame", CLASS_None)
 
@@ -61,13 +62,18 @@ void UQHealthComponent::DeclareReflection(FClassBuilder& c)
 void UQHealthComponent::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
-    DOREPLIFETIME(UQHealthComponent, m_health);
+    // marked where it is written: unchanged health is not compared
+    FDoRepLifetimeParams marked;
+    marked.bIsPushBased = true;
+    DOREPLIFETIME_WITH_PARAMS(UQHealthComponent, m_health, marked);
 }
 
 void UQHealthComponent::SetHealth(float value)
 {
     if (value == m_health && value == m_oldHealth) return;
     const bool changed = value != m_health;
+    // marked by its bytes, as it travels (-0 is not 0 there)
+    if (std::memcmp(&value, &m_health, sizeof(float)) != 0) MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, this);
     m_health = value;
     m_oldHealth = value;
     if (changed) OnHealthChangedDelegate.Broadcast(value);
@@ -157,6 +163,7 @@ void UQHealthComponent::TakeDamage(float damage, const FDamageEvent& damageEvent
         if (m_health <= 0.0f && !damageType->bCanKill) m_health = MinHealthWithoutKill;
         if (m_health != m_oldHealth)
         {
+            MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, this);
             OnHealthChangedDelegate.Broadcast(m_health);
             if (m_health < m_oldHealth) OnHealthLostDelegate.Broadcast(m_oldHealth - m_health);
         }
@@ -219,6 +226,7 @@ void UQHealthComponent::FellOutOfWorld(const UDamageType& damageType)
     AActor* owner = GetOwner();
     if (m_isDying || !owner || !owner->HasAuthority() || !Cast<AQPawnPlayer>(owner)) return;
     m_health = -1.0f;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, this);
     OnHealthChangedDelegate.Broadcast(m_health);
     FDamageEvent damageEvent(damageType.GetClass());
     Die(ScriptedDeathDamage, damageEvent, nullptr, nullptr);
@@ -229,6 +237,7 @@ void UQHealthComponent::KilledBy(APawn* instigator)
     if (m_health != 0.0f)
     {
         m_health = 0.0f;
+        MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, this);
         OnHealthChangedDelegate.Broadcast(m_health);
     }
     AController* killer = nullptr;
@@ -259,7 +268,11 @@ bool UQHealthComponent::Die(float killingDamage, const FDamageEvent& damageEvent
     killer = GetDamageInstigator(killer, damageType);
     m_oldHealth = m_health;
     m_health = FMath::Min(m_health, 0.0f);
-    if (m_health != m_oldHealth) OnHealthChangedDelegate.Broadcast(m_health);
+    if (m_health != m_oldHealth)
+    {
+        MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, this);
+        OnHealthChangedDelegate.Broadcast(m_health);
+    }
 
     AController* killedController = ownerPawn ? ownerPawn->GetController() : Cast<AController>(owner);
     if (killer && gameMode) gameMode->Killed(killer, killedController, ownerPawn, damageType);

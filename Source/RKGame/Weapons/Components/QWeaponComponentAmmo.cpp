@@ -71,7 +71,10 @@ void UQWeaponComponentAmmo::DeclareReflection(FClassBuilder& c)
 void UQWeaponComponentAmmo::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
-    DOREPLIFETIME(UQWeaponComponentAmmo, m_replicatedRuntimeData);
+    // marked where it is written (the magazine count, the reload counters)
+    FDoRepLifetimeParams marked;
+    marked.bIsPushBased = true;
+    DOREPLIFETIME_WITH_PARAMS(UQWeaponComponentAmmo, m_replicatedRuntimeData, marked);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -184,6 +187,7 @@ void UQWeaponComponentAmmo::ApplyAmmoInMagazineOnServer(int32 newCount, bool con
         if (inventory && item->m_ammoItem.Get()) inventory->RemoveInventoryItemFromClass(item->m_ammoItem.Get(), spent, false);
     }
     m_replicatedRuntimeData.m_ammoInMagazine = newCount;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentAmmo, m_replicatedRuntimeData, this);
     SetLocalAmmoInMagazine(newCount);
     const AQWeapon* weapon = GetOwningWeapon();
     if (weapon && weapon->IsActive())
@@ -327,7 +331,11 @@ int32 UQWeaponComponentAmmo::GetBulletsLoadableByNow() const
 
 void UQWeaponComponentAmmo::StartReload(bool queued)
 {
-    if (IsServer()) ++m_replicatedRuntimeData.m_startReloadingRequested;
+    if (IsServer())
+    {
+        ++m_replicatedRuntimeData.m_startReloadingRequested;
+        MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentAmmo, m_replicatedRuntimeData, this);
+    }
     if (m_isReloading) return;
     if (m_ammoInMagazine == GetMaxAmmoInMagazine()) return;
     const UQInventoryItem_Weapon* item = GetWeaponItem();
@@ -385,7 +393,11 @@ void UQWeaponComponentAmmo::OnMainStepEnd()
         if (m_stopAfterStep || moved == 0 || (lastBullet && (server || (weapon && weapon->IsLocallyControlled()))))
         {
             if (m_isReloading || !server) m_stopAfterStep = true;
-            if (server) ++m_replicatedRuntimeData.m_stopReloadingRequested;
+            if (server)
+            {
+                ++m_replicatedRuntimeData.m_stopReloadingRequested;
+                MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentAmmo, m_replicatedRuntimeData, this);
+            }
         }
         else
             nextStep = true;
@@ -469,7 +481,11 @@ void UQWeaponComponentAmmo::CancelReload(bool force)
 
 void UQWeaponComponentAmmo::RequestCancel(bool force)
 {
-    if (IsServer()) ++m_replicatedRuntimeData.m_cancelReloadingRequested;
+    if (IsServer())
+    {
+        ++m_replicatedRuntimeData.m_cancelReloadingRequested;
+        MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentAmmo, m_replicatedRuntimeData, this);
+    }
     else if (HasGameplayAuthorityHere()) ServerCancelReload(force);
 }
 

@@ -1252,6 +1252,7 @@ void UQWeaponComponentMelee::StartMeleeOnServer(UQMeleeAttackBase* attack, int8 
     m_meleeStartedData.m_attackIndex = attackIndex;
     m_meleeStartedData.m_fireInputType = inputFireType;
     m_meleeStartedData.m_eventTimestamp = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentMelee, m_meleeStartedData, this);
 }
 
 bool UQWeaponComponentMelee::ServerOnMeleeEnded_Validate()
@@ -1271,6 +1272,7 @@ void UQWeaponComponentMelee::EndMeleeOnServer()
     m_serverHitActors.Reset();
     m_serverHitTimes.Reset();
     m_meleeEndedData.m_eventTimestamp = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentMelee, m_meleeEndedData, this);
     m_serverSwingEndTime = m_meleeEndedData.m_eventTimestamp;
     BroadcastMeleeEnded(this);
 }
@@ -1366,9 +1368,14 @@ void UQWeaponComponentMelee::TakeHitOnServer(const FHitResult& hitResult, UQMele
 void UQWeaponComponentMelee::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
-    DOREPLIFETIME_CONDITION(UQWeaponComponentMelee, m_meleeStartedData, COND_SkipOwner);
+    // the start and end records are marked by the server steps that write them; the impact's hit
+    // names actors and components whose identity may change after the hit, and stays compared
+    FDoRepLifetimeParams marked;
+    marked.bIsPushBased = true;
+    marked.Condition = COND_SkipOwner;
+    DOREPLIFETIME_WITH_PARAMS(UQWeaponComponentMelee, m_meleeStartedData, marked);
     DOREPLIFETIME_CONDITION(UQWeaponComponentMelee, m_meleeImpactedData, COND_SkipOwner);
-    DOREPLIFETIME_CONDITION(UQWeaponComponentMelee, m_meleeEndedData, COND_SkipOwner);
+    DOREPLIFETIME_WITH_PARAMS(UQWeaponComponentMelee, m_meleeEndedData, marked);
 }
 
 void UQWeaponComponentMelee::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)

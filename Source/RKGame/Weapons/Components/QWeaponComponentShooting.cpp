@@ -129,13 +129,13 @@ void UQWeaponComponentShooting::DeclareReflection(FClassBuilder& c)
 void UQWeaponComponentShooting::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
-    // the owning client made these events itself
-    DOREPLIFETIME_CONDITION(UQWeaponComponentShooting, m_replicatedRuntimeData, COND_SkipOwner);
-    // written only where they are marked (the Apply and Store functions, SetChargingState), so an
-    // unchanged weapon is not compared; the hit record alone is a whole hit result to serialize
+    // the owning client made these events itself. Written only where they are marked (the sequence
+    // counters, the Apply and Store functions, SetChargingState), so an unchanged weapon is not
+    // compared; the hit record alone is a whole hit result to serialize
     FDoRepLifetimeParams marked;
     marked.Condition = COND_SkipOwner;
     marked.bIsPushBased = true;
+    DOREPLIFETIME_WITH_PARAMS(UQWeaponComponentShooting, m_replicatedRuntimeData, marked);
     DOREPLIFETIME_WITH_PARAMS(UQWeaponComponentShooting, m_chargingState, marked);
     DOREPLIFETIME_WITH_PARAMS(UQWeaponComponentShooting, m_shotsFiredData, marked);
     DOREPLIFETIME_WITH_PARAMS(UQWeaponComponentShooting, m_emptyShotsFiredData, marked);
@@ -410,6 +410,7 @@ void UQWeaponComponentShooting::BeginShooting(int32 randomSeed, int32 numberOfSh
         ++m_replicatedRuntimeData.m_beginShootingRequested;
         m_replicatedRuntimeData.m_randomSeed = randomSeed;
         m_replicatedRuntimeData.m_availableAmmo = GetMagazineCount();
+        MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentShooting, m_replicatedRuntimeData, this);
     }
     m_randomStream.Initialize(randomSeed);
     FireStep();
@@ -482,7 +483,11 @@ void UQWeaponComponentShooting::EndShooting()
         m_shotsToFire = 0;
         m_shotsFiredInSequence = 0;
     }
-    if (HasOwnerAuthority()) ++m_replicatedRuntimeData.m_endShootingRequested;
+    if (HasOwnerAuthority())
+    {
+        ++m_replicatedRuntimeData.m_endShootingRequested;
+        MARK_PROPERTY_DIRTY_FROM_NAME(UQWeaponComponentShooting, m_replicatedRuntimeData, this);
+    }
     if (m_shootingType == QST_SingleShot && m_shotsToFire > 0) return;
     if (m_recoilKickActive) BeginRecoilFadeout();
     if (HasWeaponGameplayAuthority())

@@ -18,6 +18,7 @@
 #include "Inventory/QInventory.h"
 #include "TestUtilities/WeaponHitBox.h"
 #include "Pawn/Component/QHealthComponent.h"
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -231,6 +232,7 @@ protected:
         component->GetBlackboard().GetEntry(QAIBBE_Target).m_actor = m_player;
         // the attack target paces the weapon by the shoot pattern, one shot per step
         shooter->m_currentAttackTarget = m_player;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_currentAttackTarget, shooter);
         component->RunBehavior(&BuildBurstShooter, FQS_AIBehaviorCreationData());
     }
     void UpdateOnce(AQPawnAI* shooter) { shooter->GetAIController()->GetBehaviorComponent()->UpdateBehavior(0.05f); }

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <limits>
+#include "Net/UnrealNetwork.h"
 
 namespace
 {
@@ -440,6 +441,7 @@ TEST_F(QAISuiciderReplicationTest, AClientsSuiciderAsksTheServerWhichPlacesItsOw
     ASSERT_FALSE(Cast<AQPlayerController>(ServerControllerOf(1))->AreCheatsAllowed()) << "a player without cheats";
     // the server's suicider dies (its health cut by hand: a death whose acid the server did not place)
     suicider->m_pawnHealth->m_health = 0.0f;
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, suicider->m_pawnHealth);
 
     copy->m_suicider->SpawnAcid(nullptr, nullptr);
     TickFrames(5);
@@ -482,7 +484,11 @@ TEST_F(QAISuiciderReplicationTest, AClientsAcidOfAnotherClassPlaceOrPawnIsRefuse
     ASSERT_NE(dryCopy, nullptr);
     ASSERT_TRUE(livingCopy && farCopy);
     // health cut by hand: deaths whose acid the server did not place
-    for (AQPawn* dying : {static_cast<AQPawn*>(suicider), static_cast<AQPawn*>(dry), static_cast<AQPawn*>(far)}) dying->m_pawnHealth->m_health = 0.0f;
+    for (AQPawn* dying : {static_cast<AQPawn*>(suicider), static_cast<AQPawn*>(dry), static_cast<AQPawn*>(far)})
+    {
+        dying->m_pawnHealth->m_health = 0.0f;
+        MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, dying->m_pawnHealth);
+    }
     APawn* ownPawn = ClientController(0)->GetPawn();
     ASSERT_NE(ownPawn, nullptr);
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -9,6 +9,7 @@
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <gtest/gtest.h>
+#include "Net/UnrealNetwork.h"
 
 // An animation instance that writes down the AI's shoot and reload requests.
 class UQTestRecordingAIAnim : public UQAnimGraphInstance
@@ -69,6 +70,7 @@ protected:
     void ServerSpawn(QE_DecidedSpawningState state)
     {
         m_pawn->m_spawningState = state;
+        MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_spawningState, m_pawn);
         m_pawn->SetIsActive();
     }
 
@@ -148,18 +150,23 @@ TEST_F(QPawnAIRepHandlersTest, TheClientsAnimationStartsAndStopsTheAIsShootingAn
     anim->m_events.Reset();
 
     m_pawn->m_isAIShooting = true;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_isAIShooting, m_pawn);
     TickFrames(2);
     m_pawn->m_isAIShooting = false;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_isAIShooting, m_pawn);
     TickFrames(2);
     m_pawn->m_isAIReloading = true;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_isAIReloading, m_pawn);
     TickFrames(2);
     m_pawn->m_isAIReloading = false;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_isAIReloading, m_pawn);
     TickFrames(2);
     EXPECT_EQ(anim->m_events, TArray<FString>({"PlayShoot 0", "StopShoot 0", "PlayReload 0", "StopReload 0"}));
     EXPECT_FALSE(m_copy->IsShooting());
 
     // the server's own stop of a reload clears the flag and stops its animation there
     m_pawn->m_isAIReloading = true;
+    MARK_PROPERTY_DIRTY_FROM_NAME(AQPawnAI, m_isAIReloading, m_pawn);
     UQTestRecordingAIAnim* serverAnim = m_pawn->Anim();
     ASSERT_NE(serverAnim, nullptr);
     serverAnim->m_events.Reset();
