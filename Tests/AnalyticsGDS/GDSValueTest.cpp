@@ -1,6 +1,7 @@
 // The telemetry value codec: the byte format both ways, the refusals of encoder and decoder, the
 // records' ownership rules and the memory functions; and that the server exports it.
 #include "GDSValue.h"
+#include "TestUtilities/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -433,7 +434,7 @@ TEST(GDSValueTest, TheCodecIsExportedFromTheProgramsThatLoadTheLibrary)
     EXPECT_EQ(dlsym(RTLD_DEFAULT, "GDS_set_allocator"), nullptr) << "the memory functions stay the server's";
 
     // the server executable's dynamic symbol table, read by binutils
-    const std::filesystem::path server = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
+    const std::filesystem::path server = ServerProgramBesideTest();
     ASSERT_TRUE(std::filesystem::exists(server)) << server;
     const std::string command = "nm -D --defined-only '" + server.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");

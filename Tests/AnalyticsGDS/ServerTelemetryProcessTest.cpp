@@ -26,11 +26,6 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds TelemetryProcessBound = 60s;
 constexpr uint32_t TelemetryProcessAISpawnEvent = 0x89D00DE8u;
 
-std::filesystem::path TelemetryServerBinary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
-
 std::vector<GDS_value> TelemetryProcessDecode(const std::vector<uint8_t>& bytes)
 {
     std::vector<GDS_value> values(bytes.size());
@@ -61,7 +56,7 @@ TEST(ServerTelemetryProcessTest, AHordeServerReportsTheSpawnItHeldBackInSightOfA
     ASSERT_NE(port, 0);
 
     FChildProcess server;
-    ASSERT_TRUE(server.Start(TelemetryServerBinary(), {"/Game/Maps/Sample_Horde", "-port=" + std::to_string(port), "-NoLogFile", "-QAnalytics"},
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(), {"/Game/Maps/Sample_Horde", "-port=" + std::to_string(port), "-NoLogFile", "-QAnalytics"},
                              {{"DAV_SAVED_DIR", saved.Path().string()}, {"CORVANE_TELEMETRY_PORT", std::to_string(backend.Port())}}));
     ASSERT_TRUE(server.WaitForOutput("LoadMap(", TelemetryProcessBound)) << server.Output();
     std::smatch session;
@@ -70,7 +65,7 @@ TEST(ServerTelemetryProcessTest, AHordeServerReportsTheSpawnItHeldBackInSightOfA
     EXPECT_EQ(server.Output().find("AnalyticsGDS client init failed"), std::string::npos) << "the library took the configured server";
 
     FChildProcess client;
-    ASSERT_TRUE(client.Start(TelemetryServerBinary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Watcher", "-NoLogFile"}));
+    ASSERT_TRUE(client.Start(ServerProgramBesideTest(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Watcher", "-NoLogFile"}));
 
     std::vector<GDS_value> spawn;
     std::vector<uint8_t> datagram;

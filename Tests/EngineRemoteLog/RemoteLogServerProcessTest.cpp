@@ -19,10 +19,6 @@ namespace
 {
 using namespace std::chrono_literals;
 
-std::filesystem::path RemoteLogServerBinary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
 }  // namespace
 
 TEST(RemoteLogServerProcessTest, ADedicatedServerSendsItsWarningsAsGelf)
@@ -36,7 +32,7 @@ TEST(RemoteLogServerProcessTest, ADedicatedServerSendsItsWarningsAsGelf)
     ASSERT_NE(port, 0);
 
     FChildProcess server;
-    ASSERT_TRUE(server.Start(RemoteLogServerBinary(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile",
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile",
                                                          "-ExecCmds=Fire_RecreationTime never, Fire_RecreationTime never, Fire_RecreationTime never"}, {{"DAV_SAVED_DIR", saved.Path().string()}}));
     ASSERT_TRUE(server.WaitForOutput("GameNetDriver listening on port", 60s)) << server.Output();
     std::vector<std::vector<uint8_t>> datagrams;

@@ -12,10 +12,6 @@ namespace
 {
 using namespace std::chrono_literals;
 
-std::filesystem::path ScaleformServerBinary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
 }  // namespace
 
 TEST(ScaleformHUDProcessTest, AHeadlessClientsHUDSkipsItsMovieAndTheServerLoadsTheContent)
@@ -24,12 +20,12 @@ TEST(ScaleformHUDProcessTest, AHeadlessClientsHUDSkipsItsMovieAndTheServerLoadsT
     const int port = FindFreeUdpPort();
     ASSERT_NE(port, 0);
     FChildProcess server;
-    ASSERT_TRUE(server.Start(ScaleformServerBinary(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile"}, {{"DAV_SAVED_DIR", saved.Path().string()}}));
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile"}, {{"DAV_SAVED_DIR", saved.Path().string()}}));
     ASSERT_TRUE(server.WaitForOutput("GameNetDriver listening on port", 60s)) << server.Output();
 
     FTempDirectory clientSaved("dav-scaleform-client");
     FChildProcess client;
-    ASSERT_TRUE(client.Start(ScaleformServerBinary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Watcher", "-NoLogFile"}, {{"DAV_SAVED_DIR", clientSaved.Path().string()}}));
+    ASSERT_TRUE(client.Start(ServerProgramBesideTest(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Watcher", "-NoLogFile"}, {{"DAV_SAVED_DIR", clientSaved.Path().string()}}));
     EXPECT_TRUE(client.WaitForOutput("AQHUD::SetUpHUDMovie: the movie player BP_SampleHUDMoviePlayer_C did not start SWF_SampleHUD", 60s)) << client.Output();
     client.Signal(SIGTERM);
     EXPECT_EQ(client.WaitForExit(30s), 0);

@@ -13,17 +13,9 @@
 #include <thread>
 #include <unistd.h>
 
-namespace
-{
-std::filesystem::path ServerBinary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
-}
-
 TEST(ServerProcessTest, LoadsTheSampleMapAndExitsZeroOnSigint)
 {
-    const std::filesystem::path binary = ServerBinary();
+    const std::filesystem::path binary = ServerProgramBesideTest();
     ASSERT_TRUE(std::filesystem::exists(binary)) << binary;
     // the server listens: on a port of its own, so that nothing else on the machine is in its way
     const int port = FindFreeUdpPort();

@@ -22,11 +22,6 @@ using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds Bound = 30s;
 
-std::filesystem::path Binary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
-
 std::string Address(int port)
 {
     return "127.0.0.1:" + std::to_string(port);
@@ -40,7 +35,7 @@ bool StartServer(FChildProcess& server, int& port, const std::string& url,
     if (port == 0) return false;
     std::vector<std::string> args = {url, "-port=" + std::to_string(port), "-NoLogFile"};
     args.insert(args.end(), extra.begin(), extra.end());
-    if (!server.Start(Binary(), args, environment)) return false;
+    if (!server.Start(ServerProgramBesideTest(), args, environment)) return false;
     return server.WaitForOutput("LoadMap(", Bound);
 }
 
@@ -56,13 +51,13 @@ bool StartClient(FChildProcess& client, int port, const std::string& name, std::
 {
     std::vector<std::string> args = {Address(port), "-game", "-Name=" + name, "-NoLogFile"};
     args.insert(args.end(), extra.begin(), extra.end());
-    return client.Start(Binary(), args);
+    return client.Start(ServerProgramBesideTest(), args);
 }
 }
 
 TEST(MultiProcessTest, TwoClientsJoinGetTheirPawnsAndOneLeavesCleanly)
 {
-    ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     FChildProcess server;
     FChildProcess alpha;
     FChildProcess beta;

@@ -15,22 +15,17 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds Bound = 30s;
 constexpr const char* DeviceLine = "QAkAudioDevice initialised";
 
-std::filesystem::path Binary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
-
 TEST(AudioDeviceProcessTest, TheDedicatedServerHasNoDeviceAndItsClientHasOne)
 {
-    ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     const int port = FindFreeUdpPort();
     ASSERT_NE(port, 0);
     FChildProcess server;
-    ASSERT_TRUE(server.Start(Binary(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile"}));
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile"}));
     ASSERT_TRUE(server.WaitForOutput("LoadMap(", Bound)) << server.Output();
 
     FChildProcess client;
-    ASSERT_TRUE(client.Start(Binary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Listener", "-NoLogFile"}));
+    ASSERT_TRUE(client.Start(ServerProgramBesideTest(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Listener", "-NoLogFile"}));
     EXPECT_TRUE(client.WaitForOutput(DeviceLine, Bound)) << client.Output();
     EXPECT_TRUE(client.WaitForOutput("Possessed pawn ", Bound)) << client.Output();
 

@@ -23,15 +23,11 @@ constexpr std::chrono::milliseconds AllocationScenarioBound = 60s;
 constexpr int AllocationTimeoutSeconds = 5;
 const char* const AllocationLogSwitch = "-LogCmds=LogQOnline Log, LogBeacon Log";
 
-std::filesystem::path AllocationBinary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
 }
 
 TEST(AllocationBeaconProcessTest, AServerGrantsOneGroupHoldsItForItsJoinAndBacksOffAnAddressThatNeverJoined)
 {
-    ASSERT_TRUE(std::filesystem::exists(AllocationBinary())) << AllocationBinary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     const int port = FindFreeUdpPort();
     int beaconPort = FindFreeUdpPort();
     for (int tries = 0; tries < 10 && beaconPort == port; ++tries) beaconPort = FindFreeUdpPort();
@@ -53,7 +49,7 @@ TEST(AllocationBeaconProcessTest, AServerGrantsOneGroupHoldsItForItsJoinAndBacks
     };
 
     FChildProcess server;
-    ASSERT_TRUE(server.Start(AllocationBinary(),
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(),
                              {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-BeaconPort=" + std::to_string(beaconPort), "-NoLogFile",
                               "-multihome=127.0.0.1", AllocationLogSwitch},
                              environment));
@@ -65,7 +61,7 @@ TEST(AllocationBeaconProcessTest, AServerGrantsOneGroupHoldsItForItsJoinAndBacks
     // a requester asks, reports its answers and goes
     const auto Ask = [&](const std::string& commands, size_t answers) {
         FChildProcess requester;
-        EXPECT_TRUE(requester.Start(AllocationBinary(),
+        EXPECT_TRUE(requester.Start(ServerProgramBesideTest(),
                                     {"/Game/Maps/Sample", "-game", "-NoLogFile", "-multihome=127.0.0.1", AllocationLogSwitch, "-ExecCmds=" + commands},
                                     requesterEnvironment));
         EXPECT_TRUE(requester.WaitForOutputCount("QRequestServerAllocation: the server answered", answers, Left())) << requester.Output();
@@ -74,7 +70,7 @@ TEST(AllocationBeaconProcessTest, AServerGrantsOneGroupHoldsItForItsJoinAndBacks
         return std::make_pair(requester.CountInOutput("answered bWasSuccessful=1"), requester.CountInOutput("answered bWasSuccessful=0"));
     };
     const auto Join = [&](FChildProcess& player, const char* name) {
-        return player.Start(AllocationBinary(), {"127.0.0.1:" + std::to_string(port) + "?bAllocate", "-game", std::string("-Name=") + name, "-NoLogFile"},
+        return player.Start(ServerProgramBesideTest(), {"127.0.0.1:" + std::to_string(port) + "?bAllocate", "-game", std::string("-Name=") + name, "-NoLogFile"},
                             environment);
     };
 

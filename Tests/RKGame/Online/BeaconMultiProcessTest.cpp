@@ -30,15 +30,11 @@ constexpr int NumClients = 3;
 const char* const LogSwitch = "-LogCmds=LogQBeacon Log, LogBeacon Log, LogQBeaconReplication Log";
 const char* const DroneMap = "/Game/Maps/Sample_Drone";
 
-std::filesystem::path Binary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
 }
 
 TEST(BeaconMultiProcessTest, ThreeClientsMeetOnTheirAssignedPortsKeepPingingAndJoinOneMovementHost)
 {
-    ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     // the peer beacon ports of this run, one per client, apart from every other run's and test's
     const int firstBeaconPort = FindFreeUdpPortRange(NumClients);
     ASSERT_NE(firstBeaconPort, 0) << "no free run of " << NumClients << " ports";
@@ -75,7 +71,7 @@ TEST(BeaconMultiProcessTest, ThreeClientsMeetOnTheirAssignedPortsKeepPingingAndJ
     };
     FChildProcess server;
     const std::string address = "127.0.0.1:" + std::to_string(port);
-    ASSERT_TRUE(server.Start(Binary(),
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(),
                              {DroneMap, "-port=" + std::to_string(port), "-BeaconPort=" + std::to_string(allocationPort),
                               "-BeaconStartPort=" + std::to_string(firstBeaconPort),
                               "-BeaconEndPort=" + std::to_string(lastBeaconPort), "-NoLogFile", "-multihome=127.0.0.1", LogSwitch},
@@ -89,7 +85,7 @@ TEST(BeaconMultiProcessTest, ThreeClientsMeetOnTheirAssignedPortsKeepPingingAndJ
         std::vector<std::string> args = {address, "-game", std::string("-Name=") + names[i], "-NoLogFile", "-multihome=127.0.0.1", LogSwitch};
         // the first one takes the drone's movement over
         if (i == 0) args.push_back("-ExecCmds=ke * PromoteToHost");
-        ASSERT_TRUE(clients[i].Start(Binary(), args, environment));
+        ASSERT_TRUE(clients[i].Start(ServerProgramBesideTest(), args, environment));
     }
     for (const char* name : names) ASSERT_TRUE(server.WaitForOutput(std::string("Join succeeded: ") + name, Left())) << server.Output();
 

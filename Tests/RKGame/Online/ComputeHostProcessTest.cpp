@@ -24,15 +24,11 @@ using namespace std::chrono_literals;
 
 constexpr int HostingAgentPort = 9898;
 
-std::filesystem::path ComputeHostBinary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
 }
 
 TEST(ComputeHostProcessTest, TheServerWaitsForItsSessionRegistersWithTheAgentAndQuitsOnTheHostsShutdown)
 {
-    ASSERT_TRUE(std::filesystem::exists(ComputeHostBinary())) << ComputeHostBinary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     FFixedPortLock agentPort(HostingAgentPort);
     FTcpTestPeer agent;
     if (!agent.Start(HostingAgentPort)) GTEST_SKIP() << "port " << HostingAgentPort << " is taken on this machine";
@@ -44,7 +40,7 @@ TEST(ComputeHostProcessTest, TheServerWaitsForItsSessionRegistersWithTheAgentAnd
     ASSERT_NE(beaconPort, port);
     FTempDirectory saved("dav-compute-host");
     FChildProcess server;
-    ASSERT_TRUE(server.Start(ComputeHostBinary(),
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(),
                              {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-BeaconPort=" + std::to_string(beaconPort), "-QXBLCompute", "-NoLogFile",
                               "-multihome=127.0.0.1", "-LogCmds=LogQOnline Log, LogQXBLCompute Log"},
                              {{"DAV_SAVED_DIR", saved.Path().string()}, {"DAV_XBLCOMPUTE_CONTROL_PORT", std::to_string(control.Port())}}));
@@ -100,7 +96,7 @@ struct FComputeHostServer
         const int port = FindFreeUdpPort();
         int beaconPort = FindFreeUdpPort();
         for (int tries = 0; tries < 10 && beaconPort == port; ++tries) beaconPort = FindFreeUdpPort();
-        EXPECT_TRUE(server.Start(ComputeHostBinary(),
+        EXPECT_TRUE(server.Start(ServerProgramBesideTest(),
                                  {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-BeaconPort=" + std::to_string(beaconPort), "-QXBLCompute",
                                   "-NoLogFile", "-multihome=127.0.0.1", "-LogCmds=LogQOnline Log, LogQXBLCompute Log"},
                                  {{"DAV_SAVED_DIR", saved.Path().string()}, {"DAV_XBLCOMPUTE_CONTROL_PORT", std::to_string(control.Port())}}));

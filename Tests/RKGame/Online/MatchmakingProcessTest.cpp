@@ -21,11 +21,6 @@ namespace MatchmakingProcessTestHelpers
 {
 using namespace std::chrono_literals;
 
-std::filesystem::path MatchmakingGameBinary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
-
 // Keeps every process's output flowing while waiting for what the directory holds.
 bool WaitWhileAllRun(const std::vector<FChildProcess*>& processes, const std::function<bool()>& done, std::chrono::milliseconds bound)
 {
@@ -69,7 +64,7 @@ using namespace MatchmakingProcessTestHelpers;
 
 TEST(MatchmakingProcessTest, TwoHeadlessClientsAreMatchedOntoTheSameDedicatedServer)
 {
-    ASSERT_TRUE(std::filesystem::exists(MatchmakingGameBinary())) << MatchmakingGameBinary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     FSessionDirectoryPeer directory;
     FTempDirectory saved("dav-matchmaking");
     std::filesystem::create_directories(saved.Path() / "Config");
@@ -85,12 +80,12 @@ TEST(MatchmakingProcessTest, TwoHeadlessClientsAreMatchedOntoTheSameDedicatedSer
     ASSERT_NE(otherBeaconPort, 0);
 
     FChildProcess server;
-    ASSERT_TRUE(server.Start(MatchmakingGameBinary(),
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(),
                              {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-BeaconPort=" + std::to_string(beaconPort), "-QServerId=dav-mm-1",
                               "-NoLogFile", "-multihome=127.0.0.1", "-LogCmds=LogQOnline Log"},
                              environment));
     FChildProcess otherServer;
-    ASSERT_TRUE(otherServer.Start(MatchmakingGameBinary(),
+    ASSERT_TRUE(otherServer.Start(ServerProgramBesideTest(),
                                   {"/Game/Maps/Sample", "-port=" + std::to_string(otherPort), "-BeaconPort=" + std::to_string(otherBeaconPort),
                                    "-QServerId=dav-mm-2", "-QDemoType=eventdemo", "-NoLogFile", "-multihome=127.0.0.1"},
                                   environment));
@@ -101,7 +96,7 @@ TEST(MatchmakingProcessTest, TwoHeadlessClientsAreMatchedOntoTheSameDedicatedSer
     std::vector<std::string> switchesA = clientSwitches;
     switchesA.push_back("-Name=A");
     FChildProcess clientA;
-    ASSERT_TRUE(clientA.Start(MatchmakingGameBinary(), switchesA, environment));
+    ASSERT_TRUE(clientA.Start(ServerProgramBesideTest(), switchesA, environment));
     auto lobbyWithServer = [&] {
         for (const nlohmann::json& session : directory.Sessions())
             if (session.value("usesPresence", false) && session["settings"].contains("SERVER_ID")) return true;
@@ -122,7 +117,7 @@ TEST(MatchmakingProcessTest, TwoHeadlessClientsAreMatchedOntoTheSameDedicatedSer
     std::vector<std::string> switchesB = clientSwitches;
     switchesB.push_back("-Name=B");
     FChildProcess clientB;
-    ASSERT_TRUE(clientB.Start(MatchmakingGameBinary(), switchesB, environment));
+    ASSERT_TRUE(clientB.Start(ServerProgramBesideTest(), switchesB, environment));
 
     // both play on the first server: its session has two open slots less, the other none
     auto serverSession = [&](const char* id) {
@@ -178,7 +173,7 @@ TEST(MatchmakingProcessTest, TwoHeadlessClientsAreMatchedOntoTheSameDedicatedSer
 // (-JoinAcceptedInvite), joins A's lobby and plays on the server that lobby names.
 TEST(MatchmakingProcessTest, AnInvitedPlayerJoinsTheFriendsSessionsServer)
 {
-    ASSERT_TRUE(std::filesystem::exists(MatchmakingGameBinary())) << MatchmakingGameBinary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     FSessionDirectoryPeer directory;
     FTempDirectory saved("dav-friends");
     std::filesystem::create_directories(saved.Path() / "Config");
@@ -192,7 +187,7 @@ TEST(MatchmakingProcessTest, AnInvitedPlayerJoinsTheFriendsSessionsServer)
     ASSERT_NE(beaconPort, 0);
 
     FChildProcess server;
-    ASSERT_TRUE(server.Start(MatchmakingGameBinary(),
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(),
                              {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-BeaconPort=" + std::to_string(beaconPort), "-QServerId=dav-friends-1",
                               "-NoLogFile", "-multihome=127.0.0.1", "-LogCmds=LogQOnline Log"},
                              environment));
@@ -202,11 +197,11 @@ TEST(MatchmakingProcessTest, AnInvitedPlayerJoinsTheFriendsSessionsServer)
     std::vector<std::string> switchesB = clientSwitches;
     switchesB.insert(switchesB.end(), {"-Name=B", "-JoinAcceptedInvite"});
     FChildProcess clientB;
-    ASSERT_TRUE(clientB.Start(MatchmakingGameBinary(), switchesB, environment));
+    ASSERT_TRUE(clientB.Start(ServerProgramBesideTest(), switchesB, environment));
     std::vector<std::string> switchesA = clientSwitches;
     switchesA.insert(switchesA.end(), {"-Name=A", "-ExecCmds=StartFriendsSession Sample", "-InviteFriends=B"});
     FChildProcess clientA;
-    ASSERT_TRUE(clientA.Start(MatchmakingGameBinary(), switchesA, environment));
+    ASSERT_TRUE(clientA.Start(ServerProgramBesideTest(), switchesA, environment));
 
     auto serverSession = [&] {
         for (const nlohmann::json& session : directory.Sessions())

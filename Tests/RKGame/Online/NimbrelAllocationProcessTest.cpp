@@ -19,16 +19,12 @@ namespace NimbrelProcessTestHelpers
 {
 using namespace std::chrono_literals;
 
-std::filesystem::path GameBinary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
 }  // namespace NimbrelProcessTestHelpers
 using namespace NimbrelProcessTestHelpers;
 
 TEST(NimbrelAllocationProcessTest, AHeadlessClientsTestAllocationGetsTheDedicatedServersAddressFromTheService)
 {
-    ASSERT_TRUE(std::filesystem::exists(GameBinary())) << GameBinary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     FQosEchoPeer echo([](int index, int) {
         FQosEchoPeer::FAnswer answer;
         answer.delayMs = index == 1 ? 2 : 40;  // North Europe answers first
@@ -56,12 +52,12 @@ TEST(NimbrelAllocationProcessTest, AHeadlessClientsTestAllocationGetsTheDedicate
     const std::vector<std::pair<std::string, std::string>> environment = {{"DAV_SAVED_DIR", saved.Path().string()}};
 
     FChildProcess server;
-    ASSERT_TRUE(server.Start(GameBinary(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile", "-multihome=127.0.0.1"}, environment));
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile", "-multihome=127.0.0.1"}, environment));
     ASSERT_TRUE(server.WaitForOutput("LoadMap(", 60s)) << server.Output();
 
     // a player on the server asks for another one, as the console command does
     FChildProcess client;
-    ASSERT_TRUE(client.Start(GameBinary(),
+    ASSERT_TRUE(client.Start(ServerProgramBesideTest(),
                              {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Asker", "-NoLogFile", "-LogCmds=LogQOnline Log", "-ExecCmds=OnlineTestAllocateServer Sample 1 0"},
                              environment));
     const std::string success = "Server allocation successful. ServerAddress:127.0.0.1:" + std::to_string(port) + " Hostname=127.0.0.1 MaxAllowedPlayer=8";

@@ -21,11 +21,6 @@ using namespace std::chrono_literals;
 
 constexpr auto DirectoryProcessBound = 60s;
 
-std::filesystem::path DirectoryServerBinary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
-
 // The server-snapshot event (1C18B686): the codec's record start, then the event's id as a crc32.
 bool IsServerSnapshot(const std::vector<uint8_t>& bytes)
 {
@@ -48,7 +43,7 @@ bool WaitWhileRunning(FChildProcess& server, FChildProcess* client, const std::f
 
 TEST(SessionDirectoryProcessTest, ADedicatedServerIsFoundInTheDirectoryFollowsItsPlayerAndRestartsIntoOneSessionOnceEmpty)
 {
-    ASSERT_TRUE(std::filesystem::exists(DirectoryServerBinary())) << DirectoryServerBinary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     FSessionDirectoryPeer directory;
     FUdpReceiver backend;
     ASSERT_GT(backend.Port(), 0);
@@ -63,7 +58,7 @@ TEST(SessionDirectoryProcessTest, ADedicatedServerIsFoundInTheDirectoryFollowsIt
     ASSERT_NE(beaconPort, port);
 
     FChildProcess server;
-    ASSERT_TRUE(server.Start(DirectoryServerBinary(),
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(),
                              {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-BeaconPort=" + std::to_string(beaconPort), "-QServerId=dav-directory-1",
                               "-QDemoType=eventdemo", "-QRestartEmptyServer", "-QAnalytics", "-NoLogFile", "-multihome=127.0.0.1", "-LogCmds=LogQOnline Log, LogOnline Log"},
                              {{"DAV_SAVED_DIR", saved.Path().string()}, {"CORVANE_TELEMETRY_PORT", std::to_string(backend.Port())}}));
@@ -83,7 +78,7 @@ TEST(SessionDirectoryProcessTest, ADedicatedServerIsFoundInTheDirectoryFollowsIt
 
     // a player joins: the directory hears one open slot less
     FChildProcess client;
-    ASSERT_TRUE(client.Start(DirectoryServerBinary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Watcher", "-NoLogFile"}));
+    ASSERT_TRUE(client.Start(ServerProgramBesideTest(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Watcher", "-NoLogFile"}));
     ASSERT_TRUE(WaitWhileRunning(server, &client, [&] { return directory.Sessions().size() == 1 && directory.Sessions()[0]["openPublicConnections"] == 7; },
                                  DirectoryProcessBound))
         << server.Output() << client.Output();

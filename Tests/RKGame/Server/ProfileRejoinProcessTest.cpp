@@ -25,11 +25,6 @@ using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds Bound = 30s;
 
-std::filesystem::path Binary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
-
 // The character a client's machine saved in its first slot; false while there is none to read.
 bool ReadSavedCharacter(const std::filesystem::path& savedDir, FQPlayerCharacterSaveData& out)
 {
@@ -74,7 +69,7 @@ struct FClient
     {
         std::vector<std::string> args = {"127.0.0.1:" + std::to_string(port), "-game", std::string("-Name=") + name, "-NoLogFile"};
         if (bTakeUpQuest) args.push_back(std::string("-ExecCmds=ServerCommand ActivateQuest ") + quest);
-        return process.Start(Binary(), args, {{"DAV_SAVED_DIR", saved.string()}});
+        return process.Start(ServerProgramBesideTest(), args, {{"DAV_SAVED_DIR", saved.string()}});
     }
 };
 }  // namespace ProfileRejoinProcess
@@ -82,11 +77,11 @@ struct FClient
 TEST(ProfileRejoinProcessTest, APlayersClassNameAndQuestSurviveLeavingAndJoiningAgainWithHisOwnSave)
 {
     using namespace ProfileRejoinProcess;
-    ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     FChildProcess server;
     const int port = FindFreeUdpPort();
     ASSERT_NE(port, 0);
-    ASSERT_TRUE(server.Start(Binary(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile", "-EnableCheats",
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile", "-EnableCheats",
                                         "-LogCmds=LogQCharacterProfile Log, LogQQuest Verbose, LogNet Log"}));
     ASSERT_TRUE(server.WaitForOutput("LoadMap(", Bound)) << server.Output();
 

@@ -22,11 +22,6 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds Bound = 30s;
 constexpr const char* RecordPath = "/Game/PlayerInputRecords/PIR_SampleWalkAndShoot";
 
-std::filesystem::path Binary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
-
 // One line of the server's trace ("Input effects of ..."), as numbers.
 struct FEffects
 {
@@ -91,16 +86,16 @@ int FindFrom(const std::vector<FEffects>& lines, int from, F test)
 TEST(ScriptedInputRunTest, AHeadlessClientPlayingARecordWalksAimsFiresReloadsSwitchesDiesAndRespawnsOnTheServer)
 {
     using namespace ScriptedInputRun;
-    ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     FChildProcess server;
     const int port = FindFreeUdpPort();
     ASSERT_NE(port, 0);
-    ASSERT_TRUE(server.Start(Binary(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile", "-EnableCheats",
+    ASSERT_TRUE(server.Start(ServerProgramBesideTest(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile", "-EnableCheats",
                               "-LogCmds=LogQPlayerController Verbose, LogQWeapon Log"}));
     ASSERT_TRUE(server.WaitForOutput("LoadMap(", Bound)) << server.Output();
 
     FChildProcess client;
-    ASSERT_TRUE(client.Start(Binary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Scripted", "-NoLogFile", "-LogCmds=LogQPlayerInput Log, LogQPlayerController Log",
+    ASSERT_TRUE(client.Start(ServerProgramBesideTest(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Scripted", "-NoLogFile", "-LogCmds=LogQPlayerInput Log, LogQPlayerController Log",
                                         std::string("-ExecCmds=PlayInputRecord ") + RecordPath}));
     // the start-up command waits for the pawn, so the record's first input already moves it
     ASSERT_TRUE(client.WaitForOutput(std::string("Playing input record ") + RecordPath, Bound)) << client.Output();

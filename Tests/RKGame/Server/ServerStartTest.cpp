@@ -19,24 +19,19 @@ using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds Bound = 30s;
 
-std::filesystem::path Binary()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
-}
-
 bool StartServer(FChildProcess& server, int& port, std::vector<std::string> extra)
 {
     port = FindFreeUdpPort();
     if (port == 0) return false;
     std::vector<std::string> args = {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile"};
     args.insert(args.end(), extra.begin(), extra.end());
-    if (!server.Start(Binary(), args)) return false;
+    if (!server.Start(ServerProgramBesideTest(), args)) return false;
     return server.WaitForOutput("LoadMap(", Bound);
 }
 
 bool StartClient(FChildProcess& client, int port, const std::string& name, const std::string& options = "")
 {
-    return client.Start(Binary(), {"127.0.0.1:" + std::to_string(port) + options, "-game", "-Name=" + name, "-NoLogFile"});
+    return client.Start(ServerProgramBesideTest(), {"127.0.0.1:" + std::to_string(port) + options, "-game", "-Name=" + name, "-NoLogFile"});
 }
 
 bool Has(const FChildProcess& process, const std::string& text)
@@ -64,7 +59,7 @@ std::string ReadFile(const std::filesystem::path& path)
 
 TEST(ServerStartTest, TheSampleMapStartsTheGamesFrameworkAndAClientJoinsIt)
 {
-    ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
+    ASSERT_TRUE(std::filesystem::exists(ServerProgramBesideTest())) << ServerProgramBesideTest();
     FChildProcess server;
     int port = 0;
     ASSERT_TRUE(StartServer(server, port, {"-QFlag=a;;b;c", "-QDemoType=nodemo"})) << server.Output();
@@ -138,7 +133,7 @@ TEST(ServerStartTest, AStopAfterACollectionExitsZeroAndWritesTheLog)
         FChildProcess server;
         const int port = FindFreeUdpPort();
         ASSERT_NE(port, 0);
-        ASSERT_TRUE(server.Start(Binary(), {"/Game/Maps/Sample", "-port=" + std::to_string(port)}, SavedDirCollectingEverySecond(serverSaved)));
+        ASSERT_TRUE(server.Start(ServerProgramBesideTest(), {"/Game/Maps/Sample", "-port=" + std::to_string(port)}, SavedDirCollectingEverySecond(serverSaved)));
         ASSERT_TRUE(server.WaitForOutput("LoadMap(", Bound)) << server.Output();
         // a collection before any player: the game instance, among others, must stay reachable
         ASSERT_TRUE(server.WaitForOutputCount("Collected garbage:", 1, Bound)) << server.Output();
@@ -147,7 +142,7 @@ TEST(ServerStartTest, AStopAfterACollectionExitsZeroAndWritesTheLog)
         FChildProcess client;
         if (test.bClient)
         {
-            ASSERT_TRUE(client.Start(Binary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Collected"},
+            ASSERT_TRUE(client.Start(ServerProgramBesideTest(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Collected"},
                                      SavedDirCollectingEverySecond(clientSaved)));
             ASSERT_TRUE(server.WaitForOutput("Join succeeded: ", Bound)) << server.Output();
             ASSERT_TRUE(client.WaitForOutput("Joined server", Bound)) << client.Output();
@@ -186,7 +181,7 @@ TEST(ServerStartTest, AJoinedPlayersControllerPossessesItsPawnTheClientAcknowled
     int port = 0;
     ASSERT_TRUE(StartServer(server, port, {"-QDemoType=nodemo", lifecycleLog})) << server.Output();
     FChildProcess client;
-    ASSERT_TRUE(client.Start(Binary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Alpha", "-NoLogFile", lifecycleLog}));
+    ASSERT_TRUE(client.Start(ServerProgramBesideTest(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Alpha", "-NoLogFile", lifecycleLog}));
     EXPECT_TRUE(server.WaitForOutput("Join succeeded: Alpha", Bound)) << server.Output();
     EXPECT_TRUE(server.WaitForOutput("AQPlayerController::Possess: ", Bound)) << server.Output();
     EXPECT_TRUE(client.WaitForOutput("AQPlayerController::AcknowledgePossession: ", Bound)) << client.Output();
