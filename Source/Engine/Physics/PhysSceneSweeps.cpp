@@ -215,57 +215,40 @@ bool CapsuleContactsCapsule(const btCollisionShape& shape, const btTransform& at
     return true;
 }
 
-// Leaves in the order found, in room of their own for the few a movement sweep meets (a heap array
-// per sweep costs as much as the walk), on the heap past that.
-class FLeafList
+// Per-leaf values in the order found, in room of their own for the few a movement sweep meets (a
+// heap array per sweep costs as much as the walk), on the heap past that.
+template <typename T>
+class TLeafArray
 {
 public:
-    void Add(const btDbvtProxy* proxy)
+    void Add(const T& value)
     {
-        if (m_num < InlineRoom) m_inline[m_num] = proxy;
+        if (m_num < InlineRoom) m_inline[m_num] = value;
         else
         {
             if (m_num == InlineRoom) m_overflow.assign(m_inline, m_inline + InlineRoom);
-            m_overflow.push_back(proxy);
+            m_overflow.push_back(value);
         }
         ++m_num;
     }
-    const btDbvtProxy* const* begin() const { return m_num <= InlineRoom ? m_inline : m_overflow.data(); }
-    const btDbvtProxy* const* end() const { return begin() + m_num; }
-    size_t Num() const { return m_num; }
-    const btDbvtProxy* operator[](size_t index) const { return begin()[index]; }
-
-private:
-    static constexpr size_t InlineRoom = 48;
-    const btDbvtProxy* m_inline[InlineRoom];
-    std::vector<const btDbvtProxy*> m_overflow;
-    size_t m_num = 0;
-};
-
-// One byte per leaf, in room of its own as the leaves are.
-class FLeafBytes
-{
-public:
-    void assign(size_t count, uint8 value)
+    void assign(size_t count, const T& value)
     {
-        if (count > InlineRoom)
-        {
-            m_overflow.assign(count, value);
-            m_data = m_overflow.data();
-        }
-        else
-        {
-            std::fill(m_inline, m_inline + count, value);
-            m_data = m_inline;
-        }
+        m_num = count;
+        if (count > InlineRoom) m_overflow.assign(count, value);
+        else std::fill(m_inline, m_inline + count, value);
     }
-    uint8& operator[](size_t index) { return m_data[index]; }
+    T* begin() { return m_num <= InlineRoom ? m_inline : m_overflow.data(); }
+    const T* begin() const { return m_num <= InlineRoom ? m_inline : m_overflow.data(); }
+    const T* end() const { return begin() + m_num; }
+    size_t Num() const { return m_num; }
+    T& operator[](size_t index) { return begin()[index]; }
+    const T& operator[](size_t index) const { return begin()[index]; }
 
 private:
     static constexpr size_t InlineRoom = 48;
-    uint8 m_inline[InlineRoom];
-    std::vector<uint8> m_overflow;
-    uint8* m_data = m_inline;
+    T m_inline[InlineRoom];
+    std::vector<T> m_overflow;
+    size_t m_num = 0;
 };
 
 // The broadphase's leaves that meet a box and that the query may answer to, in the order its tree
@@ -290,8 +273,8 @@ struct FLeafCollector
         (__builtin_prefetch(object + Line * 64), ...);
     }
     const FQueryFilter& Filter;
-    FLeafList Proxies;
-    FLeafBytes Responses;
+    TLeafArray<const btDbvtProxy*> Proxies;
+    TLeafArray<uint8> Responses;
 };
 
 // The broadphase's own walk of its two trees over a box (the moving bodies' tree, then the still
