@@ -178,15 +178,6 @@ protected:
         }
         return tags;
     }
-    bool TickUntil(float seconds, const std::function<bool()>& done)
-    {
-        for (float t = 0.0f; t < seconds; t += FrameSeconds)
-        {
-            if (done()) return true;
-            TickFrames(1);
-        }
-        return done();
-    }
     // Client 0 talks with the offer's sentences on both sides.
     void StartOfferOnClient0()
     {
