@@ -552,26 +552,16 @@ void ClassifyPlainValue(FTaggedPropertyIndex::FEntry& entry)
     }
 }
 
-// A property's tag up to its size as SaveTaggedProperties writes it: the name as FArchive writes a
-// name (counted text with its terminator, internal number), then the type as FString writes it.
-std::string StoredTagHeader(const FTaggedPropertyIndex::FEntry& entry)
+// A property's tag up to its size as SaveTaggedProperties writes it, by the same archive calls, so
+// that the two cannot drift apart.
+std::string StoredTagHeader(const FProperty& property)
 {
-    std::string header;
-    const auto appendInt = [&](int32 value) { header.append(reinterpret_cast<const char*>(&value), 4); };
-    const auto appendText = [&](const std::string& text) {
-        if (text.empty())
-        {
-            appendInt(0);
-            return;
-        }
-        appendInt(static_cast<int32>(text.size()) + 1);
-        header.append(text);
-        header.push_back('\0');
-    };
-    appendText(entry.Name);
-    appendInt(entry.Number);
-    appendText(entry.Type);
-    return header;
+    TArray<uint8> bytes;
+    FMemoryWriter writer(bytes);
+    FName name = property.GetFName();
+    FString typeName = property.GetCPPType();
+    writer << name << typeName;
+    return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<SIZE_T>(bytes.Num()));
 }
 
 // A name as FArchive writes it (counted text with its terminator, internal number), from the bytes
@@ -842,7 +832,7 @@ const FTaggedPropertyIndex& UStruct::GetTaggedPropertyIndex() const
         entry.Number = name.GetNumber();
         entry.Type = property->GetCPPType().GetStd();
         ClassifyPlainValue(entry);
-        entry.StoredHeader = StoredTagHeader(entry);
+        entry.StoredHeader = StoredTagHeader(*property);
     }
     std::erase_if(index->Entries, [](const FTaggedPropertyIndex::FEntry& entry) { return entry.Property == nullptr; });
     index->bAllPlain = std::all_of(index->Entries.begin(), index->Entries.end(), [](const FTaggedPropertyIndex::FEntry& entry) {

@@ -14,9 +14,7 @@
 #include "RKGameModule.h"
 #include "SaveGame/QSaveGameAssetProxyArchive.h"
 
-#include <charconv>
 #include <memory>
-#include <string>
 
 #include <cstddef>
 #include <new>
@@ -62,29 +60,6 @@ public:
 private:
     FReusedPayload* m_payload = nullptr;
 };
-
-// The line each inflated profile logs, put together by appending: a format pass would bring
-// printf's code into every join read, more code than the rest of the read runs besides the inflate.
-void AppendProfileLogSize(std::string& out, int32 value)
-{
-    char digits[16];
-    const char* const end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
-    out.append(digits, static_cast<SIZE_T>(end - digits));
-}
-void LogInflatedProfile(const FString& name, int32 uncompressedSize, int32 compressedSize)
-{
-    if (!UE_LOG_ACTIVE(LogQCharacterProfile, Display)) return;
-    std::string line;
-    line.reserve(96 + name.GetStd().size());
-    line += "UQSaveGame::SerializeFromBlob: ";
-    line += name.GetStd();
-    line += " uncompressed profile size: ";
-    AppendProfileLogSize(line, uncompressedSize);
-    line += " compressed size: ";
-    AppendProfileLogSize(line, compressedSize);
-    // what UE_LOG hands the log once it has formatted the line
-    GLog->Serialize(line.c_str(), ELogVerbosity::Display, LogQCharacterProfile.GetCategoryName());
-}
 
 // The game singleton's streamer; none before the engine has one (tools, early start-up).
 UQContentStreamer* FindSaveGameContentStreamer()
@@ -305,7 +280,8 @@ void UQSaveGame::ReadFromBlob(const FQGenericBlob& blob, FOnSerializedFromBlob c
             finish(false);
             return;
         }
-        LogInflatedProfile(GetName(), static_cast<int32>(blob.UncompressedSize), blob.m_blob.Num());
+        UE_LOG(LogQCharacterProfile, Display, "UQSaveGame::SerializeFromBlob: %s uncompressed profile size: %d compressed size: %d", *GetName(),
+               static_cast<int32>(blob.UncompressedSize), blob.m_blob.Num());
         payload = target;
         payloadSize = size;
     }
