@@ -22,7 +22,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include "Net/UnrealNetwork.h"
 
 namespace QVehicleCollision
 {
@@ -135,13 +134,8 @@ void AQVehicle::SetRepaired()
         return;
     }
     if (!m_isRepairable || !m_health) return;
-    if (m_health->m_health != m_maxHealth)
-    {
-        m_health->m_health = m_maxHealth;
-        MARK_PROPERTY_DIRTY_FROM_NAME(UQHealthComponent, m_health, m_health);
-        m_health->m_oldHealth = m_maxHealth;
-        m_health->OnHealthChangedDelegate.Broadcast(m_maxHealth);
-    }
+    // SetHealth marks the replicated value and tells the listeners
+    if (m_health->m_health != m_maxHealth) m_health->SetHealth(m_maxHealth);
     RestoreArmor();
     SetStateBit(QVSB_Destroyed, false);
     OnRepaired();
