@@ -28,6 +28,7 @@ UObject::UObject(const FObjectInitializer&) : UObject() {}
 
 UObject::~UObject()
 {
+    if (m_netPushMarks != 0) --s_numNetPushMarked;
     UE::Private::UnhashObject(this);
     if (m_internalIndex != INDEX_NONE) FUObjectArray::Get().FreeIndex(m_internalIndex);
 }

@@ -22,6 +22,13 @@ namespace UE::Private
 void SetObjectClass(UObject* object, UClass* cls);
 }
 
+namespace UE::Net::PushModel
+{
+void MarkPropertyDirty(const UObject* object, FName propertyName);
+uint64 TakeMarks(const UObject* object);
+int32 GetNumMarkedObjects();
+}
+
 class UObject
 {
     DECLARE_BASE_CLASS(UObject)
@@ -115,14 +122,22 @@ private:
     friend class FObjectInitializer;
     friend class UClass;
     friend void UE::Private::SetObjectClass(UObject*, UClass*);
+    friend void UE::Net::PushModel::MarkPropertyDirty(const UObject*, FName);
+    friend uint64 UE::Net::PushModel::TakeMarks(const UObject*);
+    friend int32 UE::Net::PushModel::GetNumMarkedObjects();
 
     static inline std::atomic<uint32> s_outerChangeSerial{1};
+    // objects whose replication marks are not yet taken (game thread only, as the marks are)
+    static inline int32 s_numNetPushMarked = 0;
 
     EObjectFlags m_flags = RF_NoFlags;
     int32 m_internalIndex = INDEX_NONE;
     UClass* m_class = nullptr;
     FName m_name;
     UObject* m_outer = nullptr;
+    // the bits of the replicated properties marked since the server last took them (Net/PushModel.h):
+    // kept in the object, so that a mark and a take cost no lookup and go with the object
+    mutable uint64 m_netPushMarks = 0;
 };
 
 #include "CoreUObject/ObjectInitializer.h"

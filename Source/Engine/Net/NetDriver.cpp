@@ -13,7 +13,6 @@
 #include "Net/NetTransportFactory.h"
 #include "Net/NetworkNotify.h"
 #include "Net/PackageMapClient.h"
-#include "Net/PushModel.h"
 #include "Net/RemoteFunction.h"
 
 #include "Core/Config/ConfigCacheIni.h"
@@ -920,7 +919,6 @@ void UNetDriver::PurgeStaleState()
 {
     RemoveEntriesOfGoneObjects(m_sharedStates);
     RemoveEntriesOfGoneObjects(m_actorInfo);
-    UE::Net::PushModel::PurgeGoneObjects();
     // the live list, not last frame's scratch: a collection may have freed a closed connection since
     for (UNetConnection* connection : ClientConnections)
     {

@@ -1,7 +1,6 @@
 #include "Net/PushModel.h"
 
 #include "Core/Console/AutoConsoleVariableRef.h"
-#include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/World.h"
 #include "Net/NetTypes.h"
 
@@ -10,17 +9,8 @@
 
 namespace
 {
-// Kept by address, which is cheap to look up in every object's update (most have no marks); the
-// weak pointer tells an object gone, or another one at the same address, from the one that marked.
-struct FObjectMarks
-{
-    FWeakObjectPtr Object;
-    uint64 Bits = 0;
-};
-
 struct FPushModelState
 {
-    TMap<const UObject*, FObjectMarks> Marks;
     bool bVerifying = false;
     int32 UnmarkedChanges = 0;
     // each class and property is named once in the log
@@ -48,44 +38,27 @@ uint64 GetBit(FName propertyName)
 void MarkPropertyDirty(const UObject* object, FName propertyName)
 {
     if (!object) return;
-    if (const UWorld* world = object->GetWorld(); world && !world->IsServer()) return;
-    FObjectMarks& entry = PushState().Marks.FindOrAdd(object);
-    if (entry.Bits == 0 || entry.Object.Get() != object)
+    if (object->m_netPushMarks == 0)
     {
-        entry.Object = FWeakObjectPtr(const_cast<UObject*>(object));
-        entry.Bits = 0;
+        // the first mark since the last take: a client's objects keep none
+        if (const UWorld* world = object->GetWorld(); world && !world->IsServer()) return;
+        ++UObject::s_numNetPushMarked;
     }
-    entry.Bits |= GetBit(propertyName);
+    object->m_netPushMarks |= GetBit(propertyName);
 }
 
 uint64 TakeMarks(const UObject* object)
 {
-    TMap<const UObject*, FObjectMarks>& marks = PushState().Marks;
-    if (marks.IsEmpty() || !object) return 0;
-    FObjectMarks* found = marks.Find(object);
-    if (!found || found->Bits == 0) return 0;
-    // marks another object left at this address are not this one's
-    const uint64 bits = found->Object.Get() == object ? found->Bits : 0;
-    // the entry stays for the object's next marks (no allocation each frame); PurgeGoneObjects drops it
-    found->Bits = 0;
+    if (!object || object->m_netPushMarks == 0) return 0;
+    const uint64 bits = object->m_netPushMarks;
+    object->m_netPushMarks = 0;
+    --UObject::s_numNetPushMarked;
     return bits;
-}
-
-void PurgeGoneObjects()
-{
-    TMap<const UObject*, FObjectMarks>& marks = PushState().Marks;
-    if (marks.IsEmpty()) return;
-    for (auto it = marks.CreateIterator(); it; ++it)
-    {
-        if (it.Value().Object.Get() != it.Key()) it.RemoveCurrent();
-    }
 }
 
 int32 GetNumMarkedObjects()
 {
-    int32 count = 0;
-    for (const auto& pair : PushState().Marks) count += pair.Value.Bits != 0 ? 1 : 0;
-    return count;
+    return UObject::s_numNetPushMarked;
 }
 
 bool IsVerifying()

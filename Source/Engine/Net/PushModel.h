@@ -21,8 +21,7 @@ uint64 GetBit(FName propertyName);
 void MarkPropertyDirty(const UObject* object, FName propertyName);
 // The object's marks since the last take, cleared; 0 when it has none.
 uint64 TakeMarks(const UObject* object);
-// Drops the marks of objects that are gone.
-void PurgeGoneObjects();
+// The objects holding marks not yet taken (an object gone takes its marks with it).
 int32 GetNumMarkedObjects();
 
 bool IsVerifying();

@@ -192,12 +192,10 @@ TEST_F(ReplicationPushModelTest, ClientsKeepNoMarksAndGoneObjectsLoseTheirs)
     // world hold, with nothing else gone meanwhile)
     APushModelTestActor* doomed = SpawnReplicated<APushModelTestActor>();
     CollectGarbage();
-    UE::Net::PushModel::PurgeGoneObjects();
     const int32 held = UE::Net::PushModel::GetNumMarkedObjects();
     doomed->SetMarked(1);
     EXPECT_EQ(UE::Net::PushModel::GetNumMarkedObjects(), held + 1);
     doomed->Destroy();
     CollectGarbage();
-    UE::Net::PushModel::PurgeGoneObjects();
     EXPECT_EQ(UE::Net::PushModel::GetNumMarkedObjects(), held);
 }
