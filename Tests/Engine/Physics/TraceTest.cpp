@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 using namespace PhysicsTest;
@@ -428,5 +431,82 @@ TEST_F(TraceTest, CapsulesAnswerRaysAsBulletAloneDoes)
     ASSERT_TRUE(scene.LineTraceSingleByChannel(hit, FVector(0, 0, 100), FVector(200, 0, 100), ECC_Visibility));
     EXPECT_TRUE(hit.bStartPenetrating);
     EXPECT_FLOAT_EQ(hit.Time, 0.f);
+}
+
+// A crowd of bodies (capsules and boxes, turned every way, some of them ignoring the channel the
+// way a walker's bones do, some moved after they were made): a ray across it answers with the
+// nearest of the blocks each body alone gives the same ray. The walk of the crowd stops looking
+// past the nearest block found so far, so this holds it to finding the nearest one all the same.
+TEST_F(TraceTest, RaysThroughACrowdFindTheNearestOfEachBodysOwnBlock)
+{
+    uint32 seed = 12345u;
+    const auto random = [&seed](float low, float high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    // each body again, alone in a scene of its own
+    std::vector<std::unique_ptr<FPhysScene>> alone;
+    uint64 owner = 100;
+    for (int32 row = 0; row < 14; ++row)
+    {
+        for (int32 column = 0; column < 14; ++column)
+        {
+            ++owner;
+            const float x = column * 45.f + random(-8.f, 8.f);
+            const float y = row * 45.f + random(-8.f, 8.f);
+            const float z = random(40.f, 160.f);
+            const float pitch = random(-90.f, 90.f);
+            const float yaw = random(-180.f, 180.f);
+            const float roll = random(-90.f, 90.f);
+            const FTransform placed(FRotator(pitch, yaw, roll).Quaternion(), FVector(x, y, z));
+            FBodyInstance body = MakeBody(FName("BlockAll"), owner);
+            if (owner % 3 == 0) body.SetResponseToChannel(ECC_Visibility, ECR_Ignore);
+            const float radius = random(6.f, 14.f);
+            const FKAggregateGeom geom = owner % 2 == 0 ? CapsuleGeom(radius, radius + random(2.f, 20.f))
+                                                        : BoxGeom(FVector(random(4.f, 14.f), random(4.f, 14.f), random(4.f, 14.f)));
+            // made somewhere else and moved into place, or made in place
+            const bool bMove = owner % 5 == 0;
+            const FPhysicsBodyHandle handle = Scene.CreateBody(body, geom, bMove ? FTransform(FVector(x, y, z + 1000.f)) : placed);
+            ASSERT_TRUE(Scene.IsValidBody(handle));
+            if (bMove) Scene.SetBodyTransform(handle, placed);
+            alone.push_back(std::make_unique<FPhysScene>());
+            ASSERT_TRUE(alone.back()->IsValidBody(alone.back()->CreateBody(body, geom, placed)));
+        }
+    }
+    // the scene sorts its bodies between its trees as it ticks
+    Scene.Tick(1.f / 30.f);
+
+    int32 decided = 0;
+    for (int32 i = 0; i < 300; ++i)
+    {
+        // from outside the crowd, across it, some ending inside it
+        const FVector from(random(-200.f, -60.f), random(-100.f, 700.f), random(0.f, 200.f));
+        const FVector to(random(0.f, 900.f), random(-100.f, 700.f), random(0.f, 200.f));
+        FHitResult hit;
+        const bool bHit = Scene.LineTraceSingleByChannel(hit, from, to, ECC_Visibility);
+        EXPECT_EQ(Scene.LineTraceTestByChannel(from, to, ECC_Visibility), bHit) << i;
+
+        float nearest = BT_LARGE_FLOAT;
+        uint64 nearestOwner = 0;
+        bool bTied = false;
+        for (const std::unique_ptr<FPhysScene>& one : alone)
+        {
+            FHitResult own;
+            if (!one->LineTraceSingleByChannel(own, from, to, ECC_Visibility)) continue;
+            if (own.Distance == nearest) bTied = true;
+            if (own.Distance >= nearest) continue;
+            nearest = own.Distance;
+            nearestOwner = own.OwnerActorId;
+            bTied = false;
+        }
+        ASSERT_EQ(bHit, nearestOwner != 0) << i;
+        if (!bHit) continue;
+        EXPECT_FLOAT_EQ(hit.Distance, nearest) << i;
+        if (bTied) continue;
+        EXPECT_EQ(hit.OwnerActorId, nearestOwner) << i;
+        ++decided;
+    }
+    // the crowd is dense enough that most rays meet it
+    EXPECT_GT(decided, 100);
 }
 }
