@@ -270,31 +270,31 @@ private:
 // The slack keeps rounding between the box test and the shapes' own from turning a hit away.
 struct FRayWalk
 {
-    explicit FRayWalk(FRayCallback& callback) : Callback(callback)
+    explicit FRayWalk(FRayCallback& callback) : Callback(callback), From(callback.From()), Inverse(callback.m_rayDirectionInverse)
     {
         Slack = 1e-3f + 1e-4f * callback.Length();
+        Length = callback.Length();
+        Cut = callback.m_lambda_max + Slack;
     }
 
-    // btRayAabb2's test (the ray against the node's box), plus the cut at the nearest block.
+    // btRayAabb2's test (the ray against the node's box, the same sums in the same order), plus the
+    // cut at the nearest block. The box's near and far corner per axis are picked once per ray.
     __attribute__((always_inline)) bool Enters(const btDbvtVolume& volume) const
     {
-        const btVector3& from = Callback.From();
-        const btVector3& inverse = Callback.m_rayDirectionInverse;
-        const unsigned int* signs = Callback.m_signs;
-        const btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
-        btScalar tmin = (bounds[signs[0]].getX() - from.getX()) * inverse.getX();
-        btScalar tmax = (bounds[1 - signs[0]].getX() - from.getX()) * inverse.getX();
-        const btScalar tymin = (bounds[signs[1]].getY() - from.getY()) * inverse.getY();
-        const btScalar tymax = (bounds[1 - signs[1]].getY() - from.getY()) * inverse.getY();
+        const btScalar* bounds = reinterpret_cast<const btScalar*>(&volume);
+        btScalar tmin = (bounds[Near[0]] - From.getX()) * Inverse.getX();
+        btScalar tmax = (bounds[Far[0]] - From.getX()) * Inverse.getX();
+        const btScalar tymin = (bounds[Near[1]] - From.getY()) * Inverse.getY();
+        const btScalar tymax = (bounds[Far[1]] - From.getY()) * Inverse.getY();
         if (tmin > tymax || tymin > tmax) return false;
         if (tymin > tmin) tmin = tymin;
         if (tymax < tmax) tmax = tymax;
-        const btScalar tzmin = (bounds[signs[2]].getZ() - from.getZ()) * inverse.getZ();
-        const btScalar tzmax = (bounds[1 - signs[2]].getZ() - from.getZ()) * inverse.getZ();
+        const btScalar tzmin = (bounds[Near[2]] - From.getZ()) * Inverse.getZ();
+        const btScalar tzmax = (bounds[Far[2]] - From.getZ()) * Inverse.getZ();
         if (tmin > tzmax || tzmin > tmax) return false;
         if (tzmin > tmin) tmin = tzmin;
         if (tzmax < tmax) tmax = tzmax;
-        return tmin < Callback.Length() && tmax > 0.f && tmin <= Callback.m_lambda_max + Slack;
+        return tmin < Length && tmax > 0.f && tmin <= Cut;
     }
 
     __attribute__((always_inline)) void Leaf(const btDbvtNode* leaf)
@@ -303,6 +303,7 @@ struct FRayWalk
         // in a crowd most leaves met are other walkers' bones, turned away before their object is read
         if (!ProxyMayAnswer(*proxy, Callback.Filter())) return;
         Callback.ProcessAnswering(proxy);
+        Cut = Callback.m_lambda_max + Slack;
     }
 
     void Run(const btDbvtBroadphase& broadphase)
@@ -311,17 +312,26 @@ struct FRayWalk
         for (const btDbvt& tree : broadphase.m_sets)
         {
             if (!tree.m_root) continue;
+            // where a box keeps its minima and maxima, counted in scalars from its start
+            const btDbvtVolume& any = tree.m_root->volume;
+            const int32 mins = static_cast<int32>((reinterpret_cast<const char*>(&any.Mins()) - reinterpret_cast<const char*>(&any)) / sizeof(btScalar));
+            const int32 maxs = static_cast<int32>((reinterpret_cast<const char*>(&any.Maxs()) - reinterpret_cast<const char*>(&any)) / sizeof(btScalar));
+            for (int32 axis = 0; axis < 3; ++axis)
+            {
+                Near[axis] = (Callback.m_signs[axis] ? maxs : mins) + axis;
+                Far[axis] = (Callback.m_signs[axis] ? mins : maxs) + axis;
+            }
             int32 size = 0;
             stack[size++] = tree.m_root;
             while (size > 0)
             {
-                // a test that found its block needs nothing more
-                if (Callback.m_lambda_max <= 0.f) return;
                 const btDbvtNode* node = stack[--size];
                 if (!Enters(node->volume)) continue;
                 if (node->isleaf())
                 {
                     Leaf(node);
+                    // a test that found its block needs nothing more
+                    if (Callback.m_lambda_max <= 0.f) return;
                     continue;
                 }
                 // a tree deeper than the stack (far from balanced) is walked by Bullet itself
@@ -330,12 +340,15 @@ struct FRayWalk
                     struct FRelay : btDbvt::ICollide
                     {
                         explicit FRelay(FRayWalk& walk) : Walk(walk) {}
-                        void Process(const btDbvtNode* leaf) override { Walk.Leaf(leaf); }
+                        void Process(const btDbvtNode* leaf) override
+                        {
+                            if (Walk.Callback.m_lambda_max > 0.f) Walk.Leaf(leaf);
+                        }
                         FRayWalk& Walk;
                     } relay(*this);
                     btAlignedObjectArray<const btDbvtNode*> deep;
-                    tree.rayTestInternal(node, Callback.From(), Callback.From(), Callback.m_rayDirectionInverse, Callback.m_signs,
-                                         Callback.Length(), btVector3(0, 0, 0), btVector3(0, 0, 0), deep, relay);
+                    tree.rayTestInternal(node, From, From, Inverse, Callback.m_signs, Length, btVector3(0, 0, 0), btVector3(0, 0, 0), deep, relay);
+                    if (Callback.m_lambda_max <= 0.f) return;
                     continue;
                 }
                 // the nodes are spread over the heap: each node's children are asked for as it is opened
@@ -348,7 +361,13 @@ struct FRayWalk
     }
 
     FRayCallback& Callback;
+    const btVector3 From;
+    const btVector3 Inverse;
+    float Length = 0.f;
     float Slack = 0.f;
+    float Cut = 0.f;  // the farthest a node may be entered and still be opened
+    int32 Near[3] = {0, 1, 2};
+    int32 Far[3] = {4, 5, 6};
 };
 }
 
