@@ -8,8 +8,10 @@
 #include "CoreUObject/Package.h"
 #include "CoreUObject/UObjectGlobals.h"
 
+#include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <new>
 
 IMPLEMENT_CLASS(UField, "/Script/CoreUObject", CLASS_Abstract)
 IMPLEMENT_CLASS(UStruct, "/Script/CoreUObject", CLASS_None)
@@ -189,11 +191,41 @@ UClass* FindClassByName(const FString& rawName)
 // ---------------------------------------------------------------------------------------------
 // UStruct
 
+namespace
+{
+// The chains are made and dropped under one lock; the structs that hold a made chain are listed so a
+// change of a super finds the chains it reaches.
+struct FAncestryRegistry
+{
+    std::mutex mutex;
+    std::vector<const UStruct*> listed;
+    // moves on with every change of a super: a chain walked across one is walked again
+    std::atomic<uint32> changes{0};
+};
+FAncestryRegistry& AncestryRegistry()
+{
+    // never destroyed: structs may die after it would at exit
+    static FAncestryRegistry* registry = new FAncestryRegistry;
+    return *registry;
+}
+
+void FreeAncestorChain(const void* chain)
+{
+    ::operator delete(const_cast<void*>(chain), std::align_val_t{64});
+}
+}
+
 UStruct::~UStruct()
 {
     ResetTaggedPropertyIndex();
-    ::operator delete(const_cast<FAncestorChain*>(m_ancestorChain.load(std::memory_order_relaxed)));
-    for (const FAncestorChain* chain : m_oldAncestorChains) ::operator delete(const_cast<FAncestorChain*>(chain));
+    {
+        // a struct made later at this address must not be taken for this one by a chain still standing
+        FAncestryRegistry& registry = AncestryRegistry();
+        std::lock_guard lock(registry.mutex);
+        registry.changes.fetch_add(1, std::memory_order_acq_rel);
+        DropChainsThrough();
+    }
+    for (const FAncestorChain* chain : m_oldAncestorChains) FreeAncestorChain(chain);
 }
 
 UStruct* UStruct::GetSuperStruct() const
@@ -206,26 +238,84 @@ UStruct* UStruct::GetSuperStruct() const
     return m_superStruct;
 }
 
+void UStruct::HierarchyChanged()
+{
+    FAncestryRegistry& registry = AncestryRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.changes.fetch_add(1, std::memory_order_acq_rel);
+    DropChainsThrough();
+}
+
+void UStruct::DropChainsThrough() const
+{
+    FAncestryRegistry& registry = AncestryRegistry();
+    const auto drop = [&registry](const UStruct* holder) {
+        const int32 index = holder->m_ancestorListIndex;
+        holder->m_oldAncestorChains.push_back(holder->m_ancestorChain.load(std::memory_order_relaxed));
+        holder->m_ancestorDepth.store(-1, std::memory_order_relaxed);
+        holder->m_ancestorChain.store(nullptr, std::memory_order_release);
+        holder->m_ancestorListIndex = -1;
+        const UStruct* last = registry.listed.back();
+        registry.listed[index] = last;
+        registry.listed.pop_back();
+        if (last != holder) last->m_ancestorListIndex = index;
+    };
+    if (m_ancestorListIndex >= 0) drop(this);
+    // a struct no other chain holds (every native one as it registers, every leaf) reaches nothing more
+    if (!m_inOtherAncestorChain) return;
+    for (size_t i = 0; i < registry.listed.size();)
+    {
+        const UStruct* holder = registry.listed[i];
+        const FAncestorChain* chain = holder->m_ancestorChain.load(std::memory_order_relaxed);
+        const UStruct* const* ancestors = chain->Ancestors();
+        if (std::find(ancestors, ancestors + chain->depth + 1, this) == ancestors + chain->depth + 1) ++i;
+        else drop(holder);
+    }
+}
+
 const UStruct::FAncestorChain& UStruct::BuildAncestorChain() const
 {
-    // the supers are resolved outside the lock: resolving one may register a class
-    const uint32 serial = s_hierarchySerial.load(std::memory_order_acquire);
-    TArray<const UStruct*> supers;
-    // a loop of supers (a broken hierarchy) ends the chain where it closes
-    for (const UStruct* s = this; s && !supers.Contains(s); s = s->GetSuperStruct()) supers.Add(s);
-    const int32 depth = supers.Num() - 1;
-    void* memory = ::operator new(sizeof(FAncestorChain) + sizeof(const UStruct*) * supers.Num());
-    FAncestorChain* chain = static_cast<FAncestorChain*>(memory);
-    const UStruct** ancestors = reinterpret_cast<const UStruct**>(chain + 1);
-    for (int32 i = 0; i <= depth; ++i) ancestors[i] = supers[depth - i];
-    chain->hierarchySerial = serial;
-    chain->depth = depth;
-    chain->ancestors = ancestors;
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    if (const FAncestorChain* current = m_ancestorChain.load(std::memory_order_relaxed)) m_oldAncestorChains.push_back(current);
-    m_ancestorChain.store(chain, std::memory_order_release);
-    return *chain;
+    FAncestryRegistry& registry = AncestryRegistry();
+    for (;;)
+    {
+        // the supers are resolved outside the lock: resolving one may register a class
+        const uint32 changes = registry.changes.load(std::memory_order_acquire);
+        TArray<const UStruct*> supers;
+        // a loop of supers (a broken hierarchy) ends the chain where it closes
+        for (const UStruct* s = this; s && !supers.Contains(s); s = s->GetSuperStruct()) supers.Add(s);
+        const int32 depth = supers.Num() - 1;
+        const size_t bytes = std::max(sizeof(FAncestorChain), sizeof(void*) * (depth + 2));
+        void* memory = ::operator new(bytes, std::align_val_t{64});
+        FAncestorChain* chain = static_cast<FAncestorChain*>(memory);
+        chain->depth = depth;
+        const UStruct** ancestors = const_cast<const UStruct**>(chain->Ancestors());
+        for (int32 i = 0; i <= depth; ++i) ancestors[i] = supers[depth - i];
+
+        std::lock_guard lock(registry.mutex);
+        if (registry.changes.load(std::memory_order_relaxed) != changes)
+        {
+            // a super changed while this one was walked
+            FreeAncestorChain(chain);
+            continue;
+        }
+        for (int32 i = 1; i <= depth; ++i) supers[i]->m_inOtherAncestorChain = true;
+        if (const FAncestorChain* current = m_ancestorChain.load(std::memory_order_relaxed)) m_oldAncestorChains.push_back(current);
+        if (m_ancestorListIndex < 0)
+        {
+            m_ancestorListIndex = static_cast<int32>(registry.listed.size());
+            registry.listed.push_back(this);
+        }
+        m_ancestorChain.store(chain, std::memory_order_release);
+        m_ancestorDepth.store(depth, std::memory_order_relaxed);
+        return *chain;
+    }
+}
+
+bool UStruct::IsChildOfUnmade(const UStruct* other) const
+{
+    const FAncestorChain& mine = GetAncestorChain();
+    const int32 depth = other->GetAncestorChain().depth;
+    return depth <= mine.depth && mine.Ancestors()[depth] == other;
 }
 
 void UStruct::EnsureLinked() const

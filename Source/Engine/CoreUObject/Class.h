@@ -36,13 +36,16 @@ public:
     void SetLazySuperClass(UClass* (*getter)()) { m_lazyClassSuper = getter; HierarchyChanged(); }
     void SetLazySuperStruct(UScriptStruct* (*getter)()) { m_lazyStructSuper = getter; HierarchyChanged(); }
     void SetSuperStruct(UStruct* super) { m_superStruct = super; HierarchyChanged(); }
-    // One compare against the ancestor chain, at any depth.
+    // One compare against the ancestor chain, at any depth. Asked tens of thousands of times a frame:
+    // two loads of plain words once both chains are made.
     bool IsChildOf(const UStruct* other) const
     {
         if (!other) return false;
-        const FAncestorChain& mine = GetAncestorChain();
-        const int32 depth = other->GetAncestorChain().depth;
-        return depth <= mine.depth && mine.ancestors[depth] == other;
+        const FAncestorChain* mine = m_ancestorChain.load(std::memory_order_acquire);
+        const int32 depth = other->m_ancestorDepth.load(std::memory_order_relaxed);
+        if (!mine || depth < 0) [[unlikely]] return IsChildOfUnmade(other);
+        // the bound is the chain's own depth, so a chain dropped meanwhile is still read inside itself
+        return depth <= mine->depth && mine->Ancestors()[depth] == other;
     }
 
     // Own properties in declaration order, after those of the super struct when bIncludeSuper.
@@ -83,25 +86,38 @@ protected:
     mutable bool m_linking = false;
 
 private:
-    // This struct's supers from the root down to itself (ancestors[depth] is this), made on first use
-    // and made anew after any struct's super changes (a rare event: classes made at run time).
-    struct FAncestorChain
+    // This struct's supers from the root down to itself (Ancestors()[depth] is this), made on first use
+    // and dropped when a super on the way changes (a rare event: classes made at run time). A chain is
+    // never changed once published; one dropped while other threads may still read it is freed with
+    // its struct.
+    struct alignas(64) FAncestorChain
     {
-        uint32 hierarchySerial;
         int32 depth;
-        const UStruct* const* ancestors;  // depth + 1 of them, stored right after this header
+        // depth + 1 of them right after the depth word: up to seven share its cache line
+        const UStruct* const* Ancestors() const
+        {
+            return reinterpret_cast<const UStruct* const*>(reinterpret_cast<const char*>(this) + sizeof(void*));
+        }
     };
-    static inline std::atomic<uint32> s_hierarchySerial{1};
-    static void HierarchyChanged() { s_hierarchySerial.fetch_add(1, std::memory_order_acq_rel); }
+    void HierarchyChanged();
+    // Drops this struct's chain and every chain that holds it; the caller holds the chains' lock.
+    void DropChainsThrough() const;
     const FAncestorChain& GetAncestorChain() const
     {
         const FAncestorChain* chain = m_ancestorChain.load(std::memory_order_acquire);
-        if (chain && chain->hierarchySerial == s_hierarchySerial.load(std::memory_order_relaxed)) [[likely]] return *chain;
+        if (chain) [[likely]] return *chain;
         return BuildAncestorChain();
     }
     const FAncestorChain& BuildAncestorChain() const;
+    bool IsChildOfUnmade(const UStruct* other) const;
     mutable std::atomic<const FAncestorChain*> m_ancestorChain{nullptr};
-    // chains replaced while other threads may still read them, freed with the struct
+    // this struct's depth while its chain stands, -1 before it is made: what IsChildOf reads of the
+    // struct asked about, without going to its chain
+    mutable std::atomic<int32> m_ancestorDepth{-1};
+    // the chain of some struct below this one holds it: a change of its super drops chains beside its own
+    mutable bool m_inOtherAncestorChain = false;
+    // where this struct stands in the list of structs with a chain, -1 while it has none
+    mutable int32 m_ancestorListIndex = -1;
     mutable std::vector<const FAncestorChain*> m_oldAncestorChains;
 
     // The tagged reader's view of the properties (their names as text), made by the first read.
@@ -200,6 +216,11 @@ private:
     mutable TArray<FProperty*> m_replicatedProperties;
     mutable bool m_replicatedBuilt = false;
 };
+
+inline bool UObject::IsA(const UClass* cls) const
+{
+    return m_class && m_class->IsChildOf(cls);
+}
 
 // A reflected plain structure. Its ops construct, copy and destroy instances whose C++ type it does not know.
 class UScriptStruct : public UStruct

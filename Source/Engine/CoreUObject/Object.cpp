@@ -68,11 +68,6 @@ FString UObject::GetFullName() const
     return FString::Printf("%s %s", m_class ? *m_class->GetName() : "None", *GetPathName());
 }
 
-bool UObject::IsA(const UClass* cls) const
-{
-    return cls && m_class && m_class->IsChildOf(cls);
-}
-
 bool UObject::IsIn(const UObject* outer) const
 {
     for (const UObject* o = m_outer; o; o = o->m_outer)

@@ -52,7 +52,8 @@ public:
     FString GetPathName(const UObject* stopOuter = nullptr) const;
     FString GetFullName() const;  // "ClassName PathName"
     int32 GetUniqueID() const { return m_internalIndex; }
-    bool IsA(const UClass* cls) const;
+    // inline in Class.h, which every caller has through the cast helpers
+    inline bool IsA(const UClass* cls) const;
     template <typename T>
     bool IsA() const { return IsA(T::StaticClass()); }
     bool IsIn(const UObject* outer) const;

@@ -75,6 +75,7 @@ void UWorld::AddReferencedObjects(FReferenceCollector& collector)
     Super::AddReferencedObjects(collector);
     for (ULevel*& level : m_levels) collector.AddReferencedObject(level, this);
     for (AController*& controller : m_controllers) collector.AddReferencedObject(controller, this);
+    for (APlayerController*& controller : m_playerControllers) collector.AddReferencedObject(controller, this);
     for (APawn*& pawn : m_pawns) collector.AddReferencedObject(pawn, this);
     collector.AddReferencedObject(NavigationSystem, this);
     collector.AddReferencedObject(m_physicsCollisionHandler, this);
@@ -143,6 +144,7 @@ void UWorld::CleanupWorld(bool bSessionEnded)
         }
     }
     m_controllers.Reset();
+    m_playerControllers.Reset();
     m_pawns.Reset();
     AuthorityGameMode = nullptr;
     GameState = nullptr;
@@ -412,12 +414,15 @@ void UWorld::GetAllActors(TArray<AActor*>& out) const
 
 void UWorld::AddController(AController* controller)
 {
-    if (controller) m_controllers.AddUnique(controller);
+    if (!controller || m_controllers.Contains(controller)) return;
+    m_controllers.Add(controller);
+    if (APlayerController* pc = Cast<APlayerController>(controller)) m_playerControllers.Add(pc);
 }
 
 void UWorld::RemoveController(AController* controller)
 {
     m_controllers.RemoveSingle(controller);
+    if (APlayerController* pc = Cast<APlayerController>(controller)) m_playerControllers.RemoveSingle(pc);
 }
 
 void UWorld::AddPawn(APawn* pawn)
@@ -433,18 +438,20 @@ void UWorld::RemovePawn(APawn* pawn)
 TArray<APlayerController*> UWorld::GetPlayerControllers() const
 {
     TArray<APlayerController*> result;
-    for (AController* controller : m_controllers)
+    result.Reserve(m_playerControllers.Num());
+    // the collector clears references to destroyed controllers in both lists alike
+    for (APlayerController* pc : m_playerControllers)
     {
-        if (APlayerController* pc = Cast<APlayerController>(controller)) result.Add(pc);
+        if (pc) result.Add(pc);
     }
     return result;
 }
 
 APlayerController* UWorld::GetFirstPlayerController() const
 {
-    for (AController* controller : m_controllers)
+    for (APlayerController* pc : m_playerControllers)
     {
-        if (APlayerController* pc = Cast<APlayerController>(controller)) return pc;
+        if (pc) return pc;
     }
     return nullptr;
 }

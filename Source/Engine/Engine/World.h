@@ -354,6 +354,8 @@ private:
 
     TArray<ULevel*> m_levels;
     TArray<AController*> m_controllers;
+    // the player controllers among m_controllers, in their order: asked for many times a frame
+    TArray<APlayerController*> m_playerControllers;
     TArray<APawn*> m_pawns;
     FTimerManager m_timerManager;
     FTickTaskManager m_tickTaskManager;

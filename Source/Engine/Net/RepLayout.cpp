@@ -12,6 +12,7 @@
 #include "Net/UnrealNetwork.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -147,6 +148,13 @@ uint64 NextChangeSerial()
     return ++serial;
 }
 
+// The switches' ids have a count of their own, so that the change serials stay as they were.
+uint64 NextSwitchesId()
+{
+    static uint64 id = 0;
+    return ++id;
+}
+
 void CopyBits(const uint8* data, int64 startBit, int64 numBits, TArray<uint8>& out)
 {
     out.Init(0, static_cast<int32>((numBits + 7) >> 3));
@@ -232,10 +240,15 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
     const bool bFirst = !bValid || m_layout != &layout;
     m_layout = &layout;
     const int32 num = layout.Num();
-    if (CustomActive.Num() != num) CustomActive.Init(1, num);
+    if (CustomActive.Num() != num)
+    {
+        CustomActive.Init(1, num);
+        m_switchesId = NextSwitchesId();
+    }
     if (Values.Num() != num) Values.SetNum(num);
     if (bFirst)
     {
+        m_switchesId = NextSwitchesId();
         for (FValue& value : Values) value.bImageValid = false;
         m_snapshot.SetNumZeroed(layout.GetSnapshotSize());
         m_snapshotDecides.Init(0, num);
@@ -316,6 +329,21 @@ bool FRepSharedState::UpdateMarked(const FRepLayout& layout, UObject* object, bo
     if (marks == 0 && !bTakeEveryValue && !bVerify) return false;
     const TArray<FRepParentCmd>& parents = layout.GetParents();
     bool bChanged = false;
+    if (!bTakeEveryValue && !bVerify)
+    {
+        // only the marked ones are due
+        const TArray<int32>& byBit = layout.GetPushParentsByBit();
+        const TArray<int32>& starts = layout.GetPushBitStarts();
+        for (uint64 due = marks & layout.GetPushBits(); due != 0; due &= due - 1)
+        {
+            const int32 bit = std::countr_zero(due);
+            for (int32 k = starts[bit]; k < starts[bit + 1]; ++k)
+            {
+                if (UpdateValue(layout, byBit[k], object, bCompareImages)) bChanged = true;
+            }
+        }
+        return bChanged;
+    }
     for (int32 i : layout.GetPushParents())
     {
         const bool bMarked = (marks & parents[i].PushBit) != 0;
@@ -441,7 +469,11 @@ void FRepSharedState::SetCustomIsActiveOverride(UObject* owningObject, FName pro
     }
     if (!CustomActive.IsValidIndex(index)) return;
     const uint8 active = bIsActive ? 1 : 0;
-    if (CustomActive[index] != active) m_customChanged = true;
+    if (CustomActive[index] != active)
+    {
+        m_customChanged = true;
+        m_switchesId = NextSwitchesId();
+    }
     CustomActive[index] = active;
 }
 
@@ -612,6 +644,21 @@ void FRepLayout::BuildImageRuns()
         cmd.SnapshotOffset = m_snapshotSize;
         m_snapshotSize += cmd.FixedImageSize;
     }
+    // an update with a few marks looks up their properties rather than going through every one
+    m_pushParentsByBit.Reset();
+    m_pushBitStarts.Init(0, 65);
+    m_pushBits = 0;
+    for (int32 bit = 0; bit < 64; ++bit)
+    {
+        m_pushBitStarts[bit] = m_pushParentsByBit.Num();
+        for (int32 i : m_pushParents)
+        {
+            if (m_parents[i].PushBit != (uint64{1} << bit)) continue;
+            m_pushParentsByBit.Add(i);
+            m_pushBits |= m_parents[i].PushBit;
+        }
+    }
+    m_pushBitStarts[64] = m_pushParentsByBit.Num();
 }
 
 int32 FRepLayout::FindParent(FName propertyName, int32 hint) const

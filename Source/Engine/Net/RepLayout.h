@@ -77,6 +77,7 @@ public:
     // A serial no state has had yet.
     static uint64 NewChangeSerial();
     void SetCustomIsActiveOverride(UObject* owningObject, FName propertyName, bool bIsActive) override;
+    uint64 GetSwitchesId() const override { return m_switchesId; }
 
     struct FValue
     {
@@ -117,6 +118,8 @@ private:
 
     const class FRepLayout* m_layout = nullptr;
     bool m_customChanged = false;
+    // renewed when a switch moves or the switches are made anew (GetSwitchesId)
+    uint64 m_switchesId = 0;
     // the layout's value offsets hold for this object (checked at its first update)
     bool m_offsetsHold = false;
     // per image run: every value of it that is switched on is decided by the snapshot alone, so a run
@@ -218,6 +221,11 @@ public:
     const TArray<int32>& GetValuesReadEachUpdate() const { return m_valuesReadEachUpdate; }
     // the properties replicated by marking: in neither list above, looked at only when marked
     const TArray<int32>& GetPushParents() const { return m_pushParents; }
+    // the same by their mark bit: bit b's are GetPushParentsByBit()[GetPushBitStarts()[b] .. [b + 1])
+    const TArray<int32>& GetPushParentsByBit() const { return m_pushParentsByBit; }
+    const TArray<int32>& GetPushBitStarts() const { return m_pushBitStarts; }
+    // every bit a property replicated by marking has
+    uint64 GetPushBits() const { return m_pushBits; }
 
     // bActive: the property's PreReplication switch; a property switched off is never sent.
     static bool IsConditionMet(ELifetimeCondition condition, const FRepConditionContext& context, bool bActive);
@@ -256,4 +264,7 @@ private:
     TArray<int32> m_otherParents;
     TArray<int32> m_valuesReadEachUpdate;
     TArray<int32> m_pushParents;
+    TArray<int32> m_pushParentsByBit;
+    TArray<int32> m_pushBitStarts;
+    uint64 m_pushBits = 0;
 };

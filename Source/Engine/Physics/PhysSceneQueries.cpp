@@ -12,6 +12,7 @@
 
 #include "Core/Math/UnrealMathUtility.h"
 
+#include <iterator>
 #include <vector>
 
 using namespace PhysUnits;
@@ -19,17 +20,51 @@ using namespace PhysSceneQuery;
 
 namespace
 {
-struct FAabbCollector : public btBroadphaseAabbCallback
+// The broadphase's own box test (its aabbTest: the moving bodies' tree, then the still ones', the
+// same nodes in the same order) without a call through its callback per leaf met; the leaves the
+// query may answer to are kept.
+void CollectPointCandidates(const btDbvtBroadphase& broadphase, const btVector3& boxMin, const btVector3& boxMax, const FQueryFilter& filter,
+                            std::vector<const btCollisionObject*>& out)
 {
-    explicit FAabbCollector(const FQueryFilter& filter) : Filter(filter) {}
-    bool process(const btBroadphaseProxy* proxy) override
+    const btDbvtVolume box = btDbvtVolume::FromMM(boxMin, boxMax);
+    const btDbvtNode* stack[128];
+    for (const btDbvt& tree : broadphase.m_sets)
     {
-        if (ProxyMayAnswer(*proxy, Filter)) Objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
+        if (!tree.m_root) continue;
+        int32 size = 0;
+        stack[size++] = tree.m_root;
+        while (size > 0)
+        {
+            const btDbvtNode* node = stack[--size];
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isleaf())
+            {
+                const btBroadphaseProxy* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+                if (ProxyMayAnswer(*proxy, filter)) out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                continue;
+            }
+            // a tree deeper than the stack (far from balanced) is walked by Bullet itself
+            if (size + 2 > static_cast<int32>(std::size(stack)))
+            {
+                struct FRelay : btDbvt::ICollide
+                {
+                    FRelay(const FQueryFilter& filter, std::vector<const btCollisionObject*>& out) : Filter(filter), Out(out) {}
+                    void Process(const btDbvtNode* leaf) override
+                    {
+                        const btBroadphaseProxy* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+                        if (ProxyMayAnswer(*proxy, Filter)) Out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                    }
+                    const FQueryFilter& Filter;
+                    std::vector<const btCollisionObject*>& Out;
+                } relay(filter, out);
+                tree.collideTV(node, box, relay);
+                continue;
+            }
+            stack[size++] = node->childs[0];
+            stack[size++] = node->childs[1];
+        }
     }
-    const FQueryFilter& Filter;
-    std::vector<const btCollisionObject*> Objects;
-};
+}
 
 // Distance from a point to a convex shape (negative inside), with the nearest surface point. Boxes
 // and spheres in closed form; other shapes through GJK (and EPA inside).
@@ -98,9 +133,11 @@ bool PointToConvex(const btConvexShape& shape, const btTransform& shapeWorld, co
 void FPhysScene::FImpl::PointInside(const btVector3& point, const FQueryFilter& filter, TArray<FRawHit>& outHits) const
 {
     const btVector3 slack(1e-4f, 1e-4f, 1e-4f);
-    FAabbCollector collector(filter);
-    World->getBroadphase()->aabbTest(point - slack, point + slack, collector);
-    for (const btCollisionObject* object : collector.Objects)
+    // A list kept for the thread: every ray starts with this test, and nothing below runs another.
+    static thread_local std::vector<const btCollisionObject*> objects;
+    objects.clear();
+    CollectPointCandidates(*Broadphase, point - slack, point + slack, filter, objects);
+    for (const btCollisionObject* object : objects)
     {
         const ECollisionResponse response = Evaluate(object, filter);
         if (response == ECR_Ignore) continue;

@@ -8,6 +8,7 @@
 
 #include "Core/Math/UnrealMathUtility.h"
 
+#include <iterator>
 #include <utility>
 
 using namespace PhysUnits;
@@ -149,7 +150,7 @@ struct FSingleObjectRayCallback : public btCollisionWorld::RayResultCallback
 
 // Walks the broadphase along the ray and tests each candidate: boxes and spheres in closed form,
 // everything else through Bullet. Blocks shorten the ray for the candidates after them.
-struct FRayCallback : public btBroadphaseRayCallback
+struct FRayCallback final : public btBroadphaseRayCallback
 {
     FRayCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& from, const btVector3& to, bool bTestOnly,
                  TArray<FRawHit>& outHits)
@@ -169,6 +170,12 @@ struct FRayCallback : public btBroadphaseRayCallback
     {
         if (m_lambda_max <= 0.f) return false;
         if (!ProxyMayAnswer(*proxy, m_filter)) return true;
+        return ProcessAnswering(proxy);
+    }
+
+    // The walk's own filter passed: the candidate's object is read from here on.
+    bool ProcessAnswering(const btBroadphaseProxy* proxy)
+    {
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const ECollisionResponse response = m_impl.Evaluate(object, m_filter);
         if (response == ECR_Ignore) return true;
@@ -226,6 +233,9 @@ struct FRayCallback : public btBroadphaseRayCallback
     }
 
     TArray<FRawHit>& Hits;
+    const FQueryFilter& Filter() const { return m_filter; }
+    const btVector3& From() const { return m_from; }
+    float Length() const { return m_length; }
 
 private:
     // Bullet's own ray test of one object, within the ray left.
@@ -250,6 +260,114 @@ private:
     btVector3 m_dir;
     float m_length = 0.f;
     bool m_bTestOnly;
+};
+
+// Bullet's ray walk hands every leaf the whole ray meets to the callback: the ray is never cut
+// short by the blocks found on the way. This walk goes through the same nodes in the same order
+// (the moving bodies' tree, then the still ones') and with the same box test, but passes over a
+// node the ray enters only beyond the nearest block found so far: nothing in it can be hit any
+// more, as every hit is inside its leaf's box and the callback turns away hits beyond the block.
+// The slack keeps rounding between the box test and the shapes' own from turning a hit away.
+struct FRayWalk
+{
+    explicit FRayWalk(FRayCallback& callback) : Callback(callback), From(callback.From()), Inverse(callback.m_rayDirectionInverse)
+    {
+        Slack = 1e-3f + 1e-4f * callback.Length();
+        Length = callback.Length();
+        Cut = callback.m_lambda_max + Slack;
+    }
+
+    // btRayAabb2's test (the ray against the node's box, the same sums in the same order), plus the
+    // cut at the nearest block. The box's near and far corner per axis are picked once per ray.
+    __attribute__((always_inline)) bool Enters(const btDbvtVolume& volume) const
+    {
+        const btScalar* bounds = reinterpret_cast<const btScalar*>(&volume);
+        btScalar tmin = (bounds[Near[0]] - From.getX()) * Inverse.getX();
+        btScalar tmax = (bounds[Far[0]] - From.getX()) * Inverse.getX();
+        const btScalar tymin = (bounds[Near[1]] - From.getY()) * Inverse.getY();
+        const btScalar tymax = (bounds[Far[1]] - From.getY()) * Inverse.getY();
+        if (tmin > tymax || tymin > tmax) return false;
+        if (tymin > tmin) tmin = tymin;
+        if (tymax < tmax) tmax = tymax;
+        const btScalar tzmin = (bounds[Near[2]] - From.getZ()) * Inverse.getZ();
+        const btScalar tzmax = (bounds[Far[2]] - From.getZ()) * Inverse.getZ();
+        if (tmin > tzmax || tzmin > tmax) return false;
+        if (tzmin > tmin) tmin = tzmin;
+        if (tzmax < tmax) tmax = tzmax;
+        return tmin < Length && tmax > 0.f && tmin <= Cut;
+    }
+
+    __attribute__((always_inline)) void Leaf(const btDbvtNode* leaf)
+    {
+        const btBroadphaseProxy* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        // in a crowd most leaves met are other walkers' bones, turned away before their object is read
+        if (!ProxyMayAnswer(*proxy, Callback.Filter())) return;
+        Callback.ProcessAnswering(proxy);
+        Cut = Callback.m_lambda_max + Slack;
+    }
+
+    void Run(const btDbvtBroadphase& broadphase)
+    {
+        const btDbvtNode* stack[128];
+        for (const btDbvt& tree : broadphase.m_sets)
+        {
+            if (!tree.m_root) continue;
+            // where a box keeps its minima and maxima, counted in scalars from its start
+            const btDbvtVolume& any = tree.m_root->volume;
+            const int32 mins = static_cast<int32>((reinterpret_cast<const char*>(&any.Mins()) - reinterpret_cast<const char*>(&any)) / sizeof(btScalar));
+            const int32 maxs = static_cast<int32>((reinterpret_cast<const char*>(&any.Maxs()) - reinterpret_cast<const char*>(&any)) / sizeof(btScalar));
+            for (int32 axis = 0; axis < 3; ++axis)
+            {
+                Near[axis] = (Callback.m_signs[axis] ? maxs : mins) + axis;
+                Far[axis] = (Callback.m_signs[axis] ? mins : maxs) + axis;
+            }
+            int32 size = 0;
+            stack[size++] = tree.m_root;
+            while (size > 0)
+            {
+                const btDbvtNode* node = stack[--size];
+                if (!Enters(node->volume)) continue;
+                if (node->isleaf())
+                {
+                    Leaf(node);
+                    // a test that found its block needs nothing more
+                    if (Callback.m_lambda_max <= 0.f) return;
+                    continue;
+                }
+                // a tree deeper than the stack (far from balanced) is walked by Bullet itself
+                if (size + 2 > static_cast<int32>(std::size(stack)))
+                {
+                    struct FRelay : btDbvt::ICollide
+                    {
+                        explicit FRelay(FRayWalk& walk) : Walk(walk) {}
+                        void Process(const btDbvtNode* leaf) override
+                        {
+                            if (Walk.Callback.m_lambda_max > 0.f) Walk.Leaf(leaf);
+                        }
+                        FRayWalk& Walk;
+                    } relay(*this);
+                    btAlignedObjectArray<const btDbvtNode*> deep;
+                    tree.rayTestInternal(node, From, From, Inverse, Callback.m_signs, Length, btVector3(0, 0, 0), btVector3(0, 0, 0), deep, relay);
+                    if (Callback.m_lambda_max <= 0.f) return;
+                    continue;
+                }
+                // the nodes are spread over the heap: each node's children are asked for as it is opened
+                __builtin_prefetch(node->childs[0]);
+                __builtin_prefetch(node->childs[1]);
+                stack[size++] = node->childs[0];
+                stack[size++] = node->childs[1];
+            }
+        }
+    }
+
+    FRayCallback& Callback;
+    const btVector3 From;
+    const btVector3 Inverse;
+    float Length = 0.f;
+    float Slack = 0.f;
+    float Cut = 0.f;  // the farthest a node may be entered and still be opened
+    int32 Near[3] = {0, 1, 2};
+    int32 Far[3] = {4, 5, 6};
 };
 }
 
@@ -282,7 +400,7 @@ void FPhysScene::FImpl::RayCast(const btVector3& from, const btVector3& to, cons
     static thread_local TArray<FRawHit> scratch;
     scratch.Reset();
     FRayCallback callback(*this, filter, from, to, bTestOnly, scratch);
-    World->getBroadphase()->rayTest(from, to, callback);
+    FRayWalk(callback).Run(*Broadphase);
     for (FRawHit& hit : scratch)
     {
         hit.Point = from.lerp(to, hit.Fraction);

@@ -410,8 +410,10 @@ void AQPawn::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
         m_initialTraitReplicationData = std::move(initialTraits);
         MARK_PROPERTY_DIRTY_FROM_NAME(AQPawn, m_initialTraitReplicationData, this);
     }
+    const bool bInventory = m_inventory && m_inventory->GetRemoteRole() != ROLE_None;
+    if (!m_pawnSwitches.NeedsSet(changedPropertyTracker, (bTearOff ? 1u : 0u) | (bInventory ? 2u : 0u))) return;
     DOREPLIFETIME_ACTIVE_OVERRIDE(AQPawn, m_deathData, bTearOff);
-    DOREPLIFETIME_ACTIVE_OVERRIDE(AQPawn, m_inventory, m_inventory && m_inventory->GetRemoteRole() != ROLE_None);
+    DOREPLIFETIME_ACTIVE_OVERRIDE(AQPawn, m_inventory, bInventory);
 }
 
 // ---- per frame --------------------------------------------------------------------------------

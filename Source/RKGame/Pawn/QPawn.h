@@ -11,6 +11,7 @@
 // body parts and death in their own files.
 #pragma once
 
+#include "Net/RepChangedPropertyTracker.h"
 #include "Pawn/QReplicatedMovementData.h"
 #include "Components/PrimitiveComponent.h"
 #include "CoreTypes/QTeamIndex.h"
@@ -848,6 +849,7 @@ protected:
     uint8 m_replicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;            // replicated; 255: no slot
     uint8 m_registeredReplicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;  // client: id in the tables
     bool m_warnedNoReplicationID = false;  // server: the fallback to the engine's replication was logged
+    FRepSwitchesMemo m_pawnSwitches;        // server: PreReplication's death data and inventory switches
     bool m_isInterpolatingLocation = false;
     FVector m_interpolationTargetLocation = FVector::ZeroVector;
     float m_interpolationLocationSpeed = 0.0f;

@@ -323,3 +323,170 @@ TEST(ObjectClassTest, IsAFollowsClassesMadeAndMovedAtRunTime)
     EXPECT_FALSE(swapped->IsA(moved));
     EXPECT_FALSE(swapped->IsA(nullptr));
 }
+
+// A chain deeper than the game's deepest classes, with a side branch low down.
+namespace
+{
+#define DAV_TEST_DEEP_CLASS(TClass, TSuper)  \
+    class TClass : public TSuper             \
+    {                                        \
+        DECLARE_CLASS(TClass, TSuper)        \
+                                             \
+    public:                                  \
+        using Super::Super;                  \
+    };
+DAV_TEST_DEEP_CLASS(UTestDeep1, UTestObject)
+DAV_TEST_DEEP_CLASS(UTestDeep2, UTestDeep1)
+DAV_TEST_DEEP_CLASS(UTestDeep3, UTestDeep2)
+DAV_TEST_DEEP_CLASS(UTestDeep4, UTestDeep3)
+DAV_TEST_DEEP_CLASS(UTestDeep5, UTestDeep4)
+DAV_TEST_DEEP_CLASS(UTestDeep6, UTestDeep5)
+DAV_TEST_DEEP_CLASS(UTestDeep7, UTestDeep6)
+DAV_TEST_DEEP_CLASS(UTestDeep8, UTestDeep7)
+DAV_TEST_DEEP_CLASS(UTestDeep9, UTestDeep8)
+DAV_TEST_DEEP_CLASS(UTestDeep10, UTestDeep9)
+DAV_TEST_DEEP_CLASS(UTestDeep11, UTestDeep10)
+DAV_TEST_DEEP_CLASS(UTestDeep12, UTestDeep11)
+DAV_TEST_DEEP_CLASS(UTestDeepSide8, UTestDeep7)
+DAV_TEST_DEEP_CLASS(UTestDeepSide9, UTestDeepSide8)
+#undef DAV_TEST_DEEP_CLASS
+}  // namespace
+IMPLEMENT_CLASS(UTestDeep1, "/Script/Tests", CLASS_None)
+IMPLEMENT_CLASS(UTestDeep2, "/Script/Tests", CLASS_None)
+IMPLEMENT_CLASS(UTestDeep3, "/Script/Tests", CLASS_None)
+IMPLEMENT_CLASS(UTestDeep4, "/Script/Tests", CLASS_None)
+IMPLEMENT_CLASS(UTestDeep5, "/Script/Tests", CLASS_None)
+IMPLEMENT_CLASS(UTestDeep6, "/Script/Tests", CLASS_None)
+IMPLEMENT_CLASS(UTestDeep7, "/Script/Tests", CLASS_None)
+IMPLEMENT_CLASS(UTestDeep8, "/Script/Tests", CLASS_None)
+IMPLEMENT_CLASS(UTestDeep9, "/Script/Tests", CLASS_None)
+IMPLEMENT_CLASS(UTestDeep10, "/Script/Tests", CLASS_None)
+IMPLEMENT_CLASS(UTestDeep11, "/Script/Tests", CLASS_None)
+IMPLEMENT_CLASS(UTestDeep12, "/Script/Tests", CLASS_None)
+IMPLEMENT_CLASS(UTestDeepSide8, "/Script/Tests", CLASS_None)
+IMPLEMENT_CLASS(UTestDeepSide9, "/Script/Tests", CLASS_None)
+
+// Every level of a deep chain answers for each of its supers and for none below it or beside it,
+// past the few ancestors a chain keeps beside its depth.
+TEST(ObjectClassTest, IsAAcrossADeepHierarchy)
+{
+    const TArray<UClass*> chain = {UObject::StaticClass(),    UTestObject::StaticClass(), UTestDeep1::StaticClass(),
+                                   UTestDeep2::StaticClass(), UTestDeep3::StaticClass(),  UTestDeep4::StaticClass(),
+                                   UTestDeep5::StaticClass(), UTestDeep6::StaticClass(),  UTestDeep7::StaticClass(),
+                                   UTestDeep8::StaticClass(), UTestDeep9::StaticClass(),  UTestDeep10::StaticClass(),
+                                   UTestDeep11::StaticClass(), UTestDeep12::StaticClass()};
+    // asked from the deepest first, then from the root: the order chains are made in must not matter
+    for (int32 i = chain.Num() - 1; i >= 0; --i)
+    {
+        for (int32 j = 0; j < chain.Num(); ++j)
+            EXPECT_EQ(chain[i]->IsChildOf(chain[j]), j <= i) << *chain[i]->GetName() << " of " << *chain[j]->GetName();
+    }
+    UClass* side8 = UTestDeepSide8::StaticClass();
+    UClass* side9 = UTestDeepSide9::StaticClass();
+    for (int32 j = 0; j < chain.Num(); ++j)
+    {
+        EXPECT_EQ(side9->IsChildOf(chain[j]), j <= 8) << *chain[j]->GetName();
+        EXPECT_FALSE(chain[j]->IsChildOf(side8)) << *chain[j]->GetName();
+    }
+    EXPECT_TRUE(side9->IsChildOf(side8));
+    EXPECT_FALSE(side8->IsChildOf(side9));
+    EXPECT_FALSE(side9->IsChildOf(UTestDerived::StaticClass()));
+
+    UTestDeep12* deep = NewObject<UTestDeep12>();
+    EXPECT_TRUE(deep->IsA<UTestDeep12>());
+    EXPECT_TRUE(deep->IsA<UTestDeep8>());
+    EXPECT_TRUE(deep->IsA<UTestDeep1>());
+    EXPECT_TRUE(deep->IsA<UObject>());
+    EXPECT_FALSE(deep->IsA<UTestDeepSide8>());
+    EXPECT_FALSE(deep->IsA<UTestSwapped>());
+    EXPECT_EQ(Cast<UTestDeep9>(static_cast<UObject*>(deep)), deep);
+    EXPECT_EQ(Cast<UTestDeepSide9>(static_cast<UObject*>(deep)), nullptr);
+    UObject* side = NewObject<UTestDeepSide9>();
+    EXPECT_EQ(Cast<UTestDeep7>(side), side);
+    EXPECT_EQ(Cast<UTestDeep8>(side), nullptr);
+}
+
+// An interface is not in the class chain: IsA answers by the chain, the interface question by the class.
+TEST(ObjectClassTest, IsAKeepsInterfacesApart)
+{
+    UTestWithInterface* object = NewObject<UTestWithInterface>();
+    EXPECT_TRUE(object->IsA<UTestWithInterface>());
+    EXPECT_FALSE(object->IsA(UTestInterface::StaticClass()));
+    EXPECT_TRUE(object->GetClass()->ImplementsInterface(UTestInterface::StaticClass()));
+    EXPECT_NE(Cast<ITestInterface>(static_cast<UObject*>(object)), nullptr);
+    EXPECT_TRUE(UTestInterface::StaticClass()->IsChildOf(UInterface::StaticClass()));
+    EXPECT_FALSE(UTestWithInterface::StaticClass()->IsChildOf(UInterface::StaticClass()));
+}
+
+// Classes made after the others were asked about, under a class whose chain stands, and a middle class
+// moved under another parent while a class below it was already asked: the one below follows.
+TEST(ObjectClassTest, IsAFollowsClassesMadeLateAndMovedInTheMiddle)
+{
+    // the native chain is asked first, so its chains are made
+    EXPECT_TRUE(UTestDeep12::StaticClass()->IsChildOf(UTestDeep3::StaticClass()));
+    UClass* late = UClass::CreateScriptClass(UTestDeep12::StaticClass(), "/Game/Tests/IsALate", "IsALateClass");
+    ASSERT_NE(late, nullptr);
+    EXPECT_TRUE(late->IsChildOf(UTestDeep12::StaticClass()));
+    EXPECT_TRUE(late->IsChildOf(UTestDeep3::StaticClass()));
+    EXPECT_TRUE(late->IsChildOf(UObject::StaticClass()));
+    EXPECT_FALSE(UTestDeep12::StaticClass()->IsChildOf(late));
+    EXPECT_FALSE(late->IsChildOf(UTestDeepSide8::StaticClass()));
+
+    UClass* middle = NewObject<UClass>(GetTransientPackage(), UClass::StaticClass(), FName("IsAMiddleClass"));
+    middle->SetSuperStruct(UTestDerived::StaticClass());
+    UClass* below = NewObject<UClass>(GetTransientPackage(), UClass::StaticClass(), FName("IsABelowClass"));
+    below->SetSuperStruct(middle);
+    UClass* further = NewObject<UClass>(GetTransientPackage(), UClass::StaticClass(), FName("IsAFurtherClass"));
+    further->SetSuperStruct(below);
+    EXPECT_TRUE(further->IsChildOf(UTestDerived::StaticClass()));
+    EXPECT_TRUE(below->IsChildOf(UTestObject::StaticClass()));
+    EXPECT_FALSE(further->IsChildOf(UTestSwapped::StaticClass()));
+
+    middle->SetSuperStruct(UTestSwapped::StaticClass());
+    EXPECT_TRUE(further->IsChildOf(UTestSwapped::StaticClass()));
+    EXPECT_TRUE(further->IsChildOf(middle));
+    EXPECT_TRUE(further->IsChildOf(below));
+    EXPECT_FALSE(further->IsChildOf(UTestDerived::StaticClass()));
+    EXPECT_FALSE(below->IsChildOf(UTestDerived::StaticClass()));
+    EXPECT_TRUE(below->IsChildOf(UTestObject::StaticClass()));
+    // classes beside the moved one keep their answers
+    EXPECT_TRUE(late->IsChildOf(UTestDeep12::StaticClass()));
+    EXPECT_TRUE(UTestDerived::StaticClass()->IsChildOf(UTestObject::StaticClass()));
+
+    // a move deeper: the one below gains the new parent's supers at once
+    middle->SetSuperStruct(UTestDeep10::StaticClass());
+    EXPECT_TRUE(further->IsChildOf(UTestDeep10::StaticClass()));
+    EXPECT_TRUE(further->IsChildOf(UTestDeep2::StaticClass()));
+    EXPECT_FALSE(further->IsChildOf(UTestSwapped::StaticClass()));
+    EXPECT_FALSE(further->IsChildOf(UTestDeep11::StaticClass()));
+    EXPECT_FALSE(UTestDeep10::StaticClass()->IsChildOf(further));
+}
+
+// A class the collector takes leaves nothing behind: a later move of the parent it stood under reaches
+// no freed chain, and a class made next (it may take the freed memory) answers by its own parents.
+TEST(ObjectClassTest, IsAForgetsCollectedClasses)
+{
+    UClass* kept = NewObject<UClass>(GetTransientPackage(), UClass::StaticClass(), FName("IsAKeptClass"));
+    kept->AddToRoot();
+    kept->SetSuperStruct(UTestObject::StaticClass());
+    for (int32 round = 0; round < 3; ++round)
+    {
+        UClass* gone = NewObject<UClass>(GetTransientPackage(), UClass::StaticClass(), FName(*FString::Printf("IsAGoneClass%d", round)));
+        gone->SetSuperStruct(kept);
+        EXPECT_TRUE(gone->IsChildOf(kept));
+        EXPECT_TRUE(gone->IsChildOf(UTestObject::StaticClass()));
+        gone->MarkPendingKill();
+        CollectGarbage();
+
+        const bool bUnderSwapped = round % 2 == 0;
+        kept->SetSuperStruct(bUnderSwapped ? UTestSwapped::StaticClass() : UTestObject::StaticClass());
+        UClass* made = NewObject<UClass>(GetTransientPackage(), UClass::StaticClass(), FName(*FString::Printf("IsAMadeClass%d", round)));
+        made->SetSuperStruct(UTestDerived::StaticClass());
+        EXPECT_TRUE(made->IsChildOf(UTestDerived::StaticClass()));
+        EXPECT_FALSE(made->IsChildOf(kept));
+        EXPECT_FALSE(kept->IsChildOf(made));
+        EXPECT_EQ(kept->IsChildOf(UTestSwapped::StaticClass()), bUnderSwapped);
+        EXPECT_TRUE(kept->IsChildOf(UTestObject::StaticClass()));
+    }
+    kept->RemoveFromRoot();
+}

@@ -3,6 +3,7 @@
 #include "GameFramework/Controller.h"
 #include "GameFramework/GameMode.h"
 #include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
 
 #include <gtest/gtest.h>
 
@@ -267,4 +268,34 @@ TEST_F(WorldTest, AComponentsOwnerFollowsItsOuters)
     EXPECT_EQ(holder->GetOwner(), nullptr);
     EXPECT_EQ(nested->GetOwner(), nullptr);
     EXPECT_EQ(direct->GetOwner(), second);
+}
+
+// The world's player controllers are its controllers that are players, in the order they came, through
+// spawns, destruction and the collector clearing the destroyed.
+TEST_F(WorldTest, PlayerControllersAreThePlayersAmongTheControllersInOrder)
+{
+    m_world->BeginPlay();
+    AController* firstAI = m_world->SpawnActor<AController>();
+    APlayerController* firstPlayer = m_world->SpawnActor<APlayerController>();
+    AController* secondAI = m_world->SpawnActor<AController>();
+    APlayerController* secondPlayer = m_world->SpawnActor<APlayerController>();
+    APlayerController* thirdPlayer = m_world->SpawnActor<APlayerController>();
+    ASSERT_EQ(m_world->GetControllers().Num(), 5);
+    EXPECT_EQ(m_world->GetPlayerControllers(), (TArray<APlayerController*>{firstPlayer, secondPlayer, thirdPlayer}));
+    EXPECT_EQ(m_world->GetFirstPlayerController(), firstPlayer);
+    EXPECT_EQ(m_world->GetNumPlayerControllers(), 3);
+
+    firstAI->Destroy();
+    secondPlayer->Destroy();
+    EXPECT_EQ(m_world->GetPlayerControllers(), (TArray<APlayerController*>{firstPlayer, thirdPlayer}));
+    firstPlayer->Destroy();
+    CollectGarbage();
+    EXPECT_EQ(m_world->GetPlayerControllers(), (TArray<APlayerController*>{thirdPlayer}));
+    EXPECT_EQ(m_world->GetFirstPlayerController(), thirdPlayer);
+    thirdPlayer->Destroy();
+    secondAI->Destroy();
+    CollectGarbage();
+    EXPECT_TRUE(m_world->GetPlayerControllers().IsEmpty());
+    EXPECT_EQ(m_world->GetFirstPlayerController(), nullptr);
+    EXPECT_EQ(m_world->GetNumPlayerControllers(), 0);
 }

@@ -7,6 +7,8 @@
 #include "CoreUObject/GarbageCollection.h"
 #include "Net/PushModel.h"
 
+#include <bit>
+
 namespace
 {
 class APushModelTestActor : public AActor
@@ -95,6 +97,29 @@ TEST(ReplicationPushModelLayoutTest, MarkedPropertiesAreKeptApartFromTheCompared
     ASSERT_NE(plain, INDEX_NONE);
     EXPECT_FALSE(layout.GetParents()[plain].bIsPushBased);
     EXPECT_FALSE(layout.GetPushParents().Contains(plain));
+}
+
+// An update with marks looks the marked properties up by bit: each one is found under its own bit,
+// once, and the bits known are exactly theirs.
+TEST(ReplicationPushModelLayoutTest, EachMarkedPropertyIsFoundUnderItsBit)
+{
+    const FRepLayout& layout = FRepLayout::Get(APushModelTestActor::StaticClass());
+    const TArray<int32>& byBit = layout.GetPushParentsByBit();
+    const TArray<int32>& starts = layout.GetPushBitStarts();
+    ASSERT_EQ(starts.Num(), 65);
+    EXPECT_EQ(starts[64], layout.GetPushParents().Num());
+    uint64 bits = 0;
+    for (int32 i : layout.GetPushParents())
+    {
+        const uint64 bit = layout.GetParents()[i].PushBit;
+        EXPECT_EQ(bit, UE::Net::PushModel::GetBit(layout.GetParents()[i].Property->GetFName()));
+        const int32 b = std::countr_zero(bit);
+        int32 found = 0;
+        for (int32 k = starts[b]; k < starts[b + 1]; ++k) found += byBit[k] == i ? 1 : 0;
+        EXPECT_EQ(found, 1) << *layout.GetParents()[i].Property->GetName();
+        bits |= bit;
+    }
+    EXPECT_EQ(layout.GetPushBits(), bits);
 }
 
 TEST_F(ReplicationPushModelTest, AMarkedValueTravelsOnceMarkedAndAnUnmarkedChangeDoesNot)

@@ -421,5 +421,149 @@ TEST_P(ReplicationUnchangedTest, AComponentThatStartsReplicatingOnAnUnchangedAct
     EXPECT_EQ(copy->m_charge, 7);
 }
 
+namespace
+{
+// An actor whose PreReplication sets its switches only when they are to be set (FRepSwitchesMemo),
+// and counts the times it did.
+class AUnchangedTestMemoActor : public AActor
+{
+    DECLARE_CLASS(AUnchangedTestMemoActor, AActor)
+
+public:
+    explicit AUnchangedTestMemoActor(const FObjectInitializer& init) : Super(init)
+    {
+        bReplicates = true;
+        bAlwaysRelevant = true;
+    }
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_gated", &AUnchangedTestMemoActor::m_gated);
+        c.Property("m_other", &AUnchangedTestMemoActor::m_other);
+        c.Property("m_plain", &AUnchangedTestMemoActor::m_plain);
+    }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(outLifetimeProps);
+        DOREPLIFETIME_CONDITION(AUnchangedTestMemoActor, m_gated, COND_Custom);
+        DOREPLIFETIME_CONDITION(AUnchangedTestMemoActor, m_other, COND_Custom);
+        DOREPLIFETIME(AUnchangedTestMemoActor, m_plain);
+    }
+    void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override
+    {
+        Super::PreReplication(changedPropertyTracker);
+        if (!m_switches.NeedsSet(changedPropertyTracker, (m_bSendGated ? 1u : 0u) | (m_bSendOther ? 2u : 0u))) return;
+        ++m_numSets;
+        DOREPLIFETIME_ACTIVE_OVERRIDE(AUnchangedTestMemoActor, m_gated, m_bSendGated);
+        DOREPLIFETIME_ACTIVE_OVERRIDE(AUnchangedTestMemoActor, m_other, m_bSendOther);
+    }
+    int32 m_gated = 0;
+    int32 m_other = 0;
+    int32 m_plain = 0;
+    bool m_bSendGated = true;
+    bool m_bSendOther = true;
+    int32 m_numSets = 0;
+    FRepSwitchesMemo m_switches;
+};
+}
+
+IMPLEMENT_CLASS(AUnchangedTestMemoActor, "/Script/EngineTests", CLASS_None)
+
+// Switches set again to what they hold are not set at all; the clients get the same as when every
+// switch is set in every frame, also after the switches were made anew.
+TEST_P(ReplicationUnchangedTest, SwitchesSetOnlyWhenTheyMoveGiveTheClientsTheSame)
+{
+    StartWithSkipping(2);
+    AUnchangedTestMemoActor* actor = SpawnReplicated<AUnchangedTestMemoActor>();
+    actor->m_gated = 1;
+    actor->m_other = 2;
+    TickFrames(3);
+    const FRepLayout& layout = FRepLayout::Get(AUnchangedTestMemoActor::StaticClass());
+    const int32 settled = actor->m_numSets;
+    EXPECT_GE(settled, 1);
+    actor->m_plain = 4;
+    TickFrames(5);
+    EXPECT_EQ(actor->m_numSets, settled) << "nothing moved: the switches are not set again";
+
+    const auto expectCopies = [&](int32 gated, int32 other, const char* what) {
+        for (int32 client = 0; client < NumClients(); ++client)
+        {
+            const AUnchangedTestMemoActor* copy = FindClientCopy(client, actor);
+            ASSERT_NE(copy, nullptr) << what;
+            EXPECT_EQ(copy->m_gated, gated) << what;
+            EXPECT_EQ(copy->m_other, other) << what;
+            EXPECT_EQ(copy->m_plain, actor->m_plain) << what;
+        }
+    };
+    expectCopies(1, 2, "settled");
+
+    actor->m_bSendGated = false;
+    actor->m_gated = 5;
+    actor->m_other = 6;
+    TickFrames(3);
+    EXPECT_GT(actor->m_numSets, settled);
+    expectCopies(1, 6, "one switched off");
+
+    // a switch moved from outside the actor's PreReplication has its own set again
+    const int32 beforeOutside = actor->m_numSets;
+    FRepSharedState& shared = ServerDriver()->GetSharedState(actor, layout);
+    shared.SetCustomIsActiveOverride(actor, FName("m_gated"), true);
+    TickFrames(3);
+    EXPECT_GT(actor->m_numSets, beforeOutside);
+    expectCopies(1, 6, "switched on from outside, off again by its own");
+
+    // a state taken afresh has the actor set its own again
+    const int32 beforeRefresh = actor->m_numSets;
+    ServerDriver()->GetSharedState(actor, layout, true);
+    TickFrames(3);
+    EXPECT_GT(actor->m_numSets, beforeRefresh);
+    actor->m_plain = 8;
+    TickFrames(3);
+    expectCopies(1, 6, "after the state was made anew");
+
+    actor->m_bSendGated = true;
+    actor->m_bSendOther = false;
+    actor->m_other = 7;
+    TickFrames(3);
+    expectCopies(5, 6, "the other way round");
+    const int32 last = actor->m_numSets;
+    TickFrames(4);
+    EXPECT_EQ(actor->m_numSets, last);
+}
+
+// A state's switches keep their id while they are set to what they hold, and get a new one when one
+// moves; no two states share one.
+TEST_P(ReplicationUnchangedTest, ASwitchThatMovesRenewsTheSwitchesId)
+{
+    StartWithSkipping(1);
+    AUnchangedTestMemoActor* first = SpawnReplicated<AUnchangedTestMemoActor>();
+    AUnchangedTestMemoActor* second = SpawnReplicated<AUnchangedTestMemoActor>();
+    TickFrames(3);
+    const FRepLayout& layout = FRepLayout::Get(AUnchangedTestMemoActor::StaticClass());
+    FRepSharedState& shared = ServerDriver()->GetSharedState(first, layout);
+    const uint64 id = shared.GetSwitchesId();
+    EXPECT_NE(id, 0u);
+    EXPECT_NE(id, ServerDriver()->GetSharedState(second, layout).GetSwitchesId());
+    shared.SetCustomIsActiveOverride(first, FName("m_gated"), true);
+    EXPECT_EQ(shared.GetSwitchesId(), id);
+    shared.SetCustomIsActiveOverride(first, FName("m_gated"), false);
+    const uint64 moved = shared.GetSwitchesId();
+    EXPECT_NE(moved, id);
+    shared.SetCustomIsActiveOverride(first, FName("m_gated"), false);
+    EXPECT_EQ(shared.GetSwitchesId(), moved);
+
+    // a tracker that names no id has every switch set each time
+    struct FNoIdTracker final : IRepChangedPropertyTracker
+    {
+        void SetCustomIsActiveOverride(UObject*, FName, bool) override {}
+    } noId;
+    FRepSwitchesMemo memo;
+    EXPECT_TRUE(memo.NeedsSet(noId, 1));
+    EXPECT_TRUE(memo.NeedsSet(noId, 1));
+    EXPECT_TRUE(memo.NeedsSet(shared, 1));
+    EXPECT_FALSE(memo.NeedsSet(shared, 1));
+    EXPECT_TRUE(memo.NeedsSet(shared, 3));
+    EXPECT_FALSE(memo.NeedsSet(shared, 3));
+}
+
 INSTANTIATE_TEST_SUITE_P(SkipUnchanged, ReplicationUnchangedTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace
 {
 using namespace PhysicsTest;
@@ -428,5 +432,278 @@ TEST_F(TraceTest, CapsulesAnswerRaysAsBulletAloneDoes)
     ASSERT_TRUE(scene.LineTraceSingleByChannel(hit, FVector(0, 0, 100), FVector(200, 0, 100), ECC_Visibility));
     EXPECT_TRUE(hit.bStartPenetrating);
     EXPECT_FLOAT_EQ(hit.Time, 0.f);
+}
+
+// A seeded stream of numbers, the same on every run.
+struct FTraceRandom
+{
+    float operator()(float low, float high)
+    {
+        Seed = Seed * 1664525u + 1013904223u;
+        return low + (high - low) * static_cast<float>(Seed >> 8) / static_cast<float>(1u << 24);
+    }
+    uint32 Seed = 12345u;
+};
+
+// A crowd of bodies (capsules and boxes, turned every way, some of them ignoring the channel the
+// way a walker's bones do, some overlapping it, some moved after they were made), and each body
+// again alone in a scene of its own: what the crowd answers a ray is held to what the bodies alone do.
+struct FTraceCrowd
+{
+    explicit FTraceCrowd(FPhysScene& scene)
+    {
+        uint64 owner = 100;
+        for (int32 row = 0; row < 14; ++row)
+        {
+            for (int32 column = 0; column < 14; ++column)
+            {
+                ++owner;
+                const float x = column * 45.f + Random(-8.f, 8.f);
+                const float y = row * 45.f + Random(-8.f, 8.f);
+                const float z = Random(40.f, 160.f);
+                const float pitch = Random(-90.f, 90.f);
+                const float yaw = Random(-180.f, 180.f);
+                const float roll = Random(-90.f, 90.f);
+                const FTransform placed(FRotator(pitch, yaw, roll).Quaternion(), FVector(x, y, z));
+                FBodyInstance body = MakeBody(FName("BlockAll"), owner);
+                if (owner % 3 == 0) body.SetResponseToChannel(ECC_Visibility, ECR_Ignore);
+                else if (owner % 3 == 1) body.SetResponseToChannel(ECC_Visibility, ECR_Overlap);
+                const float radius = Random(6.f, 14.f);
+                const FKAggregateGeom geom = owner % 2 == 0 ? CapsuleGeom(radius, radius + Random(2.f, 20.f))
+                                                            : BoxGeom(FVector(Random(4.f, 14.f), Random(4.f, 14.f), Random(4.f, 14.f)));
+                // made somewhere else and moved into place, or made in place
+                const bool bMove = owner % 5 == 0;
+                const FPhysicsBodyHandle handle = scene.CreateBody(body, geom, bMove ? FTransform(FVector(x, y, z + 1000.f)) : placed);
+                EXPECT_TRUE(scene.IsValidBody(handle));
+                if (bMove) scene.SetBodyTransform(handle, placed);
+                Alone.push_back(std::make_unique<FPhysScene>());
+                EXPECT_TRUE(Alone.back()->IsValidBody(Alone.back()->CreateBody(body, geom, placed)));
+            }
+        }
+        // the scene sorts its bodies between its trees as it ticks
+        scene.Tick(1.f / 30.f);
+    }
+
+    // From outside the crowd, across it, some ending inside it.
+    void NextRay(FVector& outFrom, FVector& outTo)
+    {
+        outFrom = FVector(Random(-200.f, -60.f), Random(-100.f, 700.f), Random(0.f, 200.f));
+        outTo = FVector(Random(300.f, 900.f), Random(-100.f, 700.f), Random(0.f, 200.f));
+    }
+
+    FTraceRandom Random;
+    std::vector<std::unique_ptr<FPhysScene>> Alone;
+};
+
+// The crowd's walk stops looking past the nearest block found so far: this holds it to finding the
+// nearest one all the same.
+TEST_F(TraceTest, RaysThroughACrowdFindTheNearestOfEachBodysOwnBlock)
+{
+    FTraceCrowd crowd(Scene);
+    int32 decided = 0;
+    for (int32 i = 0; i < 300; ++i)
+    {
+        FVector from, to;
+        crowd.NextRay(from, to);
+        FHitResult hit;
+        const bool bHit = Scene.LineTraceSingleByChannel(hit, from, to, ECC_Visibility);
+        EXPECT_EQ(Scene.LineTraceTestByChannel(from, to, ECC_Visibility), bHit) << i;
+
+        float nearest = BT_LARGE_FLOAT;
+        uint64 nearestOwner = 0;
+        bool bTied = false;
+        for (const std::unique_ptr<FPhysScene>& one : crowd.Alone)
+        {
+            FHitResult own;
+            if (!one->LineTraceSingleByChannel(own, from, to, ECC_Visibility)) continue;
+            if (own.Distance == nearest) bTied = true;
+            if (own.Distance >= nearest) continue;
+            nearest = own.Distance;
+            nearestOwner = own.OwnerActorId;
+            bTied = false;
+        }
+        ASSERT_EQ(bHit, nearestOwner != 0) << i;
+        if (!bHit) continue;
+        EXPECT_FLOAT_EQ(hit.Distance, nearest) << i;
+        if (bTied) continue;
+        EXPECT_EQ(hit.OwnerActorId, nearestOwner) << i;
+        ++decided;
+    }
+    // the crowd is dense enough that most rays meet it
+    EXPECT_GT(decided, 100);
+}
+
+// A multi trace through the crowd: every overlap in front of the nearest block, nearest first, then
+// that block; the overlaps the walk meets before it finds the block and those after it alike.
+TEST_F(TraceTest, MultiTracesThroughACrowdReportEveryOverlapInFrontOfTheNearestBlock)
+{
+    FTraceCrowd crowd(Scene);
+    int32 withOverlaps = 0;
+    for (int32 i = 0; i < 300; ++i)
+    {
+        FVector from, to;
+        crowd.NextRay(from, to);
+        TArray<FHitResult> hits;
+        const bool bBlocked = Scene.LineTraceMultiByChannel(hits, from, to, ECC_Visibility);
+
+        // each body's own answer, nearest first
+        std::vector<FHitResult> own;
+        for (const std::unique_ptr<FPhysScene>& one : crowd.Alone)
+        {
+            TArray<FHitResult> ownHits;
+            one->LineTraceMultiByChannel(ownHits, from, to, ECC_Visibility);
+            for (const FHitResult& hit : ownHits) own.push_back(hit);
+        }
+        std::stable_sort(own.begin(), own.end(), [](const FHitResult& a, const FHitResult& b) {
+            if (a.Distance != b.Distance) return a.Distance < b.Distance;
+            return !a.bBlockingHit && b.bBlockingHit;
+        });
+        bool bTied = false;
+        std::vector<FHitResult> expected;
+        for (const FHitResult& hit : own)
+        {
+            if (!expected.empty() && expected.back().Distance == hit.Distance) bTied = true;
+            expected.push_back(hit);
+            if (hit.bBlockingHit) break;
+        }
+        EXPECT_EQ(bBlocked, !expected.empty() && expected.back().bBlockingHit) << i;
+        ASSERT_EQ(hits.Num(), static_cast<int32>(expected.size())) << i;
+        for (int32 h = 0; h < hits.Num(); ++h)
+        {
+            EXPECT_FLOAT_EQ(hits[h].Distance, expected[h].Distance) << i << " hit " << h;
+            EXPECT_EQ(hits[h].bBlockingHit, expected[h].bBlockingHit) << i << " hit " << h;
+            if (!bTied)
+            {
+                EXPECT_EQ(hits[h].OwnerActorId, expected[h].OwnerActorId) << i << " hit " << h;
+            }
+        }
+        if (hits.Num() > 1) ++withOverlaps;
+    }
+    // enough rays pass overlapping bodies before they stop
+    EXPECT_GT(withOverlaps, 20);
+}
+
+// Bodies met at the very same distance: the block there does not hide the overlaps beside it, and a
+// single trace reports the block a multi trace ends with, whichever of them was made first.
+TEST_F(TraceTest, BodiesAtTheSameDistanceAsTheBlockAllAnswer)
+{
+    struct FCase
+    {
+        const char* name;
+        ECollisionResponse responses[3];  // of three boxes in one place, in the order they are made
+    };
+    const FCase cases[] = {
+        {"block first", {ECR_Block, ECR_Overlap, ECR_Overlap}},
+        {"block between", {ECR_Overlap, ECR_Block, ECR_Overlap}},
+        {"block last", {ECR_Overlap, ECR_Overlap, ECR_Block}},
+        {"two blocks", {ECR_Block, ECR_Overlap, ECR_Block}},
+    };
+    const FVector from(-300, 5, 20), to(300, 5, 20);
+    for (const FCase& c : cases)
+    {
+        FPhysScene scene;
+        // bodies in front and behind the place, so that the walk has more than the tie to go through
+        AddStaticBox(scene, FVector(150, 0, 0), FVector(10, 50, 50), 50);
+        FBodyInstance before = MakeBody(FName("BlockAll"), 51);
+        before.SetResponseToChannel(ECC_Visibility, ECR_Overlap);
+        scene.CreateBody(before, BoxGeom(FVector(10, 50, 50)), FTransform(FVector(-150, 0, 0)));
+        int32 blocks = 0;
+        for (int32 b = 0; b < 3; ++b)
+        {
+            FBodyInstance body = MakeBody(FName("BlockAll"), 1 + b);
+            body.SetResponseToChannel(ECC_Visibility, c.responses[b]);
+            if (c.responses[b] == ECR_Block) ++blocks;
+            ASSERT_TRUE(scene.IsValidBody(scene.CreateBody(body, BoxGeom(FVector(10, 50, 50)), FTransform(FVector::ZeroVector))));
+        }
+        for (const bool bTicked : {false, true})
+        {
+            if (bTicked) scene.Tick(1.f / 30.f);
+            TArray<FHitResult> hits;
+            ASSERT_TRUE(scene.LineTraceMultiByChannel(hits, from, to, ECC_Visibility)) << c.name;
+            // the overlap in front, the tie's overlaps, its block; nothing behind it
+            ASSERT_EQ(hits.Num(), 1 + (3 - blocks) + 1) << c.name;
+            EXPECT_EQ(hits[0].OwnerActorId, 51u) << c.name;
+            for (int32 h = 1; h < hits.Num(); ++h)
+            {
+                EXPECT_NEAR(hits[h].Distance, 290.f, 0.05f) << c.name;
+                EXPECT_EQ(hits[h].bBlockingHit, h == hits.Num() - 1) << c.name;
+                EXPECT_LE(hits[h].OwnerActorId, 3u) << c.name;
+            }
+            FHitResult hit;
+            ASSERT_TRUE(scene.LineTraceSingleByChannel(hit, from, to, ECC_Visibility)) << c.name;
+            EXPECT_EQ(hit.OwnerActorId, hits.Last().OwnerActorId) << c.name;
+            EXPECT_FLOAT_EQ(hit.Distance, hits.Last().Distance) << c.name;
+            EXPECT_TRUE(scene.LineTraceTestByChannel(from, to, ECC_Visibility)) << c.name;
+        }
+    }
+}
+
+// A long row of bodies made one after another, before the scene has ticked: the broadphase's tree of
+// it is then as deep as the row is long, deeper than the walks keep in hand. Rays along it, across it
+// and from inside it answer from the row's own layout all the same, and again once the scene has
+// ticked and sorted its trees.
+TEST_F(TraceTest, RaysAlongALongRowMadeInOrderAnswerFromItsLayout)
+{
+    // box i is centred at x = 30 i, 20 cm wide: blocks on i % 4 == 0 or 2, overlaps on 1, ignores 3
+    constexpr int32 Count = 300;
+    const auto response = [](int32 i) { return i % 4 == 1 ? ECR_Overlap : i % 4 == 3 ? ECR_Ignore : ECR_Block; };
+    for (int32 i = 0; i < Count; ++i)
+    {
+        FBodyInstance body = MakeBody(FName("BlockAll"), 1000 + i);
+        body.SetResponseToChannel(ECC_Visibility, response(i));
+        ASSERT_TRUE(Scene.IsValidBody(Scene.CreateBody(body, BoxGeom(FVector(10, 10, 10)), FTransform(FVector(30.f * i, 0, 0)))));
+    }
+    for (const bool bTicked : {false, true})
+    {
+        if (bTicked) TickSeconds(Scene, 1.f);
+        const char* when = bTicked ? "ticked" : "fresh";
+        for (int32 k = 0; k < Count; k += 7)
+        {
+            // forward from the gap after box k: the next block, the overlaps before it
+            const FVector from(30.f * k + 15.f, 1, 2);
+            const FVector to(30.f * Count + 100.f, 1, 2);
+            int32 block = k + 1;
+            int32 overlaps = 0;
+            for (; response(block) != ECR_Block; ++block) overlaps += response(block) == ECR_Overlap ? 1 : 0;
+            ASSERT_LT(block, Count);
+            FHitResult hit;
+            ASSERT_TRUE(Scene.LineTraceSingleByChannel(hit, from, to, ECC_Visibility)) << when << " " << k;
+            EXPECT_EQ(hit.OwnerActorId, 1000u + block) << when << " " << k;
+            EXPECT_NEAR(hit.Distance, 30.f * block - 10.f - from.X, 0.05f) << when << " " << k;
+            EXPECT_TRUE(Scene.LineTraceTestByChannel(from, to, ECC_Visibility)) << when << " " << k;
+            TArray<FHitResult> hits;
+            ASSERT_TRUE(Scene.LineTraceMultiByChannel(hits, from, to, ECC_Visibility)) << when << " " << k;
+            ASSERT_EQ(hits.Num(), overlaps + 1) << when << " " << k;
+            EXPECT_EQ(hits.Last().OwnerActorId, 1000u + block) << when << " " << k;
+
+            // backward from beyond the gap: the nearest block below it
+            const FVector back(30.f * k + 15.f, -1, -2);
+            int32 below = k;
+            while (response(below) != ECR_Block) --below;
+            ASSERT_TRUE(Scene.LineTraceSingleByChannel(hit, back, FVector(-100, -1, -2), ECC_Visibility)) << when << " " << k;
+            EXPECT_EQ(hit.OwnerActorId, 1000u + below) << when << " " << k;
+            EXPECT_NEAR(hit.Distance, back.X - (30.f * below + 10.f), 0.05f) << when << " " << k;
+
+            // across box k, and from inside it
+            const bool bAnswers = response(k) != ECR_Ignore;
+            const FVector across(30.f * k, -100, 3);
+            EXPECT_EQ(Scene.LineTraceMultiByChannel(hits, across, FVector(30.f * k, 100, 3), ECC_Visibility), response(k) == ECR_Block) << when << " " << k;
+            ASSERT_EQ(hits.Num(), bAnswers ? 1 : 0) << when << " " << k;
+            if (bAnswers)
+            {
+                EXPECT_EQ(hits[0].OwnerActorId, 1000u + k) << when << " " << k;
+                EXPECT_NEAR(hits[0].Distance, 90.f, 0.05f) << when << " " << k;
+            }
+            const FVector inside(30.f * k + 2.f, 3, 4);
+            ASSERT_EQ(Scene.LineTraceMultiByChannel(hits, inside, FVector(30.f * k + 2.f, 3, 200), ECC_Visibility), response(k) == ECR_Block)
+                << when << " " << k;
+            ASSERT_EQ(hits.Num(), bAnswers ? 1 : 0) << when << " " << k;
+            if (bAnswers)
+            {
+                EXPECT_TRUE(hits[0].bStartPenetrating) << when << " " << k;
+                EXPECT_EQ(hits[0].OwnerActorId, 1000u + k) << when << " " << k;
+            }
+        }
+    }
 }
 }

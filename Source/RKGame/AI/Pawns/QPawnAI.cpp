@@ -203,7 +203,9 @@ void AQPawnAI::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker
     Super::PreReplication(changedPropertyTracker);
     // the head direction only matters to an animation that looks where it points
     const UQAnimGraphInstance* anim = GetQAnimGraphInstance();
-    DOREPLIFETIME_ACTIVE_OVERRIDE(AQPawnAI, m_desiredLookAtDir, anim && anim->m_useLookAtDir);
+    const bool bLookAt = anim && anim->m_useLookAtDir;
+    if (!m_aiSwitches.NeedsSet(changedPropertyTracker, (bLookAt ? 1u : 0u) | (m_serverWantsBehaviorDebugData ? 2u : 0u))) return;
+    DOREPLIFETIME_ACTIVE_OVERRIDE(AQPawnAI, m_desiredLookAtDir, bLookAt);
     SwitchDebugDataReplication(changedPropertyTracker);
 }
 

@@ -4,6 +4,7 @@
 // head's look-at direction). Perception, movement and the rest come with the AI agents.
 #pragma once
 
+#include "Net/RepChangedPropertyTracker.h"
 #include "Actor/QInterface_PooledActor.h"
 #include "AI/Pawns/QAIMovementMode.h"
 #include "CoreTypes/QAISpecialAction.h"
@@ -733,6 +734,7 @@ private:
     static void DeclareAppearanceReflection(FClassBuilder& c);
     // PreReplication's switch of the debug records: on exactly while a player watches the pawn.
     void SwitchDebugDataReplication(IRepChangedPropertyTracker& changedPropertyTracker);
+    FRepSwitchesMemo m_aiSwitches;  // server: PreReplication's head direction and debug record switches
 
     void UpdateFromCharacterData();
     FQS_CharacterDataTableRow m_ownCharacterData;  // a copy: the table may be reloaded under it

@@ -144,6 +144,13 @@ bool FQAITarget::IsSeenOrShared() const
 
 bool FQAITarget::IsValidTargetCheck() const
 {
+    const UQAITargetListComponent* owner = m_owner.Get();
+    const AQAIController* controller = owner ? owner->GetController() : nullptr;
+    return IsValidTargetCheck(controller ? controller->GetPawnAI() : nullptr);
+}
+
+bool FQAITarget::IsValidTargetCheck(const AQPawnAI* aiPawn) const
+{
     DECLARE_SCOPE_CYCLE_COUNTER("QAITarget - IsValidTargetCheck", QSTAT_QAITargetIsValidTargetCheck, STATGROUP_QAITarget);
     if (m_kind == EQAITargetKind::Location) return true;
     const AActor* actor = nullptr;
@@ -168,9 +175,6 @@ bool FQAITarget::IsValidTargetCheck() const
         }
         DECLARE_SCOPE_CYCLE_COUNTER("QAITarget - IsValidTargetCheck CanTarget", QSTAT_QAITargetIsValidCanTarget, STATGROUP_QAITarget);
         if (!pawn->CanBeAITarget()) return false;
-        const UQAITargetListComponent* owner = m_owner.Get();
-        const AQAIController* controller = owner ? owner->GetController() : nullptr;
-        const AQPawnAI* aiPawn = controller ? controller->GetPawnAI() : nullptr;
         if (!aiPawn) return true;
         return QIsHostileRule(UQKismetFunctionLibrary::GetRulesOfEngagement(aiPawn->GetTeamIndex(), pawn->GetTeamIndex()));
     }

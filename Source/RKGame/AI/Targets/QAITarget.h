@@ -13,6 +13,7 @@
 DECLARE_STATS_GROUP("QAI Target", STATGROUP_QAITarget, STATCAT_Advanced);
 
 class AActor;
+class AQPawnAI;
 class UQAITargetListComponent;
 class UWorld;
 struct FQS_CharacterDataTableRow;
@@ -68,6 +69,9 @@ struct FQAITarget
     // targeted and is hostile to the owner's AI pawn; a vehicle while driven; an actor with an attack
     // target component while that is enabled; any other actor.
     bool IsValidTargetCheck() const;
+    // The same with the owner's AI pawn (null: none) at hand, so a list looks it up once for all its
+    // records instead of once a record.
+    bool IsValidTargetCheck(const AQPawnAI* ownerPawn) const;
     // Seen now at position: sight time grows, spotted after the row's m_becomeVisibleTime.
     void UpdateFromVision(float now, const FVector& position);
     // Not seen in this update: spotted ends m_becomeInvisibleTime after the last sighting.

@@ -266,6 +266,8 @@ void UQAITargetListComponent::TickComponent(float deltaTime, ELevelTick tickType
         return;
     }
     const float now = world->GetTimeSeconds();
+    // every record here is this list's: its owner's pawn is looked up once, not once a record
+    const AQPawnAI* ownerPawn = m_controller ? m_controller->GetPawnAI() : nullptr;
     for (FQAITarget& target : m_targets)
     {
         if (target.m_noiseReactionDelay >= 0.0f)
@@ -279,7 +281,7 @@ void UQAITargetListComponent::TickComponent(float deltaTime, ELevelTick tickType
             }
         }
         target.UpdateIsOutdated(now, row->m_maxAge);
-        target.m_isValidTarget = target.IsValidTargetCheck();
+        target.m_isValidTarget = target.IsValidTargetCheck(ownerPawn);
     }
     if (m_targetsChanged)
     {

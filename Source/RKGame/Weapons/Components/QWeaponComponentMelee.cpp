@@ -1383,9 +1383,13 @@ void UQWeaponComponentMelee::PreReplication(IRepChangedPropertyTracker& changedP
     Super::PreReplication(changedPropertyTracker);
     const float now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
     using QWeaponEventRecords::IsRecordActive;
-    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentMelee, m_meleeStartedData, IsRecordActive(m_meleeStartedData.m_eventTimestamp, now));
-    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentMelee, m_meleeImpactedData, IsRecordActive(m_meleeImpactedData.m_eventTimestamp, now));
-    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentMelee, m_meleeEndedData, IsRecordActive(m_meleeEndedData.m_eventTimestamp, now));
+    const bool bStarted = IsRecordActive(m_meleeStartedData.m_eventTimestamp, now);
+    const bool bImpacted = IsRecordActive(m_meleeImpactedData.m_eventTimestamp, now);
+    const bool bEnded = IsRecordActive(m_meleeEndedData.m_eventTimestamp, now);
+    if (!m_recordSwitches.NeedsSet(changedPropertyTracker, (bStarted ? 1u : 0u) | (bImpacted ? 2u : 0u) | (bEnded ? 4u : 0u))) return;
+    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentMelee, m_meleeStartedData, bStarted);
+    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentMelee, m_meleeImpactedData, bImpacted);
+    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentMelee, m_meleeEndedData, bEnded);
 }
 
 void UQWeaponComponentMelee::OnRep_MeleeStarted()

@@ -13,6 +13,7 @@
 // end of an attack.
 #pragma once
 
+#include "Net/RepChangedPropertyTracker.h"
 #include "Core/Delegates/DelegateCombinations.h"
 #include "CoreUObject/StructMacros.h"
 #include "CoreUObject/SubclassOf.h"
@@ -292,6 +293,7 @@ protected:
     // again one loop (m_serverLoopSpan seconds by the server's own play rate, < 0: no loops) later
     TArray<float> m_serverHitTimes;
     float m_serverLoopSpan = -1.0f;
+    FRepSwitchesMemo m_recordSwitches;  // server: PreReplication's event record switches
 };
 
 // The melee component of bladed weapons; it behaves as the plain one.

@@ -149,11 +149,19 @@ void UQWeaponComponentShooting::PreReplication(IRepChangedPropertyTracker& chang
     Super::PreReplication(changedPropertyTracker);
     const float now = GetWorldTime();
     using QWeaponEventRecords::IsRecordActive;
-    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentShooting, m_shotsFiredData, IsRecordActive(m_shotsFiredData.m_eventTimestamp, now));
-    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentShooting, m_emptyShotsFiredData, IsRecordActive(m_emptyShotsFiredData.m_eventTimestamp, now));
-    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentShooting, m_shotImpactedData, IsRecordActive(m_shotImpactedData.m_eventTimestamp, now));
-    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentShooting, m_shotMissedData, IsRecordActive(m_shotMissedData.m_eventTimestamp, now));
-    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentShooting, m_shootingEndedData, IsRecordActive(m_shootingEndedData.m_eventTimestamp, now));
+    const bool bShotsFired = IsRecordActive(m_shotsFiredData.m_eventTimestamp, now);
+    const bool bEmptyShotsFired = IsRecordActive(m_emptyShotsFiredData.m_eventTimestamp, now);
+    const bool bShotImpacted = IsRecordActive(m_shotImpactedData.m_eventTimestamp, now);
+    const bool bShotMissed = IsRecordActive(m_shotMissedData.m_eventTimestamp, now);
+    const bool bShootingEnded = IsRecordActive(m_shootingEndedData.m_eventTimestamp, now);
+    const uint32 bits = (bShotsFired ? 1u : 0u) | (bEmptyShotsFired ? 2u : 0u) | (bShotImpacted ? 4u : 0u) | (bShotMissed ? 8u : 0u) |
+                        (bShootingEnded ? 16u : 0u);
+    if (!m_recordSwitches.NeedsSet(changedPropertyTracker, bits)) return;
+    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentShooting, m_shotsFiredData, bShotsFired);
+    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentShooting, m_emptyShotsFiredData, bEmptyShotsFired);
+    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentShooting, m_shotImpactedData, bShotImpacted);
+    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentShooting, m_shotMissedData, bShotMissed);
+    DOREPLIFETIME_ACTIVE_OVERRIDE(UQWeaponComponentShooting, m_shootingEndedData, bShootingEnded);
 }
 
 float UQWeaponComponentShooting::GetWorldTime() const

@@ -17,6 +17,7 @@
 // (ConsumeServerShotForHit): a hit without a shot fired is not believed.
 #pragma once
 
+#include "Net/RepChangedPropertyTracker.h"
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Core/Math/RandomStream.h"
 #include "CoreUObject/WeakObjectPtr.h"
@@ -366,4 +367,5 @@ protected:
     int32 m_serverShotsUnpaid = 0;     // accepted shots whose bullets the magazine has not lost yet
     int32 m_serverHitSlots = 0;
     float m_serverLastShotTime = -1.0f;
+    FRepSwitchesMemo m_recordSwitches;  // server: PreReplication's event record switches
 };
