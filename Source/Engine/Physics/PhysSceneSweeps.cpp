@@ -278,8 +278,9 @@ struct FLeafCollector
 };
 
 // The broadphase's own walk of its two trees over a box (the moving bodies' tree, then the still
-// ones'), visiting nodes in the same order, with each node's children asked for as it is opened:
-// the nodes are spread over the heap and the walk is a chain of their misses otherwise.
+// ones'), visiting nodes in the same order, with the children of each node that meets the box asked
+// for as it is stacked: the nodes are spread over the heap and the walk is a chain of their misses
+// otherwise.
 void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, const btVector3& boxMax, FLeafCollector& out)
 {
     const btDbvtVolume box = btDbvtVolume::FromMM(boxMin, boxMax);
@@ -287,12 +288,15 @@ void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, 
     for (const btDbvt& tree : broadphase.m_sets)
     {
         if (!tree.m_root) continue;
+        if (!Intersect(tree.m_root->volume, box)) continue;
+        // Only nodes that meet the box go on the stack: a child is tested as its parent is opened
+        // (the nodes that pass and their order are the walk's own), so most of a crowd's branches
+        // that miss are never pushed and popped.
         int32 size = 0;
         stack[size++] = tree.m_root;
         while (size > 0)
         {
             const btDbvtNode* node = stack[--size];
-            if (!Intersect(node->volume, box)) continue;
             if (node->isleaf())
             {
                 out.Add(node);
@@ -310,10 +314,26 @@ void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, 
                 tree.collideTV(node, box, relay);
                 continue;
             }
-            __builtin_prefetch(node->childs[0]);
-            __builtin_prefetch(node->childs[1]);
-            stack[size++] = node->childs[0];
-            stack[size++] = node->childs[1];
+            const btDbvtNode* first = node->childs[0];
+            const btDbvtNode* second = node->childs[1];
+            if (Intersect(first->volume, box))
+            {
+                if (first->isinternal())
+                {
+                    __builtin_prefetch(first->childs[0]);
+                    __builtin_prefetch(first->childs[1]);
+                }
+                stack[size++] = first;
+            }
+            if (Intersect(second->volume, box))
+            {
+                if (second->isinternal())
+                {
+                    __builtin_prefetch(second->childs[0]);
+                    __builtin_prefetch(second->childs[1]);
+                }
+                stack[size++] = second;
+            }
         }
     }
 }
@@ -331,8 +351,8 @@ void FPhysScene::FImpl::ShapeSweep(const btConvexShape& shape, const btTransform
     {
         // Moved without turning, the shape stays inside the box around its bounds at both ends.
         btVector3 startMin, startMax, endMin, endMax;
-        shape.getAabb(from, startMin, startMax);
-        shape.getAabb(to, endMin, endMax);
+        ShapeAabb(shape, from, startMin, startMax);
+        ShapeAabb(shape, to, endMin, endMax);
         startMin.setMin(endMin);
         startMax.setMax(endMax);
         const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
@@ -364,7 +384,7 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     const bool bBoundsMove = BoundsMoveWithShape(shape);
     if (bBoundsMove)
     {
-        shape.getAabb(btTransform(from.getBasis(), btVector3(0, 0, 0)), turnedMin, turnedMax);
+        ShapeAabb(shape, btTransform(from.getBasis(), btVector3(0, 0, 0)), turnedMin, turnedMax);
         startMin = from.getOrigin() + turnedMin;
         startMax = from.getOrigin() + turnedMax;
         endMin = to.getOrigin() + turnedMin;
@@ -372,8 +392,8 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     }
     else
     {
-        shape.getAabb(from, startMin, startMax);
-        shape.getAabb(to, endMin, endMax);
+        ShapeAabb(shape, from, startMin, startMax);
+        ShapeAabb(shape, to, endMin, endMax);
     }
     const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
     btVector3 sweptMin = startMin;
@@ -437,8 +457,8 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
         if (!bWhole)
         {
             btVector3 partEndMin, partEndMax;
-            part.getAabb(partFrom, partMin, partMax);
-            part.getAabb(partTo, partEndMin, partEndMax);
+            ShapeAabb(part, partFrom, partMin, partMax);
+            ShapeAabb(part, partTo, partEndMin, partEndMax);
             partMin.setMin(partEndMin);
             partMax.setMax(partEndMax);
         }
@@ -448,7 +468,7 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
         // does not turn here, so its box is the turned shape's at the origin (Bullet's walk grows it by
         // the rounding of a turn of zero, well under the contact padding of every leaf).
         btVector3 castMin = turnedMin, castMax = turnedMax;
-        if (!bWhole || !bBoundsMove) part.getAabb(btTransform(partFrom.getBasis(), btVector3(0, 0, 0)), castMin, castMax);
+        if (!bWhole || !bBoundsMove) ShapeAabb(part, btTransform(partFrom.getBasis(), btVector3(0, 0, 0)), castMin, castMax);
         const btVector3 rayFrom = partFrom.getOrigin();
         const btVector3 unnormalized = partTo.getOrigin() - rayFrom;
         const btVector3 rayDir = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
