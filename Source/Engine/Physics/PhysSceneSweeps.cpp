@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
+#include <xmmintrin.h>
+#endif
+
 using namespace PhysUnits;
 using namespace PhysSceneQuery;
 
@@ -277,6 +281,34 @@ struct FLeafCollector
     TLeafArray<uint8> Responses;
 };
 
+// Bullet's test of a tree node's box against the query's, with the query's box in registers and the
+// three lanes' answer taken by one movemask instead of through memory: the walk does it for every
+// node it meets. The same compares as Bullet's, so a box with a NaN bound answers alike.
+struct FWalkBox
+{
+    explicit FWalkBox(const btDbvtVolume& box) : Box(box)
+    {
+#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
+        Min = _mm_loadu_ps(box.Mins().m_floats);
+        Max = _mm_loadu_ps(box.Maxs().m_floats);
+#endif
+    }
+    __attribute__((always_inline)) bool Meets(const btDbvtVolume& volume) const
+    {
+#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
+        const __m128 apart = _mm_or_ps(_mm_cmplt_ps(Max, _mm_loadu_ps(volume.Mins().m_floats)), _mm_cmplt_ps(_mm_loadu_ps(volume.Maxs().m_floats), Min));
+        return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+        return Intersect(volume, Box);
+#endif
+    }
+    const btDbvtVolume& Box;
+#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
+    __m128 Min;
+    __m128 Max;
+#endif
+};
+
 // The broadphase's own walk of its two trees over a box (the moving bodies' tree, then the still
 // ones'), visiting nodes in the same order, with the children of each node that meets the box asked
 // for as it is stacked: the nodes are spread over the heap and the walk is a chain of their misses
@@ -284,11 +316,12 @@ struct FLeafCollector
 void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, const btVector3& boxMax, FLeafCollector& out)
 {
     const btDbvtVolume box = btDbvtVolume::FromMM(boxMin, boxMax);
+    const FWalkBox walkBox(box);
     const btDbvtNode* stack[128];
     for (const btDbvt& tree : broadphase.m_sets)
     {
         if (!tree.m_root) continue;
-        if (!Intersect(tree.m_root->volume, box)) continue;
+        if (!walkBox.Meets(tree.m_root->volume)) continue;
         // Only nodes that meet the box go on the stack: a child is tested as its parent is opened
         // (the nodes that pass and their order are the walk's own), so most of a crowd's branches
         // that miss are never pushed and popped.
@@ -316,7 +349,7 @@ void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, 
             }
             const btDbvtNode* first = node->childs[0];
             const btDbvtNode* second = node->childs[1];
-            if (Intersect(first->volume, box))
+            if (walkBox.Meets(first->volume))
             {
                 if (first->isinternal())
                 {
@@ -325,7 +358,7 @@ void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, 
                 }
                 stack[size++] = first;
             }
-            if (Intersect(second->volume, box))
+            if (walkBox.Meets(second->volume))
             {
                 if (second->isinternal())
                 {
