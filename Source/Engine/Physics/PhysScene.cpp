@@ -352,12 +352,14 @@ void FPhysScene::FImpl::AddToWorld(FBodyRecord& record)
 {
     int group = 0, mask = 0;
     FilterFieldsOf(record.Instance, group, mask);
+    ForgetSweepLeaves();
     World->addRigidBody(record.Rigid.get(), group, mask);
     if (record.ComplexObject) World->addCollisionObject(record.ComplexObject.get(), group, mask);
 }
 
 void FPhysScene::FImpl::RemoveFromWorld(FBodyRecord& record)
 {
+    ForgetSweepLeaves();
     if (record.Rigid) World->removeRigidBody(record.Rigid.get());
     if (record.ComplexObject) World->removeCollisionObject(record.ComplexObject.get());
 }
@@ -366,6 +368,7 @@ void FPhysScene::FImpl::ApplySimulationState(FBodyRecord& record)
 {
     btRigidBody& rigid = *record.Rigid;
     FBodyInstance& body = record.Instance;
+    ForgetSweepLeaves();
     World->removeRigidBody(&rigid);
 
     const UPhysicalMaterial* material = body.PhysMaterialOverride;
@@ -442,6 +445,17 @@ void FPhysScene::FImpl::SetWorldTransform(FBodyRecord& record, const btTransform
             rigid.setAngularVelocity(btVector3(0, 0, 0));
         }
         rigid.activate(true);
+    }
+    // the kept sweep leaves hold through the sweeping body's own moves and those of bodies its
+    // sweeps cannot answer to
+    if (SweepLeaves.bValid && rigid.getUserIndex() != SweepLeaves.QueryBodyIndex)
+    {
+        const btBroadphaseProxy* proxy = rigid.getBroadphaseHandle();
+        const btBroadphaseProxy* complex = record.ComplexObject ? record.ComplexObject->getBroadphaseHandle() : nullptr;
+        FQueryFilter kept;
+        kept.ObjectTypes = SweepLeaves.ObjectTypes;
+        kept.ChannelBit = SweepLeaves.ChannelBit;
+        if (!proxy || ProxyMayAnswer(*proxy, kept) || (complex && ProxyMayAnswer(*complex, kept))) ForgetSweepLeaves();
     }
     World->updateSingleAabb(&rigid);
     if (record.ComplexObject)

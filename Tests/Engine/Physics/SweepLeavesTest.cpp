@@ -1,0 +1,161 @@
+// A body's sweeps that follow one another (a slide along what stopped the first) take the leaves the
+// first one's tree walk found. They must find what a fresh walk finds, to the bit, and a body moved
+// between them must be met where it is now.
+#include "Physics/PhysScene.h"
+#include "PhysicsTestUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using namespace PhysicsTest;
+
+constexpr float WalkerRadius = 34.f;
+constexpr float WalkerHalfHeight = 88.f;
+
+struct FCrowd
+{
+    FPhysScene Scene;
+    FPhysicsBodyHandle Walker;
+    FPhysicsBodyHandle Bystander;
+    std::vector<FPhysicsBodyHandle> Standing;
+
+    FCrowd()
+    {
+        AddStaticBox(Scene, FVector(0, 0, -10), FVector(2000, 2000, 10), 1);
+        uint64 owner = 10;
+        for (int32 x = 0; x < 6; ++x)
+        {
+            for (int32 y = 0; y < 6; ++y)
+            {
+                const FVector at(x * 95.f - 240.f + (y % 2) * 30.f, y * 90.f - 230.f, WalkerHalfHeight + 3.f);
+                Standing.push_back(Scene.CreateBody(MakeBody(FName("BlockAll"), ++owner), CapsuleGeom(WalkerRadius, WalkerHalfHeight), FTransform(at)));
+            }
+        }
+        // bones: bodies a walker's sweep cannot answer to
+        for (int32 i = 0; i < 12; ++i)
+        {
+            Scene.CreateBody(MakeBody(FName("NoCollision"), 500 + i), SphereGeom(8.f), FTransform(FVector(i * 37.f - 200.f, 10.f, 120.f)));
+        }
+        Walker = Scene.CreateBody(MakeBody(FName("Pawn"), 100), CapsuleGeom(WalkerRadius, WalkerHalfHeight), FTransform(FVector(-300, -300, 91)));
+        Bystander = Scene.CreateBody(MakeBody(FName("Pawn"), 200), CapsuleGeom(WalkerRadius, WalkerHalfHeight), FTransform(FVector(1500, 1500, 91)));
+    }
+};
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+bool SameBits(const FVector& a, const FVector& b) { return SameBits(a.X, b.X) && SameBits(a.Y, b.Y) && SameBits(a.Z, b.Z); }
+
+void ExpectSameHits(const TArray<FHitResult>& kept, const TArray<FHitResult>& fresh, int32 step)
+{
+    ASSERT_EQ(kept.Num(), fresh.Num()) << "step " << step;
+    for (int32 i = 0; i < kept.Num(); ++i)
+    {
+        EXPECT_EQ(kept[i].OwnerActorId, fresh[i].OwnerActorId) << "step " << step;
+        EXPECT_EQ(kept[i].bBlockingHit, fresh[i].bBlockingHit) << "step " << step;
+        EXPECT_EQ(kept[i].bStartPenetrating, fresh[i].bStartPenetrating) << "step " << step;
+        EXPECT_TRUE(SameBits(kept[i].Time, fresh[i].Time)) << "step " << step;
+        EXPECT_TRUE(SameBits(kept[i].PenetrationDepth, fresh[i].PenetrationDepth)) << "step " << step;
+        EXPECT_TRUE(SameBits(kept[i].Location, fresh[i].Location)) << "step " << step;
+        EXPECT_TRUE(SameBits(kept[i].ImpactPoint, fresh[i].ImpactPoint)) << "step " << step;
+        EXPECT_TRUE(SameBits(kept[i].Normal, fresh[i].Normal)) << "step " << step;
+        EXPECT_TRUE(SameBits(kept[i].ImpactNormal, fresh[i].ImpactNormal)) << "step " << step;
+    }
+}
+
+// Moves the walker as a character does: to where the sweep stopped, then along what stopped it.
+FVector MoveAndSlide(FCrowd& crowd, const FVector& from, const FVector& delta, TArray<FHitResult>& outFirst, TArray<FHitResult>& outSlide,
+                     bool bFreshWalks)
+{
+    FCollisionQueryParams params;
+    params.bFindInitialOverlaps = true;
+    const FVector bystanderAt(1500, 1500, 91);
+    // another body's sweep in between: the walker's next sweep walks the tree afresh
+    auto forget = [&] {
+        if (!bFreshWalks) return;
+        TArray<FHitResult> ignored;
+        crowd.Scene.ComponentSweepMulti(ignored, crowd.Bystander, bystanderAt, bystanderAt + FVector(1, 0, 0), FQuat::Identity, params);
+    };
+    forget();
+    crowd.Scene.ComponentSweepMulti(outFirst, crowd.Walker, from, from + delta, FQuat::Identity, params);
+    const FHitResult* block = FHitResult::GetFirstBlockingHit(outFirst);
+    const FVector stop = block ? FVector(block->Location) : from + delta;
+    crowd.Scene.SetBodyTransform(crowd.Walker, FTransform(stop), ETeleportType::None);
+    outSlide.Reset();
+    if (!block || block->bStartPenetrating) return stop;
+    const FVector normal = FVector(block->Normal.X, block->Normal.Y, 0).GetSafeNormal();
+    const FVector rest = delta * (1.f - block->Time);
+    const FVector slide = rest - normal * FVector::DotProduct(rest, normal);
+    if (slide.SizeSquared() < 1.f) return stop;
+    forget();
+    crowd.Scene.ComponentSweepMulti(outSlide, crowd.Walker, stop, stop + slide, FQuat::Identity, params);
+    const FHitResult* slideBlock = FHitResult::GetFirstBlockingHit(outSlide);
+    const FVector end = slideBlock ? FVector(slideBlock->Location) : stop + slide;
+    crowd.Scene.SetBodyTransform(crowd.Walker, FTransform(end), ETeleportType::None);
+    return end;
+}
+
+class SweepLeavesTest : public FProfileReset
+{
+};
+
+TEST_F(SweepLeavesTest, ASlideFindsWhatAFreshWalkFindsToTheBit)
+{
+    FCrowd kept;
+    FCrowd fresh;
+    FVector keptAt(-300, -300, 91);
+    FVector freshAt = keptAt;
+    int32 slides = 0;
+    for (int32 step = 0; step < 400; ++step)
+    {
+        // a walk through the crowd to one far point after another, wavering on the way
+        const FVector targets[] = {FVector(300, 300, 91), FVector(-300, 250, 91), FVector(280, -320, 91), FVector(-300, -300, 91)};
+        const FVector toTarget = (targets[(step / 50) % 4] - keptAt) * FVector(1, 1, 0);
+        const float heading = FMath::Atan2(toTarget.Y, toTarget.X) + FMath::Sin(step * 0.9f) * 0.6f;
+        const FVector delta(FMath::Cos(heading) * 14.f, FMath::Sin(heading) * 14.f, 0.f);
+        TArray<FHitResult> keptFirst, keptSlide, freshFirst, freshSlide;
+        keptAt = MoveAndSlide(kept, keptAt, delta, keptFirst, keptSlide, false);
+        freshAt = MoveAndSlide(fresh, freshAt, delta, freshFirst, freshSlide, true);
+        ExpectSameHits(keptFirst, freshFirst, step);
+        ExpectSameHits(keptSlide, freshSlide, step);
+        ASSERT_TRUE(SameBits(keptAt, freshAt)) << "step " << step;
+        slides += keptSlide.IsEmpty() ? 0 : 1;
+        // a standing body moves now and then, as the other walkers do between this one's moves
+        if (step % 7 == 3)
+        {
+            const size_t who = static_cast<size_t>(step) % kept.Standing.size();
+            const FVector to(FMath::Cos(step * 1.3f) * 200.f, FMath::Sin(step * 0.7f) * 200.f, WalkerHalfHeight + 3.f);
+            kept.Scene.SetBodyTransform(kept.Standing[who], FTransform(to), ETeleportType::None);
+            fresh.Scene.SetBodyTransform(fresh.Standing[who], FTransform(to), ETeleportType::None);
+        }
+    }
+    EXPECT_GT(slides, 20);
+}
+
+TEST_F(SweepLeavesTest, ABodyMovedIntoTheSlideBetweenTheSweepsIsMet)
+{
+    FCrowd crowd;
+    FCollisionQueryParams params;
+    params.bFindInitialOverlaps = true;
+    // the walker runs into the first standing body, then slides along it
+    const FVector blockerAt = crowd.Scene.GetBodyTransform(crowd.Standing[0]).GetLocation();
+    const FVector start = blockerAt - FVector(120, 0, 0);
+    crowd.Scene.SetBodyTransform(crowd.Walker, FTransform(start), ETeleportType::TeleportPhysics);
+    TArray<FHitResult> hits;
+    ASSERT_TRUE(crowd.Scene.ComponentSweepMulti(hits, crowd.Walker, start, start + FVector(100, 0, 0), FQuat::Identity, params));
+    const FHitResult* block = FHitResult::GetFirstBlockingHit(hits);
+    ASSERT_NE(block, nullptr);
+    const FVector stop = block->Location;
+    crowd.Scene.SetBodyTransform(crowd.Walker, FTransform(stop), ETeleportType::None);
+
+    // the bystander (far off when the first sweep walked the tree) steps into the slide's path
+    const FVector into = stop + FVector(0, -40, 0) - FVector(80, 0, 0);
+    crowd.Scene.SetBodyTransform(crowd.Bystander, FTransform(into), ETeleportType::None);
+    ASSERT_TRUE(crowd.Scene.ComponentSweepMulti(hits, crowd.Walker, stop, stop + FVector(-60, -40, 0), FQuat::Identity, params));
+    const FHitResult* slideBlock = FHitResult::GetFirstBlockingHit(hits);
+    ASSERT_NE(slideBlock, nullptr);
+    EXPECT_EQ(slideBlock->OwnerActorId, 200u);
+}
+}  // namespace
