@@ -425,6 +425,28 @@ void FPhysScene::FImpl::ApplySimulationState(FBodyRecord& record)
     record.bMovedSinceTick = true;
 }
 
+void FPhysScene::FImpl::NoteMoveForSweepLeaves(const FBodyRecord& record)
+{
+    const btBroadphaseProxy* proxy = record.Rigid->getBroadphaseHandle();
+    const btBroadphaseProxy* complex = record.ComplexObject ? record.ComplexObject->getBroadphaseHandle() : nullptr;
+    FQueryFilter kept;
+    kept.ObjectTypes = SweepLeaves.ObjectTypes;
+    kept.ChannelBit = SweepLeaves.ChannelBit;
+    if (proxy && !ProxyMayAnswer(*proxy, kept) && !(complex && ProxyMayAnswer(*complex, kept))) return;
+    const int32 index = record.Rigid->getUserIndex();
+    if (!proxy || index < 0)
+    {
+        ForgetSweepLeaves();
+        return;
+    }
+    for (int32 i = 0; i < SweepLeaves.NumMoved; ++i)
+    {
+        if (SweepLeaves.Moved[i] == index) return;
+    }
+    if (SweepLeaves.NumMoved == FSweepLeaves::MaxMoved) ForgetSweepLeaves();
+    else SweepLeaves.Moved[SweepLeaves.NumMoved++] = index;
+}
+
 void FPhysScene::FImpl::SetWorldTransform(FBodyRecord& record, const btTransform& transform, ETeleportType teleport)
 {
     btRigidBody& rigid = *record.Rigid;
@@ -446,17 +468,7 @@ void FPhysScene::FImpl::SetWorldTransform(FBodyRecord& record, const btTransform
         }
         rigid.activate(true);
     }
-    // the kept sweep leaves hold through the sweeping body's own moves and those of bodies its
-    // sweeps cannot answer to
-    if (SweepLeaves.bValid && rigid.getUserIndex() != SweepLeaves.QueryBodyIndex)
-    {
-        const btBroadphaseProxy* proxy = rigid.getBroadphaseHandle();
-        const btBroadphaseProxy* complex = record.ComplexObject ? record.ComplexObject->getBroadphaseHandle() : nullptr;
-        FQueryFilter kept;
-        kept.ObjectTypes = SweepLeaves.ObjectTypes;
-        kept.ChannelBit = SweepLeaves.ChannelBit;
-        if (!proxy || ProxyMayAnswer(*proxy, kept) || (complex && ProxyMayAnswer(*complex, kept))) ForgetSweepLeaves();
-    }
+    if (SweepLeaves.bValid) NoteMoveForSweepLeaves(record);
     World->updateSingleAabb(&rigid);
     if (record.ComplexObject)
     {

@@ -371,38 +371,45 @@ void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, 
     }
 }
 
-// A body sweep's leaves over the walk's box: the kept leaves of the body's last sweep that meet it,
-// when that sweep's wider box holds it and nothing the sweep may answer to has moved since; else a
-// walk of a box wider than this one by the length of the move, kept for the sweeps that follow (a
-// slide from where this one stops goes no further than the move's length).
-void BodySweepLeaves(const FPhysScene::FImpl& impl, const btVector3& walkMin, const btVector3& walkMax, btScalar reach, const FQueryFilter& filter,
+// A sweep's leaves over the walk's box: the kept leaves that meet it and that it may answer to, when
+// the kept walk's wider box holds it, its filter turns away no leaf this one answers to, and this
+// sweep ignores every body noted as moved since; else a walk of a box wider than this one by the
+// length of the move, kept for the sweeps that follow (a slide from where this one stops goes no
+// further than the move's length).
+void SweepLeavesOver(const FPhysScene::FImpl& impl, const btVector3& walkMin, const btVector3& walkMax, btScalar reach, const FQueryFilter& filter,
                      FLeafCollector& out)
 {
     FPhysScene::FImpl::FSweepLeaves& kept = impl.SweepLeaves;
-    const bool bHolds = kept.bValid && kept.QueryBodyIndex == filter.QueryBodyIndex && kept.ObjectTypes == filter.ObjectTypes &&
-                        kept.ChannelBit == filter.ChannelBit && kept.Min.x() <= walkMin.x() && kept.Min.y() <= walkMin.y() &&
-                        kept.Min.z() <= walkMin.z() && walkMax.x() <= kept.Max.x() && walkMax.y() <= kept.Max.y() && walkMax.z() <= kept.Max.z();
+    bool bHolds = kept.bValid && (filter.ObjectTypes & ~kept.ObjectTypes) == 0 && (kept.ChannelBit == 0 || kept.ChannelBit == filter.ChannelBit) &&
+                  kept.Min.x() <= walkMin.x() && kept.Min.y() <= walkMin.y() && kept.Min.z() <= walkMin.z() && walkMax.x() <= kept.Max.x() &&
+                  walkMax.y() <= kept.Max.y() && walkMax.z() <= kept.Max.z();
+    for (int32 i = 0; bHolds && i < kept.NumMoved; ++i)
+    {
+        const FBodyRecord& moved = *impl.Bodies[kept.Moved[i]];
+        bHolds = impl.Evaluate(moved.Rigid.get(), filter) == ECR_Ignore &&
+                 (!moved.ComplexObject || impl.Evaluate(moved.ComplexObject.get(), filter) == ECR_Ignore);
+    }
     if (!bHolds)
     {
-        // a long move (a teleport's sweep) is not worth the walk of a box that much wider
-        constexpr btScalar LongestReach = 1.f;
-        const btScalar grown = btMin(reach, LongestReach);
+        // a long sweep (a teleport's, a look down a corridor) is not worth the walk of a wider box
+        constexpr btScalar LongestReach = 0.5f;
+        const btScalar grown = reach <= LongestReach ? reach : 0.f;
         const btVector3 grow(grown, grown, grown);
         FLeafCollector wide(filter);
         CollectLeaves(*impl.Broadphase, walkMin - grow, walkMax + grow, wide);
         kept.Proxies.assign(std::as_const(wide).Proxies.begin(), std::as_const(wide).Proxies.end());
         kept.Min = walkMin - grow;
         kept.Max = walkMax + grow;
-        kept.QueryBodyIndex = filter.QueryBodyIndex;
         kept.ObjectTypes = filter.ObjectTypes;
         kept.ChannelBit = filter.ChannelBit;
+        kept.NumMoved = 0;
         kept.bValid = true;
     }
     const btDbvtVolume box = btDbvtVolume::FromMM(walkMin, walkMax);
     const FWalkBox walkBox(box);
     for (const btDbvtProxy* proxy : kept.Proxies)
     {
-        if (walkBox.Meets(proxy->leaf->volume)) out.Proxies.Add(proxy);
+        if (ProxyMayAnswer(*proxy, filter) && walkBox.Meets(proxy->leaf->volume)) out.Proxies.Add(proxy);
     }
 }
 }
@@ -469,8 +476,7 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     sweptMin.setMin(endMin);
     sweptMax.setMax(endMax);
     FLeafCollector leaves(filter);
-    if (filter.Mode == FQueryFilter::ByBody) BodySweepLeaves(*this, sweptMin - slack, sweptMax + slack, (to.getOrigin() - from.getOrigin()).length(), filter, leaves);
-    else CollectLeaves(*Broadphase, sweptMin - slack, sweptMax + slack, leaves);
+    SweepLeavesOver(*this, sweptMin - slack, sweptMax + slack, (to.getOrigin() - from.getOrigin()).length(), filter, leaves);
     // the filter's answer per leaf, asked for the first time a leaf needs it
     constexpr uint8 NotAsked = 0xff;
     leaves.Responses.assign(leaves.Proxies.Num(), NotAsked);

@@ -1,6 +1,6 @@
 // A body's sweeps that follow one another (a slide along what stopped the first) take the leaves the
-// first one's tree walk found. They must find what a fresh walk finds, to the bit, and a body moved
-// between them must be met where it is now.
+// first one's tree walk found, and so does the floor check where it stops. They must find what a
+// fresh walk finds, to the bit, and a body moved between them must be met where it is now.
 #include "Physics/PhysScene.h"
 #include "PhysicsTestUtils.h"
 
@@ -65,9 +65,10 @@ void ExpectSameHits(const TArray<FHitResult>& kept, const TArray<FHitResult>& fr
     }
 }
 
-// Moves the walker as a character does: to where the sweep stopped, then along what stopped it.
+// Moves the walker as a character does: to where the sweep stopped, then along what stopped it, then
+// looks for the floor below where it ends.
 FVector MoveAndSlide(FCrowd& crowd, const FVector& from, const FVector& delta, TArray<FHitResult>& outFirst, TArray<FHitResult>& outSlide,
-                     bool bFreshWalks)
+                     FHitResult& outFloor, bool bFreshWalks)
 {
     FCollisionQueryParams params;
     params.bFindInitialOverlaps = true;
@@ -84,17 +85,26 @@ FVector MoveAndSlide(FCrowd& crowd, const FVector& from, const FVector& delta, T
     const FVector stop = block ? FVector(block->Location) : from + delta;
     crowd.Scene.SetBodyTransform(crowd.Walker, FTransform(stop), ETeleportType::None);
     outSlide.Reset();
-    if (!block || block->bStartPenetrating) return stop;
+    auto floorBelow = [&](const FVector& at) {
+        FCollisionQueryParams floorParams;
+        floorParams.AddIgnoredActorId(100);
+        forget();
+        outFloor = FHitResult();
+        crowd.Scene.SweepSingleByChannel(outFloor, at, at - FVector(0, 0, 6), FQuat::Identity, ECC_Pawn,
+                                         FCollisionShape::MakeCapsule(WalkerRadius - 0.15f, WalkerHalfHeight - 0.15f), floorParams);
+        return at;
+    };
+    if (!block || block->bStartPenetrating) return floorBelow(stop);
     const FVector normal = FVector(block->Normal.X, block->Normal.Y, 0).GetSafeNormal();
     const FVector rest = delta * (1.f - block->Time);
     const FVector slide = rest - normal * FVector::DotProduct(rest, normal);
-    if (slide.SizeSquared() < 1.f) return stop;
+    if (slide.SizeSquared() < 1.f) return floorBelow(stop);
     forget();
     crowd.Scene.ComponentSweepMulti(outSlide, crowd.Walker, stop, stop + slide, FQuat::Identity, params);
     const FHitResult* slideBlock = FHitResult::GetFirstBlockingHit(outSlide);
     const FVector end = slideBlock ? FVector(slideBlock->Location) : stop + slide;
     crowd.Scene.SetBodyTransform(crowd.Walker, FTransform(end), ETeleportType::None);
-    return end;
+    return floorBelow(end);
 }
 
 class SweepLeavesTest : public FProfileReset
@@ -108,6 +118,7 @@ TEST_F(SweepLeavesTest, ASlideFindsWhatAFreshWalkFindsToTheBit)
     FVector keptAt(-300, -300, 91);
     FVector freshAt = keptAt;
     int32 slides = 0;
+    int32 floors = 0;
     for (int32 step = 0; step < 400; ++step)
     {
         // a walk through the crowd to one far point after another, wavering on the way
@@ -116,10 +127,13 @@ TEST_F(SweepLeavesTest, ASlideFindsWhatAFreshWalkFindsToTheBit)
         const float heading = FMath::Atan2(toTarget.Y, toTarget.X) + FMath::Sin(step * 0.9f) * 0.6f;
         const FVector delta(FMath::Cos(heading) * 14.f, FMath::Sin(heading) * 14.f, 0.f);
         TArray<FHitResult> keptFirst, keptSlide, freshFirst, freshSlide;
-        keptAt = MoveAndSlide(kept, keptAt, delta, keptFirst, keptSlide, false);
-        freshAt = MoveAndSlide(fresh, freshAt, delta, freshFirst, freshSlide, true);
+        FHitResult keptFloor, freshFloor;
+        keptAt = MoveAndSlide(kept, keptAt, delta, keptFirst, keptSlide, keptFloor, false);
+        freshAt = MoveAndSlide(fresh, freshAt, delta, freshFirst, freshSlide, freshFloor, true);
         ExpectSameHits(keptFirst, freshFirst, step);
         ExpectSameHits(keptSlide, freshSlide, step);
+        ExpectSameHits(TArray<FHitResult>{keptFloor}, TArray<FHitResult>{freshFloor}, step);
+        floors += keptFloor.bBlockingHit ? 1 : 0;
         ASSERT_TRUE(SameBits(keptAt, freshAt)) << "step " << step;
         slides += keptSlide.IsEmpty() ? 0 : 1;
         // a standing body moves now and then, as the other walkers do between this one's moves
@@ -132,6 +146,7 @@ TEST_F(SweepLeavesTest, ASlideFindsWhatAFreshWalkFindsToTheBit)
         }
     }
     EXPECT_GT(slides, 20);
+    EXPECT_GT(floors, 100);
 }
 
 TEST_F(SweepLeavesTest, ABodyMovedIntoTheSlideBetweenTheSweepsIsMet)
@@ -139,21 +154,23 @@ TEST_F(SweepLeavesTest, ABodyMovedIntoTheSlideBetweenTheSweepsIsMet)
     FCrowd crowd;
     FCollisionQueryParams params;
     params.bFindInitialOverlaps = true;
-    // the walker runs into the first standing body, then slides along it
+    // the walker runs into the first standing body, then slides along it: a short move, whose walk
+    // is kept for the slide
     const FVector blockerAt = crowd.Scene.GetBodyTransform(crowd.Standing[0]).GetLocation();
-    const FVector start = blockerAt - FVector(120, 0, 0);
+    const FVector start = blockerAt - FVector(100, 0, 0);
     crowd.Scene.SetBodyTransform(crowd.Walker, FTransform(start), ETeleportType::TeleportPhysics);
     TArray<FHitResult> hits;
-    ASSERT_TRUE(crowd.Scene.ComponentSweepMulti(hits, crowd.Walker, start, start + FVector(100, 0, 0), FQuat::Identity, params));
+    ASSERT_TRUE(crowd.Scene.ComponentSweepMulti(hits, crowd.Walker, start, start + FVector(40, 0, 0), FQuat::Identity, params));
     const FHitResult* block = FHitResult::GetFirstBlockingHit(hits);
     ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->OwnerActorId, 11u);
     const FVector stop = block->Location;
     crowd.Scene.SetBodyTransform(crowd.Walker, FTransform(stop), ETeleportType::None);
 
     // the bystander (far off when the first sweep walked the tree) steps into the slide's path
-    const FVector into = stop + FVector(0, -40, 0) - FVector(80, 0, 0);
+    const FVector into = stop + FVector(-40, -60, 0);
     crowd.Scene.SetBodyTransform(crowd.Bystander, FTransform(into), ETeleportType::None);
-    ASSERT_TRUE(crowd.Scene.ComponentSweepMulti(hits, crowd.Walker, stop, stop + FVector(-60, -40, 0), FQuat::Identity, params));
+    ASSERT_TRUE(crowd.Scene.ComponentSweepMulti(hits, crowd.Walker, stop, stop + FVector(-30, -30, 0), FQuat::Identity, params));
     const FHitResult* slideBlock = FHitResult::GetFirstBlockingHit(hits);
     ASSERT_NE(slideBlock, nullptr);
     EXPECT_EQ(slideBlock->OwnerActorId, 200u);
