@@ -373,9 +373,11 @@ void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, 
 
 // A sweep's leaves over the walk's box: the kept leaves that meet it and that it may answer to, when
 // the kept walk's wider box holds it, its filter turns away no leaf this one answers to, and this
-// sweep ignores every body noted as moved since; else a walk of a box wider than this one by the
-// length of the move, kept for the sweeps that follow (a slide from where this one stops goes no
-// further than the move's length).
+// sweep ignores every body noted as moved since. Else a body's sweep walks a box wider than its own
+// by the length of the move, and deeper by the reach of a walker's look for its floor, and keeps the
+// leaves for the sweeps that follow (a slide from where it stops goes no further than the move's
+// length, the floor check looks a step below its feet); any other sweep walks its own box and leaves
+// the kept leaves be.
 void SweepLeavesOver(const FPhysScene::FImpl& impl, const btVector3& walkMin, const btVector3& walkMax, btScalar reach, const FQueryFilter& filter,
                      FLeafCollector& out)
 {
@@ -389,17 +391,27 @@ void SweepLeavesOver(const FPhysScene::FImpl& impl, const btVector3& walkMin, co
         bHolds = impl.Evaluate(moved.Rigid.get(), filter) == ECR_Ignore &&
                  (!moved.ComplexObject || impl.Evaluate(moved.ComplexObject.get(), filter) == ECR_Ignore);
     }
+    if (!bHolds && filter.Mode != FQueryFilter::ByBody)
+    {
+        // a look around (a floor check elsewhere, an attack's sweep) is followed by nothing inside a
+        // wider box, and the leaves of the body's move it came between may still serve its slide
+        CollectLeaves(*impl.Broadphase, walkMin, walkMax, out);
+        return;
+    }
     if (!bHolds)
     {
         // a long sweep (a teleport's, a look down a corridor) is not worth the walk of a wider box
         constexpr btScalar LongestReach = 0.5f;
+        // the floor check where a walker stops reaches a step's height (45 cm) and a little below its feet
+        constexpr btScalar FloorCheckDepth = 0.5f;
         const btScalar grown = reach <= LongestReach ? reach : 0.f;
-        const btVector3 grow(grown, grown, grown);
+        const btVector3 below(grown, grown, btMax(grown, FloorCheckDepth));
+        const btVector3 above(grown, grown, grown);
         FLeafCollector wide(filter);
-        CollectLeaves(*impl.Broadphase, walkMin - grow, walkMax + grow, wide);
+        CollectLeaves(*impl.Broadphase, walkMin - below, walkMax + above, wide);
         kept.Proxies.assign(std::as_const(wide).Proxies.begin(), std::as_const(wide).Proxies.end());
-        kept.Min = walkMin - grow;
-        kept.Max = walkMax + grow;
+        kept.Min = walkMin - below;
+        kept.Max = walkMax + above;
         kept.ObjectTypes = filter.ObjectTypes;
         kept.ChannelBit = filter.ChannelBit;
         kept.NumMoved = 0;

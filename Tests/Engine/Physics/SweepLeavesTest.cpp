@@ -15,6 +15,9 @@ using namespace PhysicsTest;
 
 constexpr float WalkerRadius = 34.f;
 constexpr float WalkerHalfHeight = 88.f;
+constexpr float FloorCheckDepth = 47.4f;  // a step and the floor distance
+
+FCollisionResponseContainer WalkerResponses() { return MakeBody(FName("Pawn"), 0).GetResponseToChannels(); }
 
 struct FCrowd
 {
@@ -85,13 +88,15 @@ FVector MoveAndSlide(FCrowd& crowd, const FVector& from, const FVector& delta, T
     const FVector stop = block ? FVector(block->Location) : from + delta;
     crowd.Scene.SetBodyTransform(crowd.Walker, FTransform(stop), ETeleportType::None);
     outSlide.Reset();
+    // as a character looks for its floor: with its own responses, a step's height and a little below
     auto floorBelow = [&](const FVector& at) {
         FCollisionQueryParams floorParams;
         floorParams.AddIgnoredActorId(100);
         forget();
         outFloor = FHitResult();
-        crowd.Scene.SweepSingleByChannel(outFloor, at, at - FVector(0, 0, 6), FQuat::Identity, ECC_Pawn,
-                                         FCollisionShape::MakeCapsule(WalkerRadius - 0.15f, WalkerHalfHeight - 0.15f), floorParams);
+        crowd.Scene.SweepSingleByChannel(outFloor, at, at - FVector(0, 0, FloorCheckDepth), FQuat::Identity, ECC_Pawn,
+                                         FCollisionShape::MakeCapsule(WalkerRadius - 0.15f, WalkerHalfHeight - 0.15f), floorParams,
+                                         FCollisionResponseParams(WalkerResponses()));
         return at;
     };
     if (!block || block->bStartPenetrating) return floorBelow(stop);
@@ -149,30 +154,53 @@ TEST_F(SweepLeavesTest, ASlideFindsWhatAFreshWalkFindsToTheBit)
     EXPECT_GT(floors, 100);
 }
 
-TEST_F(SweepLeavesTest, ABodyMovedIntoTheSlideBetweenTheSweepsIsMet)
+// A body that steps into the kept box between a walker's move and the sweep that follows it (its
+// slide, or a look along the same way with its responses) is met where it now stands.
+TEST_F(SweepLeavesTest, ABodyMovedIntoTheBoxBetweenTheSweepsIsMet)
 {
-    FCrowd crowd;
-    FCollisionQueryParams params;
-    params.bFindInitialOverlaps = true;
-    // the walker runs into the first standing body, then slides along it: a short move, whose walk
-    // is kept for the slide
-    const FVector blockerAt = crowd.Scene.GetBodyTransform(crowd.Standing[0]).GetLocation();
-    const FVector start = blockerAt - FVector(100, 0, 0);
-    crowd.Scene.SetBodyTransform(crowd.Walker, FTransform(start), ETeleportType::TeleportPhysics);
-    TArray<FHitResult> hits;
-    ASSERT_TRUE(crowd.Scene.ComponentSweepMulti(hits, crowd.Walker, start, start + FVector(40, 0, 0), FQuat::Identity, params));
-    const FHitResult* block = FHitResult::GetFirstBlockingHit(hits);
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->OwnerActorId, 11u);
-    const FVector stop = block->Location;
-    crowd.Scene.SetBodyTransform(crowd.Walker, FTransform(stop), ETeleportType::None);
+    enum class ENext
+    {
+        Slide,
+        ChannelSweep,
+    };
+    for (const ENext next : {ENext::Slide, ENext::ChannelSweep})
+    {
+        SCOPED_TRACE(next == ENext::Slide ? "slide" : "channel sweep");
+        FCrowd crowd;
+        FCollisionQueryParams params;
+        params.bFindInitialOverlaps = true;
+        // the walker runs into the first standing body: a short move, whose walk is kept
+        const FVector blockerAt = crowd.Scene.GetBodyTransform(crowd.Standing[0]).GetLocation();
+        const FVector start = blockerAt - FVector(100, 0, 0);
+        crowd.Scene.SetBodyTransform(crowd.Walker, FTransform(start), ETeleportType::TeleportPhysics);
+        TArray<FHitResult> hits;
+        ASSERT_TRUE(crowd.Scene.ComponentSweepMulti(hits, crowd.Walker, start, start + FVector(40, 0, 0), FQuat::Identity, params));
+        const FHitResult* block = FHitResult::GetFirstBlockingHit(hits);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->OwnerActorId, 11u);
+        const FVector stop = block->Location;
+        crowd.Scene.SetBodyTransform(crowd.Walker, FTransform(stop), ETeleportType::None);
 
-    // the bystander (far off when the first sweep walked the tree) steps into the slide's path
-    const FVector into = stop + FVector(-40, -60, 0);
-    crowd.Scene.SetBodyTransform(crowd.Bystander, FTransform(into), ETeleportType::None);
-    ASSERT_TRUE(crowd.Scene.ComponentSweepMulti(hits, crowd.Walker, stop, stop + FVector(-30, -30, 0), FQuat::Identity, params));
-    const FHitResult* slideBlock = FHitResult::GetFirstBlockingHit(hits);
-    ASSERT_NE(slideBlock, nullptr);
-    EXPECT_EQ(slideBlock->OwnerActorId, 200u);
+        // the bystander (far off when the move walked the tree) steps into the way
+        const FVector into = stop + FVector(-40, -60, 0);
+        crowd.Scene.SetBodyTransform(crowd.Bystander, FTransform(into), ETeleportType::None);
+        const FVector end = stop + FVector(-30, -30, 0);
+        if (next == ENext::Slide)
+        {
+            ASSERT_TRUE(crowd.Scene.ComponentSweepMulti(hits, crowd.Walker, stop, end, FQuat::Identity, params));
+            const FHitResult* slideBlock = FHitResult::GetFirstBlockingHit(hits);
+            ASSERT_NE(slideBlock, nullptr);
+            EXPECT_EQ(slideBlock->OwnerActorId, 200u);
+        }
+        else
+        {
+            FCollisionQueryParams lookParams;
+            lookParams.AddIgnoredActorId(100);
+            FHitResult hit;
+            ASSERT_TRUE(crowd.Scene.SweepSingleByChannel(hit, stop, end, FQuat::Identity, ECC_Pawn, FCollisionShape::MakeCapsule(WalkerRadius, WalkerHalfHeight),
+                                                         lookParams, FCollisionResponseParams(WalkerResponses())));
+            EXPECT_EQ(hit.OwnerActorId, 200u);
+        }
+    }
 }
 }  // namespace
