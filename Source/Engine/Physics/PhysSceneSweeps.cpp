@@ -225,15 +225,11 @@ template <typename T>
 class TLeafArray
 {
 public:
-    void Add(const T& value)
+    // inlined where the walk and the kept leaves add one leaf at a time; past the room is rare
+    __attribute__((always_inline)) void Add(const T& value)
     {
-        if (m_num < InlineRoom) m_inline[m_num] = value;
-        else
-        {
-            if (m_num == InlineRoom) m_overflow.assign(m_inline, m_inline + InlineRoom);
-            m_overflow.push_back(value);
-        }
-        ++m_num;
+        if (m_num < InlineRoom) m_inline[m_num++] = value;
+        else AddPastRoom(value);
     }
     void assign(size_t count, const T& value)
     {
@@ -249,6 +245,12 @@ public:
     const T& operator[](size_t index) const { return begin()[index]; }
 
 private:
+    __attribute__((noinline)) void AddPastRoom(const T& value)
+    {
+        if (m_num == InlineRoom) m_overflow.assign(m_inline, m_inline + InlineRoom);
+        m_overflow.push_back(value);
+        ++m_num;
+    }
     static constexpr size_t InlineRoom = 48;
     T m_inline[InlineRoom];
     std::vector<T> m_overflow;
