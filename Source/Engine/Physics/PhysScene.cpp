@@ -352,12 +352,14 @@ void FPhysScene::FImpl::AddToWorld(FBodyRecord& record)
 {
     int group = 0, mask = 0;
     FilterFieldsOf(record.Instance, group, mask);
+    ForgetSweepLeaves();
     World->addRigidBody(record.Rigid.get(), group, mask);
     if (record.ComplexObject) World->addCollisionObject(record.ComplexObject.get(), group, mask);
 }
 
 void FPhysScene::FImpl::RemoveFromWorld(FBodyRecord& record)
 {
+    ForgetSweepLeaves();
     if (record.Rigid) World->removeRigidBody(record.Rigid.get());
     if (record.ComplexObject) World->removeCollisionObject(record.ComplexObject.get());
 }
@@ -366,6 +368,7 @@ void FPhysScene::FImpl::ApplySimulationState(FBodyRecord& record)
 {
     btRigidBody& rigid = *record.Rigid;
     FBodyInstance& body = record.Instance;
+    ForgetSweepLeaves();
     World->removeRigidBody(&rigid);
 
     const UPhysicalMaterial* material = body.PhysMaterialOverride;
@@ -422,6 +425,28 @@ void FPhysScene::FImpl::ApplySimulationState(FBodyRecord& record)
     record.bMovedSinceTick = true;
 }
 
+void FPhysScene::FImpl::NoteMoveForSweepLeaves(const FBodyRecord& record)
+{
+    const btBroadphaseProxy* proxy = record.Rigid->getBroadphaseHandle();
+    const btBroadphaseProxy* complex = record.ComplexObject ? record.ComplexObject->getBroadphaseHandle() : nullptr;
+    FQueryFilter kept;
+    kept.ObjectTypes = SweepLeaves.ObjectTypes;
+    kept.ChannelBit = SweepLeaves.ChannelBit;
+    if (proxy && !ProxyMayAnswer(*proxy, kept) && !(complex && ProxyMayAnswer(*complex, kept))) return;
+    const int32 index = record.Rigid->getUserIndex();
+    if (!proxy || index < 0)
+    {
+        ForgetSweepLeaves();
+        return;
+    }
+    for (int32 i = 0; i < SweepLeaves.NumMoved; ++i)
+    {
+        if (SweepLeaves.Moved[i] == index) return;
+    }
+    if (SweepLeaves.NumMoved == FSweepLeaves::MaxMoved) ForgetSweepLeaves();
+    else SweepLeaves.Moved[SweepLeaves.NumMoved++] = index;
+}
+
 void FPhysScene::FImpl::SetWorldTransform(FBodyRecord& record, const btTransform& transform, ETeleportType teleport)
 {
     btRigidBody& rigid = *record.Rigid;
@@ -443,6 +468,7 @@ void FPhysScene::FImpl::SetWorldTransform(FBodyRecord& record, const btTransform
         }
         rigid.activate(true);
     }
+    if (SweepLeaves.bValid) NoteMoveForSweepLeaves(record);
     World->updateSingleAabb(&rigid);
     if (record.ComplexObject)
     {

@@ -223,6 +223,31 @@ struct FPhysScene::FImpl
     void RecordVehicleTelemetry();
     void ForgetTelemetryOf(const FPhysVehicle* vehicle);
 
+    // The leaves the last body sweep's tree walk found over a box a little wider than its move and
+    // deep enough for a floor check, for the sweeps that follow inside it (a slide along what stopped
+    // a walker, the floor check where it stops): such a sweep takes the kept leaves that meet its own
+    // box and that it may answer to, in the order its own walk would find them. They hold while the
+    // tree changes by nothing but moves of bodies the walk's filter turns away, and of a few bodies
+    // it answers to that are noted (the walker's own), which the sweep that takes the leaves must
+    // ignore: a walk visits every leaf that meets its box and only those, and a leaf taken out and
+    // put back elsewhere leaves the order of the others as it was. Anything else that changes the
+    // tree forgets them.
+    struct FSweepLeaves
+    {
+        static constexpr int32 MaxMoved = 4;
+        bool bValid = false;
+        uint32 ObjectTypes = 0;  // the proxy filter of the walk (ProxyMayAnswer)
+        uint32 ChannelBit = 0;
+        btVector3 Min{0, 0, 0};
+        btVector3 Max{0, 0, 0};
+        std::vector<const btDbvtProxy*> Proxies;
+        int32 Moved[MaxMoved] = {};  // bodies the walk answers to that moved since
+        int32 NumMoved = 0;
+    };
+    mutable FSweepLeaves SweepLeaves;
+    void ForgetSweepLeaves() { SweepLeaves.bValid = false; }
+    void NoteMoveForSweepLeaves(const FBodyRecord& record);
+
     TSet<uint64> ContactPairs;                     // physics pairs touching after the last substep
     TMap<uint64, FPhysicsOverlapEvent> OverlapPairs;  // overlapping after the last Tick, with their owners
 };

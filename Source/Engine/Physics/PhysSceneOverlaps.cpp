@@ -30,7 +30,7 @@ struct FBoundsCallback : public btBroadphaseAabbCallback
         const ECollisionResponse response = m_impl.Evaluate(object, m_filter);
         if (response == ECR_Ignore) return true;
         btVector3 aabbMin, aabbMax;
-        object->getCollisionShape()->getAabb(object->getWorldTransform(), aabbMin, aabbMax);
+        ShapeAabb(*object->getCollisionShape(), object->getWorldTransform(), aabbMin, aabbMax);
         if (!TestAabbAgainstAabb2(aabbMin, aabbMax, m_min, m_max)) return true;
         FRawHit& hit = m_hits.Emplace_GetRef();
         hit.BodyIndex = object->getUserIndex();

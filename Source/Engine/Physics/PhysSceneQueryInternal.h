@@ -11,6 +11,7 @@
 
 #include "Core/Math/UnrealMathUtility.h"
 #include "Physics/PhysicalMaterial.h"
+#include "Physics/ShapeBounds.h"
 
 #include <algorithm>
 #include <memory>
@@ -44,7 +45,7 @@ inline constexpr btScalar QueryBoundsSlack = 0.01f;
 inline bool BodyBoundsMeet(const btCollisionObject& object, const btVector3& queryMin, const btVector3& queryMax)
 {
     btVector3 aabbMin, aabbMax;
-    object.getCollisionShape()->getAabb(object.getWorldTransform(), aabbMin, aabbMax);
+    ShapeAabb(*object.getCollisionShape(), object.getWorldTransform(), aabbMin, aabbMax);
     return TestAabbAgainstAabb2(aabbMin, aabbMax, queryMin, queryMax);
 }
 
@@ -74,7 +75,7 @@ struct FContactCallback : public btCollisionWorld::ContactResultCallback
         : m_impl(impl), m_filter(filter), m_query(query)
     {
         btVector3 queryMin, queryMax;
-        query.getCollisionShape()->getAabb(query.getWorldTransform(), queryMin, queryMax);
+        ShapeAabb(*query.getCollisionShape(), query.getWorldTransform(), queryMin, queryMax);
         SetQueryBounds(queryMin, queryMax);
     }
     // With the query's bounds where it stands, when the caller has them already.

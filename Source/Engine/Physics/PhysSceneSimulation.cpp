@@ -100,6 +100,7 @@ void FPhysScene::Tick(float deltaSeconds)
             record.PreStepLinearVelocity = FromBt(record.Rigid->getLinearVelocity());
             record.PreStepAngularVelocity = FromBtDir(record.Rigid->getAngularVelocity());
         }
+        m_impl->ForgetSweepLeaves();
         m_impl->World->stepSimulation(m_substepDeltaTime, 0, m_substepDeltaTime);
         m_accumulatedTime -= m_substepDeltaTime;
         ++steps;

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
+#include <xmmintrin.h>
+#endif
+
 using namespace PhysUnits;
 using namespace PhysSceneQuery;
 
@@ -221,15 +225,11 @@ template <typename T>
 class TLeafArray
 {
 public:
-    void Add(const T& value)
+    // inlined where the walk and the kept leaves add one leaf at a time; past the room is rare
+    __attribute__((always_inline)) void Add(const T& value)
     {
-        if (m_num < InlineRoom) m_inline[m_num] = value;
-        else
-        {
-            if (m_num == InlineRoom) m_overflow.assign(m_inline, m_inline + InlineRoom);
-            m_overflow.push_back(value);
-        }
-        ++m_num;
+        if (m_num < InlineRoom) m_inline[m_num++] = value;
+        else AddPastRoom(value);
     }
     void assign(size_t count, const T& value)
     {
@@ -245,6 +245,12 @@ public:
     const T& operator[](size_t index) const { return begin()[index]; }
 
 private:
+    __attribute__((noinline)) void AddPastRoom(const T& value)
+    {
+        if (m_num == InlineRoom) m_overflow.assign(m_inline, m_inline + InlineRoom);
+        m_overflow.push_back(value);
+        ++m_num;
+    }
     static constexpr size_t InlineRoom = 48;
     T m_inline[InlineRoom];
     std::vector<T> m_overflow;
@@ -277,22 +283,55 @@ struct FLeafCollector
     TLeafArray<uint8> Responses;
 };
 
+// Bullet's test of a tree node's box against the query's, with the query's box in registers and the
+// three lanes' answer taken by one movemask instead of through memory: the walk does it for every
+// node it meets. The same compares as Bullet's, so a box with a NaN bound answers alike.
+struct FWalkBox
+{
+    explicit FWalkBox(const btDbvtVolume& box) : Box(box)
+    {
+#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
+        Min = _mm_loadu_ps(box.Mins().m_floats);
+        Max = _mm_loadu_ps(box.Maxs().m_floats);
+#endif
+    }
+    __attribute__((always_inline)) bool Meets(const btDbvtVolume& volume) const
+    {
+#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
+        const __m128 apart = _mm_or_ps(_mm_cmplt_ps(Max, _mm_loadu_ps(volume.Mins().m_floats)), _mm_cmplt_ps(_mm_loadu_ps(volume.Maxs().m_floats), Min));
+        return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+        return Intersect(volume, Box);
+#endif
+    }
+    const btDbvtVolume& Box;
+#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
+    __m128 Min;
+    __m128 Max;
+#endif
+};
+
 // The broadphase's own walk of its two trees over a box (the moving bodies' tree, then the still
-// ones'), visiting nodes in the same order, with each node's children asked for as it is opened:
-// the nodes are spread over the heap and the walk is a chain of their misses otherwise.
+// ones'), visiting nodes in the same order, with the children of each node that meets the box asked
+// for as it is stacked: the nodes are spread over the heap and the walk is a chain of their misses
+// otherwise.
 void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, const btVector3& boxMax, FLeafCollector& out)
 {
     const btDbvtVolume box = btDbvtVolume::FromMM(boxMin, boxMax);
+    const FWalkBox walkBox(box);
     const btDbvtNode* stack[128];
     for (const btDbvt& tree : broadphase.m_sets)
     {
         if (!tree.m_root) continue;
+        if (!walkBox.Meets(tree.m_root->volume)) continue;
+        // Only nodes that meet the box go on the stack: a child is tested as its parent is opened
+        // (the nodes that pass and their order are the walk's own), so most of a crowd's branches
+        // that miss are never pushed and popped.
         int32 size = 0;
         stack[size++] = tree.m_root;
         while (size > 0)
         {
             const btDbvtNode* node = stack[--size];
-            if (!Intersect(node->volume, box)) continue;
             if (node->isleaf())
             {
                 out.Add(node);
@@ -310,11 +349,81 @@ void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, 
                 tree.collideTV(node, box, relay);
                 continue;
             }
-            __builtin_prefetch(node->childs[0]);
-            __builtin_prefetch(node->childs[1]);
-            stack[size++] = node->childs[0];
-            stack[size++] = node->childs[1];
+            const btDbvtNode* first = node->childs[0];
+            const btDbvtNode* second = node->childs[1];
+            if (walkBox.Meets(first->volume))
+            {
+                if (first->isinternal())
+                {
+                    __builtin_prefetch(first->childs[0]);
+                    __builtin_prefetch(first->childs[1]);
+                }
+                stack[size++] = first;
+            }
+            if (walkBox.Meets(second->volume))
+            {
+                if (second->isinternal())
+                {
+                    __builtin_prefetch(second->childs[0]);
+                    __builtin_prefetch(second->childs[1]);
+                }
+                stack[size++] = second;
+            }
         }
+    }
+}
+
+// A sweep's leaves over the walk's box: the kept leaves that meet it and that it may answer to, when
+// the kept walk's wider box holds it, its filter turns away no leaf this one answers to, and this
+// sweep ignores every body noted as moved since. Else a body's sweep walks a box wider than its own
+// by the length of the move, and deeper by the reach of a walker's look for its floor, and keeps the
+// leaves for the sweeps that follow (a slide from where it stops goes no further than the move's
+// length, the floor check looks a step below its feet); any other sweep walks its own box and leaves
+// the kept leaves be.
+void SweepLeavesOver(const FPhysScene::FImpl& impl, const btVector3& walkMin, const btVector3& walkMax, btScalar reach, const FQueryFilter& filter,
+                     FLeafCollector& out)
+{
+    FPhysScene::FImpl::FSweepLeaves& kept = impl.SweepLeaves;
+    bool bHolds = kept.bValid && (filter.ObjectTypes & ~kept.ObjectTypes) == 0 && (kept.ChannelBit == 0 || kept.ChannelBit == filter.ChannelBit) &&
+                  kept.Min.x() <= walkMin.x() && kept.Min.y() <= walkMin.y() && kept.Min.z() <= walkMin.z() && walkMax.x() <= kept.Max.x() &&
+                  walkMax.y() <= kept.Max.y() && walkMax.z() <= kept.Max.z();
+    for (int32 i = 0; bHolds && i < kept.NumMoved; ++i)
+    {
+        const FBodyRecord& moved = *impl.Bodies[kept.Moved[i]];
+        bHolds = impl.Evaluate(moved.Rigid.get(), filter) == ECR_Ignore &&
+                 (!moved.ComplexObject || impl.Evaluate(moved.ComplexObject.get(), filter) == ECR_Ignore);
+    }
+    if (!bHolds && filter.Mode != FQueryFilter::ByBody)
+    {
+        // a look around (a floor check elsewhere, an attack's sweep) is followed by nothing inside a
+        // wider box, and the leaves of the body's move it came between may still serve its slide
+        CollectLeaves(*impl.Broadphase, walkMin, walkMax, out);
+        return;
+    }
+    if (!bHolds)
+    {
+        // a long sweep (a teleport's, a look down a corridor) is not worth the walk of a wider box
+        constexpr btScalar LongestReach = 0.5f;
+        // the floor check where a walker stops reaches a step's height (45 cm) and a little below its feet
+        constexpr btScalar FloorCheckDepth = 0.5f;
+        const btScalar grown = reach <= LongestReach ? reach : 0.f;
+        const btVector3 below(grown, grown, btMax(grown, FloorCheckDepth));
+        const btVector3 above(grown, grown, grown);
+        FLeafCollector wide(filter);
+        CollectLeaves(*impl.Broadphase, walkMin - below, walkMax + above, wide);
+        kept.Proxies.assign(std::as_const(wide).Proxies.begin(), std::as_const(wide).Proxies.end());
+        kept.Min = walkMin - below;
+        kept.Max = walkMax + above;
+        kept.ObjectTypes = filter.ObjectTypes;
+        kept.ChannelBit = filter.ChannelBit;
+        kept.NumMoved = 0;
+        kept.bValid = true;
+    }
+    const btDbvtVolume box = btDbvtVolume::FromMM(walkMin, walkMax);
+    const FWalkBox walkBox(box);
+    for (const btDbvtProxy* proxy : kept.Proxies)
+    {
+        if (ProxyMayAnswer(*proxy, filter) && walkBox.Meets(proxy->leaf->volume)) out.Proxies.Add(proxy);
     }
 }
 }
@@ -331,8 +440,8 @@ void FPhysScene::FImpl::ShapeSweep(const btConvexShape& shape, const btTransform
     {
         // Moved without turning, the shape stays inside the box around its bounds at both ends.
         btVector3 startMin, startMax, endMin, endMax;
-        shape.getAabb(from, startMin, startMax);
-        shape.getAabb(to, endMin, endMax);
+        ShapeAabb(shape, from, startMin, startMax);
+        ShapeAabb(shape, to, endMin, endMax);
         startMin.setMin(endMin);
         startMax.setMax(endMax);
         const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
@@ -364,7 +473,7 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     const bool bBoundsMove = BoundsMoveWithShape(shape);
     if (bBoundsMove)
     {
-        shape.getAabb(btTransform(from.getBasis(), btVector3(0, 0, 0)), turnedMin, turnedMax);
+        ShapeAabb(shape, btTransform(from.getBasis(), btVector3(0, 0, 0)), turnedMin, turnedMax);
         startMin = from.getOrigin() + turnedMin;
         startMax = from.getOrigin() + turnedMax;
         endMin = to.getOrigin() + turnedMin;
@@ -372,8 +481,8 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     }
     else
     {
-        shape.getAabb(from, startMin, startMax);
-        shape.getAabb(to, endMin, endMax);
+        ShapeAabb(shape, from, startMin, startMax);
+        ShapeAabb(shape, to, endMin, endMax);
     }
     const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
     btVector3 sweptMin = startMin;
@@ -381,7 +490,7 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     sweptMin.setMin(endMin);
     sweptMax.setMax(endMax);
     FLeafCollector leaves(filter);
-    CollectLeaves(*Broadphase, sweptMin - slack, sweptMax + slack, leaves);
+    SweepLeavesOver(*this, sweptMin - slack, sweptMax + slack, (to.getOrigin() - from.getOrigin()).length(), filter, leaves);
     // the filter's answer per leaf, asked for the first time a leaf needs it
     constexpr uint8 NotAsked = 0xff;
     leaves.Responses.assign(leaves.Proxies.Num(), NotAsked);
@@ -437,8 +546,8 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
         if (!bWhole)
         {
             btVector3 partEndMin, partEndMax;
-            part.getAabb(partFrom, partMin, partMax);
-            part.getAabb(partTo, partEndMin, partEndMax);
+            ShapeAabb(part, partFrom, partMin, partMax);
+            ShapeAabb(part, partTo, partEndMin, partEndMax);
             partMin.setMin(partEndMin);
             partMax.setMax(partEndMax);
         }
@@ -448,7 +557,7 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
         // does not turn here, so its box is the turned shape's at the origin (Bullet's walk grows it by
         // the rounding of a turn of zero, well under the contact padding of every leaf).
         btVector3 castMin = turnedMin, castMax = turnedMax;
-        if (!bWhole || !bBoundsMove) part.getAabb(btTransform(partFrom.getBasis(), btVector3(0, 0, 0)), castMin, castMax);
+        if (!bWhole || !bBoundsMove) ShapeAabb(part, btTransform(partFrom.getBasis(), btVector3(0, 0, 0)), castMin, castMax);
         const btVector3 rayFrom = partFrom.getOrigin();
         const btVector3 unnormalized = partTo.getOrigin() - rayFrom;
         const btVector3 rayDir = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();

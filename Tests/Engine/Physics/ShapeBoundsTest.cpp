@@ -1,7 +1,10 @@
 // The shape sweeps work out a moving shape's box once, where it stands turned but at the origin, and
 // move that box to both ends of the sweep. That only holds while Bullet's box of these shapes placed
 // anywhere is, to the bit, their box at the origin moved there; a Bullet that rounds otherwise fails here.
+// The capsule box the queries inline must also be the library's own.
 #include <btBulletCollisionCommon.h>
+
+#include "Physics/ShapeBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,44 @@ TEST(ShapeBoundsTest, APlacedShapesBoxIsItsBoxAtTheOriginMovedThereBitForBit)
             {
                 EXPECT_EQ(placedMin[axis], movedMin[axis]) << shape.Name << " axis " << axis << " at " << place.getOrigin().x();
                 EXPECT_EQ(placedMax[axis], movedMax[axis]) << shape.Name << " axis " << axis << " at " << place.getOrigin().x();
+            }
+        }
+    }
+}
+}  // namespace ShapeBoundsTestCases
+
+namespace ShapeBoundsTestCases
+{
+// The library's own getAabb, through a pointer the compiler cannot see the type behind.
+void LibraryAabb(const btCollisionShape* shape, const btTransform& place, btVector3& outMin, btVector3& outMax)
+{
+    asm volatile("" : "+r"(shape));
+    shape->getAabb(place, outMin, outMax);
+}
+
+TEST(ShapeBoundsTest, ACapsulesInlinedBoxIsTheLibrarysBitForBit)
+{
+    const std::shared_ptr<btCapsuleShape> capsules[] = {
+        std::make_shared<btCapsuleShapeZ>(0.34f, 1.08f),
+        std::make_shared<btCapsuleShapeZ>(0.1873f, 0.0117f),
+        std::make_shared<btCapsuleShape>(0.25f, 0.8f),
+        std::make_shared<btCapsuleShapeX>(0.12f, 0.33f),
+    };
+    std::vector<btTransform> places = Places();
+    // yaw-only turns, as walkers stand
+    for (int step = 0; step < 64; ++step)
+        places.emplace_back(btQuaternion(btVector3(0, 0, 1), step * 0.1037f), btVector3(step * 3.71f - 100.f, 55.5f - step * 1.9f, step * 0.013f));
+    for (const std::shared_ptr<btCapsuleShape>& capsule : capsules)
+    {
+        for (const btTransform& place : places)
+        {
+            btVector3 inlinedMin, inlinedMax, libraryMin, libraryMax;
+            PhysSceneQuery::ShapeAabb(*capsule, place, inlinedMin, inlinedMax);
+            LibraryAabb(capsule.get(), place, libraryMin, libraryMax);
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                EXPECT_EQ(inlinedMin[axis], libraryMin[axis]) << "axis " << axis << " at " << place.getOrigin().x();
+                EXPECT_EQ(inlinedMax[axis], libraryMax[axis]) << "axis " << axis << " at " << place.getOrigin().x();
             }
         }
     }
