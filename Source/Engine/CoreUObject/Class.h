@@ -37,7 +37,7 @@ public:
     void SetLazySuperStruct(UScriptStruct* (*getter)()) { m_lazyStructSuper = getter; HierarchyChanged(); }
     void SetSuperStruct(UStruct* super) { m_superStruct = super; HierarchyChanged(); }
     // One compare against the ancestor chain, at any depth. Asked tens of thousands of times a frame:
-    // two loads of plain words once both chains are made.
+    // a few loads and no walk once both chains are made.
     bool IsChildOf(const UStruct* other) const
     {
         if (!other) return false;
