@@ -1,6 +1,7 @@
 #include "Components/PrimitiveComponent.h"
 
 #include "Components/MeshAssetJson.h"
+#include "Core/Containers/ScratchArray.h"
 #include "Engine/Actor.h"
 #include "Engine/World.h"
 #include "Engine/WorldCollision.h"
@@ -716,8 +717,10 @@ void UPrimitiveComponent::UpdateOverlaps(const TArray<FOverlapInfo>* pendingOver
         }
     }
     // children move with us, so their overlaps change too
-    const TArray<USceneComponent*> children = GetAttachChildren();
-    for (USceneComponent* child : children)
+    // (a copy, as their overlaps' handlers may attach or detach; its storage is kept between calls)
+    TScratchArray<USceneComponent*> children;
+    children->Append(GetAttachChildren());
+    for (USceneComponent* child : *children)
     {
         if (UPrimitiveComponent* primitive = Cast<UPrimitiveComponent>(child)) primitive->UpdateOverlaps(nullptr, bDoNotifies);
     }

@@ -24,11 +24,11 @@ struct FAabbCollector : public btBroadphaseAabbCallback
     explicit FAabbCollector(const FQueryFilter& filter) : Filter(filter) {}
     bool process(const btBroadphaseProxy* proxy) override
     {
-        if (ProxyMayAnswer(*proxy, Filter)) Objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (ProxyMayAnswer(*proxy, Filter)) Objects->Add(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return true;
     }
     const FQueryFilter& Filter;
-    std::vector<const btCollisionObject*> Objects;
+    TScratchArray<const btCollisionObject*> Objects;  // its storage is kept for the thread's next query
 };
 
 // Distance from a point to a convex shape (negative inside), with the nearest surface point. Boxes
@@ -100,7 +100,7 @@ void FPhysScene::FImpl::PointInside(const btVector3& point, const FQueryFilter& 
     const btVector3 slack(1e-4f, 1e-4f, 1e-4f);
     FAabbCollector collector(filter);
     World->getBroadphase()->aabbTest(point - slack, point + slack, collector);
-    for (const btCollisionObject* object : collector.Objects)
+    for (const btCollisionObject* object : *collector.Objects)
     {
         const ECollisionResponse response = Evaluate(object, filter);
         if (response == ECR_Ignore) continue;
