@@ -591,7 +591,9 @@ bool UPrimitiveComponent::MoveComponent(const FVector& delta, const FQuat& newRo
     FHitResult blockingHit(traceStart, traceEnd);
     bool bFilledHitResult = false;
     FVector newLocation = traceEnd;
-    TArray<FOverlapInfo> pendingOverlaps;
+    // per move: kept lists (a handler's own move takes others)
+    TScratchArray<FOverlapInfo> pendingScratch;
+    TArray<FOverlapInfo>& pendingOverlaps = *pendingScratch;
     FPhysScene* scene = GetPhysicsScene();
     const bool bCanSweep = bSweep && scene && m_bodyHandle.IsValid() && IsQueryCollisionEnabled() &&
                            deltaSizeSq > FMath::Square(4.f * KINDA_SMALL_NUMBER);
@@ -604,7 +606,8 @@ bool UPrimitiveComponent::MoveComponent(const FVector& delta, const FQuat& newRo
         // overlaps met on the way only become overlap events, and only for a component that updates its
         // overlaps; without those the sweep wants blocks only
         params.bIgnoreTouches |= !bGenerateOverlapEvents || !m_bShouldUpdateOverlaps;
-        TArray<FHitResult> hits;
+        TScratchArray<FHitResult> hitsScratch;
+        TArray<FHitResult>& hits = *hitsScratch;
         // the engine sweeps the shape as it stands; the new rotation is applied at the end
         scene->ComponentSweepMulti(hits, m_bodyHandle, traceStart, traceEnd, initialRotation, params);
         int32 blockingIndex = INDEX_NONE;
@@ -690,10 +693,11 @@ void UPrimitiveComponent::UpdateOverlaps(const TArray<FOverlapInfo>* pendingOver
             FCollisionQueryParams params(UpdateOverlapsTag, false);
             params.AddIgnoredActor(GetOwner());
             params.AddIgnoredComponent(this);
-            TArray<FOverlapResult> results;
-            scene->ComponentOverlapMulti(results, m_bodyHandle, GetComponentLocation(), GetComponentQuat(), params);
-            TArray<FOverlapInfo> current;
-            for (const FOverlapResult& result : results)
+            TScratchArray<FOverlapResult> results;
+            scene->ComponentOverlapMulti(*results, m_bodyHandle, GetComponentLocation(), GetComponentQuat(), params);
+            TScratchArray<FOverlapInfo> currentScratch;
+            TArray<FOverlapInfo>& current = *currentScratch;
+            for (const FOverlapResult& result : *results)
             {
                 if (result.bBlockingHit) continue;
                 UPrimitiveComponent* other = result.GetComponent();
@@ -701,8 +705,10 @@ void UPrimitiveComponent::UpdateOverlaps(const TArray<FOverlapInfo>* pendingOver
                 const FOverlapInfo info(other, other->bMultiBodyOverlap ? result.ItemIndex : INDEX_NONE);
                 if (!current.Contains(info)) current.Add(info);
             }
-            const TArray<FOverlapInfo> before = OverlappingComponents;
-            for (const FOverlapInfo& old : before)
+            // a copy: ending an overlap changes the list
+            TScratchArray<FOverlapInfo> before;
+            before->Append(OverlappingComponents);
+            for (const FOverlapInfo& old : *before)
             {
                 if (!current.Contains(old)) EndComponentOverlap(old, bDoNotifies);
             }
