@@ -8,7 +8,7 @@
 #include "Core/Platform/PlatformMemory.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <utility>
 
 FTickFunction::~FTickFunction()
