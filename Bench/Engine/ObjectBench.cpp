@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 class UBenchObject : public UObject
@@ -106,6 +109,44 @@ static void BM_WorldTickNActors(benchmark::State& state)
     CollectGarbage();
 }
 BENCHMARK(BM_WorldTickNActors)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+struct FBenchCountingTick : public FTickFunction
+{
+    void ExecuteTick(float, ELevelTick) override { ++Ticks; }
+    int64 Ticks = 0;
+};
+}
+
+// One world frame with N registered tick functions of which a fixed 256, spread over the groups, are
+// switched on, as when most of a level's actors sleep: the walks should cost what ticks, not N.
+static void BM_WorldTickFewDueOfN(benchmark::State& state)
+{
+    constexpr int32 NumDue = 256;
+    const int32 count = static_cast<int32>(state.range(0));
+    UWorld* world = UWorld::CreateWorld(EWorldType::Game, "/Game/Bench/TickMap");
+    std::vector<std::unique_ptr<FBenchCountingTick>> ticks;
+    const int32 stride = count / NumDue;
+    for (int32 i = 0; i < count; ++i)
+    {
+        auto tick = std::make_unique<FBenchCountingTick>();
+        tick->bCanEverTick = true;
+        tick->TickGroup = static_cast<ETickingGroup>(i % TG_NewlySpawned);
+        if (i % stride != 0) tick->SetTickFunctionEnable(false);
+        tick->RegisterTickFunction(world->PersistentLevel);
+        ticks.push_back(std::move(tick));
+    }
+    for (auto _ : state) world->Tick(LEVELTICK_All, 1.0f / 30.0f);
+    int64 ran = 0;
+    for (const auto& tick : ticks) ran += tick->Ticks;
+    state.counters["ticks_per_frame"] = static_cast<double>(ran) / static_cast<double>(state.iterations());
+    state.SetComplexityN(count);
+    ticks.clear();
+    world->DestroyWorld();
+    CollectGarbage();
+}
+BENCHMARK(BM_WorldTickFewDueOfN)->Arg(4096)->Arg(16384)->Arg(65536)->Unit(benchmark::kMicrosecond)->Complexity();
 
 // Making 100,000 objects, half of them chained to a root, then one full collection.
 static void BM_CreateAndCollect100k(benchmark::State& state)

@@ -1,6 +1,7 @@
 #include "Components/PrimitiveComponent.h"
 
 #include "Components/MeshAssetJson.h"
+#include "Core/Containers/ScratchArray.h"
 #include "Engine/Actor.h"
 #include "Engine/World.h"
 #include "Engine/WorldCollision.h"
@@ -590,7 +591,9 @@ bool UPrimitiveComponent::MoveComponent(const FVector& delta, const FQuat& newRo
     FHitResult blockingHit(traceStart, traceEnd);
     bool bFilledHitResult = false;
     FVector newLocation = traceEnd;
-    TArray<FOverlapInfo> pendingOverlaps;
+    // per move: kept lists (a handler's own move takes others)
+    TScratchArray<FOverlapInfo> pendingScratch;
+    TArray<FOverlapInfo>& pendingOverlaps = *pendingScratch;
     FPhysScene* scene = GetPhysicsScene();
     const bool bCanSweep = bSweep && scene && m_bodyHandle.IsValid() && IsQueryCollisionEnabled() &&
                            deltaSizeSq > FMath::Square(4.f * KINDA_SMALL_NUMBER);
@@ -603,7 +606,8 @@ bool UPrimitiveComponent::MoveComponent(const FVector& delta, const FQuat& newRo
         // overlaps met on the way only become overlap events, and only for a component that updates its
         // overlaps; without those the sweep wants blocks only
         params.bIgnoreTouches |= !bGenerateOverlapEvents || !m_bShouldUpdateOverlaps;
-        TArray<FHitResult> hits;
+        TScratchArray<FHitResult> hitsScratch;
+        TArray<FHitResult>& hits = *hitsScratch;
         // the engine sweeps the shape as it stands; the new rotation is applied at the end
         scene->ComponentSweepMulti(hits, m_bodyHandle, traceStart, traceEnd, initialRotation, params);
         int32 blockingIndex = INDEX_NONE;
@@ -689,10 +693,11 @@ void UPrimitiveComponent::UpdateOverlaps(const TArray<FOverlapInfo>* pendingOver
             FCollisionQueryParams params(UpdateOverlapsTag, false);
             params.AddIgnoredActor(GetOwner());
             params.AddIgnoredComponent(this);
-            TArray<FOverlapResult> results;
-            scene->ComponentOverlapMulti(results, m_bodyHandle, GetComponentLocation(), GetComponentQuat(), params);
-            TArray<FOverlapInfo> current;
-            for (const FOverlapResult& result : results)
+            TScratchArray<FOverlapResult> results;
+            scene->ComponentOverlapMulti(*results, m_bodyHandle, GetComponentLocation(), GetComponentQuat(), params);
+            TScratchArray<FOverlapInfo> currentScratch;
+            TArray<FOverlapInfo>& current = *currentScratch;
+            for (const FOverlapResult& result : *results)
             {
                 if (result.bBlockingHit) continue;
                 UPrimitiveComponent* other = result.GetComponent();
@@ -700,8 +705,10 @@ void UPrimitiveComponent::UpdateOverlaps(const TArray<FOverlapInfo>* pendingOver
                 const FOverlapInfo info(other, other->bMultiBodyOverlap ? result.ItemIndex : INDEX_NONE);
                 if (!current.Contains(info)) current.Add(info);
             }
-            const TArray<FOverlapInfo> before = OverlappingComponents;
-            for (const FOverlapInfo& old : before)
+            // a copy: ending an overlap changes the list
+            TScratchArray<FOverlapInfo> before;
+            before->Append(OverlappingComponents);
+            for (const FOverlapInfo& old : *before)
             {
                 if (!current.Contains(old)) EndComponentOverlap(old, bDoNotifies);
             }
@@ -716,8 +723,10 @@ void UPrimitiveComponent::UpdateOverlaps(const TArray<FOverlapInfo>* pendingOver
         }
     }
     // children move with us, so their overlaps change too
-    const TArray<USceneComponent*> children = GetAttachChildren();
-    for (USceneComponent* child : children)
+    // (a copy, as their overlaps' handlers may attach or detach; its storage is kept between calls)
+    TScratchArray<USceneComponent*> children;
+    children->Append(GetAttachChildren());
+    for (USceneComponent* child : *children)
     {
         if (UPrimitiveComponent* primitive = Cast<UPrimitiveComponent>(child)) primitive->UpdateOverlaps(nullptr, bDoNotifies);
     }

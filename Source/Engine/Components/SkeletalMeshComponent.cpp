@@ -101,8 +101,8 @@ void USkeletalMeshComponent::RefreshBoneTransforms()
 {
     if (bNoSkeletonUpdate || !SkeletalMesh) return;
     // bones that simulating bodies drive keep what physics gave them
+    // (made only when one is: most meshes have none simulating)
     TArray<uint8> keep;
-    keep.Init(0, m_boneSpaceTransforms.Num());
     bool anyKept = false;
     if (m_ragdoll.IsInitialized())
     {
@@ -112,6 +112,7 @@ void USkeletalMeshComponent::RefreshBoneTransforms()
             const int32 index = GetBoneIndex(bone);
             if (index != INDEX_NONE && m_ragdoll.IsSimulatingPhysics(bone))
             {
+                if (!anyKept) keep.Init(0, m_boneSpaceTransforms.Num());
                 keep[index] = 1;
                 anyKept = true;
             }

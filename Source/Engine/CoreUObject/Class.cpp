@@ -455,10 +455,10 @@ bool UStruct::ImportText(const char*& buffer, void* data) const
 
 void UStruct::VisitReferences(void* data, FReferenceVisitor& visitor) const
 {
-    for (FProperty* property : GetProperties())
-    {
+    ForEachProperty([&](FProperty* property) {
         if (property->ContainsObjectReference()) property->GetOps().VisitReferences(property->ContainerPtrToValuePtr(data), visitor);
-    }
+        return true;
+    });
 }
 
 bool UStruct::HasObjectReferences() const

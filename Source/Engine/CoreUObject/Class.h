@@ -52,6 +52,21 @@ public:
     TArray<FProperty*> GetProperties(bool bIncludeSuper = true) const;
     FProperty* FindPropertyByName(FName name) const;  // also searches the supers
     const TArray<FProperty*>& GetOwnProperties() const { EnsureLinked(); return m_ownProperties; }
+    // GetProperties' walk without a list made for it, for what runs often; a false from the visitor stops it.
+    template <typename Visitor>
+    bool ForEachProperty(Visitor&& visitor) const
+    {
+        EnsureLinked();
+        if (const UStruct* super = GetSuperStruct())
+        {
+            if (!super->ForEachProperty(visitor)) return false;
+        }
+        for (FProperty* property : m_ownProperties)
+        {
+            if (!visitor(property)) return false;
+        }
+        return true;
+    }
     int32 GetPropertiesSize() const { return m_propertiesSize; }
 
     // Property-by-property work over a container of this type.

@@ -53,14 +53,15 @@ void CopyFromArchetype(UObject* obj, UObject* archetype, bool bCopyAll, UObject*
 {
     UClass* archetypeClass = archetype->GetClass();
     bool anyCopied = false;
-    for (FProperty* property : obj->GetClass()->GetProperties())
-    {
-        if (!bCopyAll && !property->HasAnyPropertyFlags(CPF_Config)) continue;
+    // every spawned object and subobject comes through here: no list of the properties is made for it
+    obj->GetClass()->ForEachProperty([&](FProperty* property) {
+        if (!bCopyAll && !property->HasAnyPropertyFlags(CPF_Config)) return true;
         UStruct* owner = property->GetOwnerStruct();
-        if (!archetypeClass->IsChildOf(owner)) continue;
+        if (!archetypeClass->IsChildOf(owner)) return true;
         property->CopyCompleteValue(property->ContainerPtrToValuePtr(obj), property->ContainerPtrToValuePtr(archetype));
         anyCopied = true;
-    }
+        return true;
+    });
     if (anyCopied && remapArchetype)
     {
         FSubobjectRemapper remapper(remapArchetype, remapInstance);

@@ -7,6 +7,8 @@
 
 #include "Core/Platform/PlatformMemory.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 FTickFunction::~FTickFunction()
@@ -39,7 +41,7 @@ void FTickFunction::UnRegisterTickFunction()
 
 void FTickFunction::SetTickFunctionEnable(bool bEnabled)
 {
-    if (m_manager && m_enabled != bEnabled) m_manager->NoteFunctionChanged();
+    if (m_manager && m_enabled != bEnabled) m_manager->NoteFunctionChanged(this);
     m_enabled = bEnabled;
     m_enableSet = true;
 }
@@ -49,7 +51,7 @@ void FTickFunction::InvalidateEffectiveGroup()
     // a function whose group is not kept has no dependent with a kept one that read it
     if (!m_effectiveGroupValid) return;
     m_effectiveGroupValid = false;
-    if (m_manager) m_manager->NoteFunctionChanged();
+    if (m_manager) m_manager->NoteFunctionChanged(this);
     InvalidateDependentsEffectiveGroup();
 }
 
@@ -123,6 +125,7 @@ void FTickTaskManager::Add(FTickFunction* function)
     function->m_manager = this;
     function->m_lastFrame = m_frame;  // a function added during a frame first ticks in the newly-spawned pass
     function->m_slot = m_functions.Add(function);
+    m_lookAgain.push_back(function->m_slot);  // the highest slot yet: the list stays in order
     ++m_numLive;
     if (m_inFrame) function->m_newSlot = m_newlyAdded.Add(function);
 }
@@ -168,7 +171,56 @@ void FTickTaskManager::CompactFunctions()
     }
     m_functions.SetNum(kept);
     m_holes = 0;
-    m_pendingValid = false;  // the slots moved: the next walk looks at every function
+    ResetSchedule();  // the slots moved: every walk looks at every function until the next frame
+}
+
+void FTickTaskManager::ResetSchedule()
+{
+    for (std::vector<int32>& due : m_due) due.clear();
+    m_changed.clear();
+    m_lookAgain.resize(static_cast<size_t>(m_functions.Num()));
+    for (int32 i = 0; i < m_functions.Num(); ++i) m_lookAgain[static_cast<size_t>(i)] = i;
+}
+
+void FTickTaskManager::FoldChanged()
+{
+    if (m_changed.empty()) return;
+    std::sort(m_changed.begin(), m_changed.end());
+    m_scratch.clear();
+    // both in order and without repeats: what is in either, once
+    m_changed.erase(std::unique(m_changed.begin(), m_changed.end()), m_changed.end());
+    std::set_union(m_lookAgain.begin(), m_lookAgain.end(), m_changed.begin(), m_changed.end(), std::back_inserter(m_scratch));
+    std::swap(m_lookAgain, m_scratch);
+    m_changed.clear();
+}
+
+void FTickTaskManager::AddDue(ETickingGroup group, int32 slot)
+{
+    std::vector<int32>& due = m_due[group];
+    // mostly a new function, whose slot is the highest
+    if (due.empty() || due.back() < slot)
+    {
+        due.push_back(slot);
+        return;
+    }
+    const auto at = std::lower_bound(due.begin(), due.end(), slot);
+    if (*at != slot) due.insert(at, slot);
+}
+
+void FTickTaskManager::SettleLookAgain()
+{
+    // a function whose group is kept now is looked at by its own group's walk only
+    FoldChanged();
+    size_t kept = 0;
+    for (const int32 slot : m_lookAgain)
+    {
+        FTickFunction* function = m_functions[slot];
+        if (!function || !function->m_enabled) continue;  // switching it on again notes it
+        const ETickingGroup group = EffectiveGroup(function);
+        if (!function->m_effectiveGroupValid) m_lookAgain[kept++] = slot;
+        else if (group < TG_NewlySpawned) AddDue(group, slot);
+    }
+    m_lookAgain.resize(kept);
 }
 
 void FTickTaskManager::ClearNewlyAdded()
@@ -187,8 +239,8 @@ void FTickTaskManager::StartFrame(float deltaSeconds, ELevelTick tickType, bool 
     m_tickType = tickType;
     m_paused = bPaused;
     m_inFrame = true;
-    m_pendingValid = false;
     ClearNewlyAdded();
+    SettleLookAgain();
 }
 
 namespace
@@ -256,78 +308,77 @@ void FTickTaskManager::RunOne(FTickFunction* function, ETickingGroup group)
 
 namespace
 {
-constexpr int32 PrefetchDistance = 8;
+constexpr size_t PrefetchDistance = 8;
 // what a walk reads of a function: its group and switches at the start, its frame stamp further on
 constexpr int64 FunctionBytesRead = 3 * 64;
 }
 
+void FTickTaskManager::Visit(int32 slot, ETickingGroup group)
+{
+    FTickFunction* function = m_functions[slot];
+    if (!function || function->m_lastFrame == m_frame) return;
+    // one that never ticks holds nothing up: its prerequisites run in their own turn
+    if (!function->m_enabled || !function->bCanEverTick) return;
+    // prerequisites only ever move a function later, so one of a later group waits without a look at them
+    if (function->TickGroup > group && !function->m_effectiveGroupValid) return;
+    if (EffectiveGroup(function) == group) RunOne(function, group);
+}
+
 void FTickTaskManager::RunTickGroup(ETickingGroup group)
 {
-    // Walked by index: ticks may register functions (appended, and already stamped with this frame, so
+    // In slot order: ticks may register functions (appended, and already stamped with this frame, so
     // no walk of this frame looks at them) and unregister them (their slot turns null; a destroyed one
     // is never touched). One that has run or was removed stays so for the rest of the frame.
     ++m_walking;
-    const bool bFirstWalk = !m_pendingValid;
-    const int32 numToVisit = bFirstWalk ? m_functions.Num() : m_pending.Num();
-    // while no function changes, one kept for a later group is passed over without a look at it
-    const uint32 changesAtStart = m_changes;
-    bool bLookAtEach = bFirstWalk || m_pendingChanges != m_changes;
-    m_pendingNext.Reset();
-    for (int32 n = 0; n < numToVisit; ++n)
+    const int32 numSlots = m_functions.Num();
+    if (group >= TG_NewlySpawned || m_walking > 1)
     {
-        const int32 i = bFirstWalk ? n : m_pending[n].Slot;
-        // the functions live all over the heap: the next few are asked for ahead of their turn, and,
-        // half way there, their lists of prerequisites (a block of its own, which running one reads first)
-        const auto visitedAhead = [&](int32 distance) -> const FTickFunction* {
-            if (n + distance >= numToVisit) return nullptr;
-            if (bFirstWalk) return m_functions[n + distance];
-            const FPendingSlot& slot = m_pending[n + distance];
-            return bLookAtEach || slot.Group == group ? m_functions[slot.Slot] : nullptr;
-        };
-        if (const FTickFunction* later = visitedAhead(PrefetchDistance)) FPlatformMemory::Prefetch(later, FunctionBytesRead);
-        const FTickFunction* soon = visitedAhead(PrefetchDistance / 2);
-        if (soon && !soon->m_prerequisites.IsEmpty()) FPlatformMemory::Prefetch(soon->m_prerequisites.GetData());
-        if (!bLookAtEach)
+        // no lists for it, or a walk from inside a tick, which leaves the lists to the outer one
+        for (int32 i = 0; i < numSlots; ++i) Visit(i, group);
+    }
+    else
+    {
+        FoldChanged();
+        const uint32 changesAtStart = m_changes;
+        std::vector<int32>& due = m_due[group];
+        const size_t numDue = due.size();
+        const size_t numLook = m_lookAgain.size();
+        size_t d = 0;
+        size_t l = 0;
+        size_t keptDue = 0;
+        while (d < numDue || l < numLook)
         {
-            const uint8 kept = m_pending[n].Group;
+            // the functions live all over the heap: the next few are asked for ahead of their turn, and,
+            // half way there, their lists of prerequisites (a block of its own, which running one reads first)
+            if (d + PrefetchDistance < numDue)
+            {
+                if (const FTickFunction* later = m_functions[due[d + PrefetchDistance]]) FPlatformMemory::Prefetch(later, FunctionBytesRead);
+            }
+            if (d + PrefetchDistance / 2 < numDue)
+            {
+                const FTickFunction* soon = m_functions[due[d + PrefetchDistance / 2]];
+                if (soon && !soon->m_prerequisites.IsEmpty()) FPlatformMemory::Prefetch(soon->m_prerequisites.GetData());
+            }
+            const int32 fromDue = d < numDue ? due[d] : INT32_MAX;
+            const int32 fromLook = l < numLook ? m_lookAgain[l] : INT32_MAX;
+            const int32 slot = std::min(fromDue, fromLook);
+            Visit(slot, group);  // the function may be gone after it: read again from its slot
+            if (fromLook == slot) ++l;
+            if (fromDue == slot)
+            {
+                ++d;
+                const FTickFunction* function = m_functions[slot];
+                if (function && function->m_enabled && function->m_effectiveGroupValid && function->m_effectiveGroup == group) due[keptDue++] = slot;
+            }
             if (m_changes != changesAtStart)
             {
-                bLookAtEach = true;
-            }
-            else if (kept != group && kept != LookAgain)
-            {
-                m_pendingNext.Add(m_pending[n]);
-                continue;
+                // what changed is looked at by the next walks; this one looks at every function after it
+                for (int32 i = slot + 1; i < numSlots; ++i) Visit(i, group);
+                break;
             }
         }
-        FTickFunction* function = m_functions[i];
-        if (!function || function->m_lastFrame == m_frame) continue;
-        // one that never ticks holds nothing up: its prerequisites run in their own turn
-        if (!function->m_enabled || !function->bCanEverTick)
-        {
-            m_pendingNext.Add(FPendingSlot{i, NotThisFrame});
-            continue;
-        }
-        // prerequisites only ever move a function later, so one of a later group whose group is not
-        // kept waits without a look at them
-        uint8 later = LookAgain;
-        if (function->TickGroup <= group || function->m_effectiveGroupValid)
-        {
-            const ETickingGroup effective = EffectiveGroup(function);
-            if (effective == group)
-            {
-                RunOne(function, group);  // it has run now (and may be gone): not kept
-                continue;
-            }
-            if (function->m_effectiveGroupValid) later = effective > group ? static_cast<uint8>(effective) : NotThisFrame;
-        }
-        m_pendingNext.Add(FPendingSlot{i, later});
+        due.erase(due.begin() + static_cast<std::ptrdiff_t>(keptDue), due.begin() + static_cast<std::ptrdiff_t>(d));
     }
-    // what ran as a prerequisite of a later slot is dropped on the next walk
-    std::swap(m_pending, m_pendingNext);
-    m_pendingValid = true;
-    // a change during this walk leaves the next one to look at each function
-    m_pendingChanges = changesAtStart;
     --m_walking;
     if (m_walking == 0 && m_holes > 64 && m_holes * 2 > m_functions.Num()) CompactFunctions();
 }
@@ -337,10 +388,15 @@ void FTickTaskManager::RunNewlySpawned()
     // functions registered while this frame ran get one tick of their own, repeatedly until none are new
     for (int32 pass = 0; pass < 8 && !m_newlyAdded.IsEmpty(); ++pass)
     {
-        const TArray<FTickFunction*> fresh = m_newlyAdded;
-        ClearNewlyAdded();
-        for (FTickFunction* function : fresh)
+        m_fresh.Reset();
+        std::swap(m_fresh, m_newlyAdded);
+        for (FTickFunction* function : m_fresh)
         {
+            if (function) function->m_newSlot = INDEX_NONE;
+        }
+        for (int32 i = 0; i < m_fresh.Num(); ++i)
+        {
+            FTickFunction* function = m_fresh[i];
             if (!function) continue;  // unregistered meanwhile
             function->m_lastFrame = m_frame - 1;
             RunOne(function, function->TickGroup);

@@ -6,6 +6,7 @@
 #include "Engine/EngineTypes.h"
 
 #include <unordered_set>
+#include <vector>
 
 class FTickTaskManager;
 class ULevel;
@@ -143,34 +144,40 @@ private:
 
     void CompactFunctions();
     void ClearNewlyAdded();
+    // one function's turn in a group's walk: it runs if it is due there and has not run this frame
+    void Visit(int32 slot, ETickingGroup group);
+    void FoldChanged();
+    void SettleLookAgain();
+    void AddDue(ETickingGroup group, int32 slot);
+    void ResetSchedule();
 
     // registration order; a removed function leaves a null slot until the list is compacted
     TArray<FTickFunction*> m_functions;
     int32 m_holes = 0;
     TArray<FTickFunction*> m_newlyAdded;  // null slots for removed ones
+    TArray<FTickFunction*> m_fresh;       // the newly-spawned pass's copy of them, kept for its storage
     int32 m_numLive = 0;
     // a group's walk is under way: the list is compacted after it, so its indices stay put
     int32 m_walking = 0;
-    // A function's change that may move it to another group or switch it on or off: the groups kept
-    // with the pending slots are worked out again.
-    void NoteFunctionChanged() { ++m_changes; }
+    // A function's change that may move it to another group or switch it on or off: a walk under way
+    // looks at every function after it, and the function is looked at in every group until it settles.
+    void NoteFunctionChanged(const FTickFunction* function)
+    {
+        ++m_changes;
+        if (function->m_slot != INDEX_NONE) m_changed.push_back(function->m_slot);
+    }
     friend class FTickFunction;
 
-    // The slots a group's walk left to run this frame (while m_pendingValid), each with the group it
-    // runs in as worked out then: the frame's first walk looks at every function, the later ones only
-    // at these, and, while no function changed, only at those of their own group. A new frame or
-    // compacting drops them.
-    struct FPendingSlot
-    {
-        int32 Slot;
-        uint8 Group;  // an ETickingGroup; NotThisFrame, or LookAgain when the group could not be kept
-    };
-    static constexpr uint8 NotThisFrame = TG_MAX;
-    static constexpr uint8 LookAgain = TG_MAX + 1;
-    TArray<FPendingSlot> m_pending;
-    TArray<FPendingSlot> m_pendingNext;
-    bool m_pendingValid = false;
-    uint32 m_pendingChanges = 0;  // m_changes when the kept groups were begun: they hold while it is unchanged
+    // What each group's walk looks at, in slot order, so it costs what is due there: the slots whose
+    // worked-out group is kept as that group (m_due), and those whose group is not kept (new, changed,
+    // or read from what can change unseen), which every walk looks at (m_lookAgain). They only narrow
+    // the walk: each function looked at is checked as a look at every function would. A function leaves
+    // m_due when its walk finds it switched off, gone or kept for another group, m_lookAgain when a new
+    // frame finds its group kept. Compacting the slots starts them over.
+    std::vector<int32> m_due[TG_NewlySpawned];
+    std::vector<int32> m_lookAgain;
+    std::vector<int32> m_changed;  // noted since the last walk began, folded into m_lookAgain then
+    std::vector<int32> m_scratch;
     uint32 m_changes = 0;
     float m_deltaSeconds = 0.0f;
     ELevelTick m_tickType = LEVELTICK_All;

@@ -110,12 +110,11 @@ void SerializeNetValue(const FPropertyTypeOps& ops, FArchive& ar, void* value)
             static_cast<FFastArraySerializer*>(value)->NetDeltaSerialize(parms);
             return;
         }
-        for (FProperty* property : structType->GetProperties())
-        {
-            if (property->HasAnyPropertyFlags(CPF_NotReplicated | CPF_RepSkip)) continue;
+        structType->ForEachProperty([&](FProperty* property) {
+            if (property->HasAnyPropertyFlags(CPF_NotReplicated | CPF_RepSkip)) return true;
             SerializeNetValue(property->GetOps(), ar, property->ContainerPtrToValuePtr(value));
-            if (ar.IsError()) return;
-        }
+            return !ar.IsError();
+        });
         return;
     }
     default:

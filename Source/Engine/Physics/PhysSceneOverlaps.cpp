@@ -81,7 +81,8 @@ bool FPhysScene::OverlapMultiByChannel(TArray<FOverlapResult>& outOverlaps, cons
     SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     outOverlaps.Reset();
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, true);
-    TArray<FRawHit> raw;
+    TScratchArray<FRawHit> rawScratch;  // storage kept for the thread's next query
+    TArray<FRawHit>& raw = *rawScratch;
     RunOverlap(*m_impl, pos, rot, shape, filter, raw);
     ResolveOverlaps(*m_impl, m_ownerResolver, raw, outOverlaps);
     return raw.ContainsByPredicate([](const FRawHit& hit) { return hit.Response == ECR_Block; });
@@ -94,7 +95,8 @@ bool FPhysScene::OverlapMultiByObjectType(TArray<FOverlapResult>& outOverlaps, c
     SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     outOverlaps.Reset();
     const FQueryFilter filter = ObjectFilter(objectParams, params, true);
-    TArray<FRawHit> raw;
+    TScratchArray<FRawHit> rawScratch;  // storage kept for the thread's next query
+    TArray<FRawHit>& raw = *rawScratch;
     RunOverlap(*m_impl, pos, rot, shape, filter, raw);
     ResolveOverlaps(*m_impl, m_ownerResolver, raw, outOverlaps);
     return !outOverlaps.IsEmpty();
@@ -105,7 +107,8 @@ bool FPhysScene::OverlapBlockingTestByChannel(const FVector& pos, const FQuat& r
 {
     SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
-    TArray<FRawHit> raw;
+    TScratchArray<FRawHit> rawScratch;  // storage kept for the thread's next query
+    TArray<FRawHit>& raw = *rawScratch;
     RunOverlap(*m_impl, pos, rot, shape, filter, raw);
     return raw.ContainsByPredicate([](const FRawHit& hit) { return hit.Response == ECR_Block; });
 }
@@ -115,7 +118,8 @@ bool FPhysScene::OverlapAnyTestByChannel(const FVector& pos, const FQuat& rot, E
 {
     SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, true);
-    TArray<FRawHit> raw;
+    TScratchArray<FRawHit> rawScratch;  // storage kept for the thread's next query
+    TArray<FRawHit>& raw = *rawScratch;
     RunOverlap(*m_impl, pos, rot, shape, filter, raw);
     return !raw.IsEmpty();
 }
@@ -125,7 +129,8 @@ bool FPhysScene::OverlapAnyTestByObjectType(const FVector& pos, const FQuat& rot
 {
     SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ObjectFilter(objectParams, params, true);
-    TArray<FRawHit> raw;
+    TScratchArray<FRawHit> rawScratch;  // storage kept for the thread's next query
+    TArray<FRawHit>& raw = *rawScratch;
     RunOverlap(*m_impl, pos, rot, shape, filter, raw);
     return !raw.IsEmpty();
 }
@@ -138,7 +143,8 @@ bool FPhysScene::ComponentOverlapMulti(TArray<FOverlapResult>& outOverlaps, FPhy
     const FBodyRecord* record = m_impl->Find(body);
     if (!record) return false;
     const FQueryFilter filter = BodyFilter(*record, static_cast<int32>(body.Index), params);
-    TArray<FRawHit> raw;
+    TScratchArray<FRawHit> rawScratch;  // storage kept for the thread's next query
+    TArray<FRawHit>& raw = *rawScratch;
     m_impl->ShapeContacts(*record->Rigid->getCollisionShape(), btTransform(ToBt(rot.GetNormalized()), ToBt(pos)), filter, raw);
     ResolveOverlaps(*m_impl, m_ownerResolver, raw, outOverlaps);
     return raw.ContainsByPredicate([](const FRawHit& hit) { return hit.Response == ECR_Block; });
@@ -165,7 +171,8 @@ bool FPhysScene::OverlapBoundsMultiByChannel(TArray<FOverlapResult>& outOverlaps
     btVector3 boxMin, boxMax;
     if (!BoundsQueryBox(box, boxMin, boxMax)) return false;
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, true);
-    TArray<FRawHit> raw;
+    TScratchArray<FRawHit> rawScratch;  // storage kept for the thread's next query
+    TArray<FRawHit>& raw = *rawScratch;
     m_impl->BoundsInBox(boxMin, boxMax, filter, raw);
     ResolveOverlaps(*m_impl, m_ownerResolver, raw, outOverlaps);
     return raw.ContainsByPredicate([](const FRawHit& hit) { return hit.Response == ECR_Block; });
@@ -179,7 +186,8 @@ bool FPhysScene::OverlapBoundsMultiByObjectType(TArray<FOverlapResult>& outOverl
     btVector3 boxMin, boxMax;
     if (!BoundsQueryBox(box, boxMin, boxMax)) return false;
     const FQueryFilter filter = ObjectFilter(objectParams, params, true);
-    TArray<FRawHit> raw;
+    TScratchArray<FRawHit> rawScratch;  // storage kept for the thread's next query
+    TArray<FRawHit>& raw = *rawScratch;
     m_impl->BoundsInBox(boxMin, boxMax, filter, raw);
     ResolveOverlaps(*m_impl, m_ownerResolver, raw, outOverlaps);
     return !outOverlaps.IsEmpty();

@@ -225,7 +225,8 @@ bool FPhysScene::EncroachingBlockingGeometry(const FCollisionShape& shape, const
     SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     if (outProposedAdjustment) *outProposedAdjustment = FVector::ZeroVector;
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
-    TArray<FRawHit> raw;
+    TScratchArray<FRawHit> rawScratch;  // storage kept for the thread's next query
+    TArray<FRawHit>& raw = *rawScratch;
     RunOverlap(*m_impl, transform.GetTranslation(), transform.GetRotation(), shape, filter, raw);
     bool bEncroaching = false;
     FVector adjustment = FVector::ZeroVector;

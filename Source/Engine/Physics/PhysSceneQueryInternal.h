@@ -9,6 +9,7 @@
 
 #include "Physics/PhysSceneImpl.h"
 
+#include "Core/Containers/ScratchArray.h"
 #include "Core/Math/UnrealMathUtility.h"
 #include "Physics/PhysicalMaterial.h"
 #include "Physics/ShapeBounds.h"
@@ -430,7 +431,9 @@ void RunQueryInto(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& re
     const btVector3 to = ToBt(request.End);
     const btVector3 delta = to - from;
     const bool bZeroLength = delta.length2() < 1e-12f;
-    TArray<FRawHit> raw;
+    // kept for the thread between queries; one run from inside another takes a list of its own
+    TScratchArray<FRawHit> rawScratch;
+    TArray<FRawHit>& raw = *rawScratch;
 
     const FCollisionShape& shape = request.Shape ? *request.Shape : FCollisionShape::LineShape;
     FQueryShape queryShape(shape);

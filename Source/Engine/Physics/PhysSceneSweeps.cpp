@@ -651,7 +651,8 @@ bool FPhysScene::ComponentSweepMulti(TArray<FHitResult>& outHits, FPhysicsBodyHa
     const FQueryFilter filter = BodyFilter(*record, static_cast<int32>(body.Index), params);
 
     // Each convex shape of the body is swept; the nearest hit per body wins.
-    TArray<FRawHit> raw;
+    TScratchArray<FRawHit> rawScratch;  // storage kept for the thread's next query
+    TArray<FRawHit>& raw = *rawScratch;
     const btTransform from(ToBt(rot.GetNormalized()), ToBt(start));
     const btTransform to(ToBt(rot.GetNormalized()), ToBt(end));
     const btCollisionShape& shape = *record->Rigid->getCollisionShape();

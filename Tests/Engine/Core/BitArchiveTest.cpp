@@ -402,6 +402,27 @@ TEST(BitArchiveTest, SubReaderTakesBitsFromAPacket)
     EXPECT_TRUE(packet.IsError());
 }
 
+// A reader set again reads only the new bits: from its own buffer (the bytes overlap), from other
+// data after a longer packet, and with no data at all.
+TEST(BitArchiveTest, ReaderSetAgainReadsOnlyTheNewBits)
+{
+    const uint8 first[4] = {0xff, 0xff, 0xff, 0xff};
+    FBitReader reader(first, 32);
+    reader.SetData(reader.GetData() + 1, 12);  // from inside itself
+    EXPECT_EQ(reader.GetNumBits(), 12);
+    EXPECT_EQ(reader.ReadInt(1 << 12), 0xfffu);
+    EXPECT_TRUE(reader.AtEnd());
+
+    const uint8 second[1] = {0x05};
+    reader.SetData(second, 3);
+    EXPECT_FALSE(reader.IsError());
+    EXPECT_EQ(reader.ReadInt(1 << 3), 5u);
+    EXPECT_EQ(reader.GetData()[0], 0x05);  // no bit of the longer packet before it is left
+
+    reader.SetData(nullptr, 9);
+    EXPECT_EQ(reader.ReadInt(1 << 9), 0u);
+}
+
 TEST(BitArchiveTest, WriterMarkTakesBackAPartialRecord)
 {
     FBitWriter writer(16);

@@ -78,3 +78,31 @@ TEST(ArrayTest, SortWithPredicateOnValues)
     EXPECT_STREQ(*names[0], "a");
     EXPECT_STREQ(*names[2], "C");
 }
+
+#include "Core/Containers/ScratchArray.h"
+
+// A scratch list starts empty each time, keeps its storage for the next scope, and one taken while
+// another is lent is a different list.
+TEST(ScratchArrayTest, EmptyEachTimeAndNestedScopesGetTheirOwn)
+{
+    const int32* firstData = nullptr;
+    {
+        TScratchArray<int32> outer;
+        EXPECT_TRUE(outer->IsEmpty());
+        for (int32 i = 0; i < 100; ++i) outer->Add(i);
+        firstData = outer->GetData();
+        {
+            TScratchArray<int32> inner;
+            EXPECT_TRUE(inner->IsEmpty());
+            inner->Add(-1);
+            EXPECT_NE(inner->GetData(), outer->GetData());
+        }
+        EXPECT_EQ(outer->Num(), 100);
+        EXPECT_EQ((*outer)[99], 99);
+    }
+    TScratchArray<int32> again;
+    EXPECT_TRUE(again->IsEmpty());
+    again->Add(7);
+    EXPECT_EQ(again->GetData(), firstData);
+    EXPECT_EQ((*again)[0], 7);
+}

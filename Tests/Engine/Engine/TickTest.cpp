@@ -427,3 +427,196 @@ TEST_F(TickTest, ChangesMadeInAQuietFrameByALaterGroupCountForTheGroupsAfterIt)
         for (FTickFunction* fn : all) fn->UnRegisterTickFunction();
     }
 }
+
+namespace
+{
+// A world of plain functions (no prerequisites) whose ticks switch others on and off, move them to
+// other groups, unregister and register them again, against a model that walks each group's
+// registered functions in registration order, looking at each as it stands when its turn comes.
+struct FChurnModel
+{
+    struct FState
+    {
+        bool bRegistered = false;
+        bool bEnabled = true;
+        int32 Group = TG_PrePhysics;
+        uint64 LastFrame = 0;
+    };
+    std::vector<FState> States;
+    std::vector<int32> Slots;  // registration order; -1 for an unregistered one
+    std::vector<int32> Newly;
+    uint64 Frame = 0;
+    bool bInFrame = false;
+    std::vector<FString> Log;
+
+    static uint32 Hash(uint64 frame, int32 id, uint32 salt)
+    {
+        uint64 h = frame * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64>(id) + 1) * 0xC2B2AE3D27D4EB4Full ^ salt * 0x165667B19E3779F9ull;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        return static_cast<uint32>(h);
+    }
+
+    void Register(int32 id)
+    {
+        FState& state = States[id];
+        state.bRegistered = true;
+        state.LastFrame = Frame;
+        Slots.push_back(id);
+        if (bInFrame) Newly.push_back(id);
+    }
+    void Unregister(int32 id)
+    {
+        States[id].bRegistered = false;
+        for (int32& slot : Slots) if (slot == id) slot = -1;
+        for (int32& slot : Newly) if (slot == id) slot = -1;
+    }
+};
+
+struct FChurnTick : public FTickFunction
+{
+    void ExecuteTick(float, ELevelTick) override;
+    int32 Id = 0;
+    UWorld* World = nullptr;
+    std::vector<std::unique_ptr<FChurnTick>>* All = nullptr;
+    TArray<FString>* Log = nullptr;
+    uint64* Frame = nullptr;
+};
+
+// What a tick of this function in this frame does to another one: the same for the world and the model.
+struct FChurnAction
+{
+    enum EKind { None, Toggle, Move, Unregister, Register } Kind = None;
+    int32 Target = 0;
+    int32 Group = 0;
+};
+
+FChurnAction ChurnActionFor(uint64 frame, int32 id, int32 count)
+{
+    const uint32 roll = FChurnModel::Hash(frame, id, 1);
+    FChurnAction action;
+    action.Target = static_cast<int32>(FChurnModel::Hash(frame, id, 2) % static_cast<uint32>(count));
+    action.Group = static_cast<int32>(FChurnModel::Hash(frame, id, 3) % TG_NewlySpawned);
+    switch (roll % 10)
+    {
+        case 0: action.Kind = FChurnAction::Toggle; break;
+        case 1: action.Kind = FChurnAction::Move; break;
+        case 2: action.Kind = FChurnAction::Unregister; break;
+        case 3: action.Kind = FChurnAction::Register; break;
+        default: break;
+    }
+    return action;
+}
+
+void FChurnTick::ExecuteTick(float, ELevelTick)
+{
+    Log->Add(FString::Printf("%d", Id));
+    // the newly-spawned pass only ticks: what it registers or removes is its own subject
+    if (World->TickGroup == TG_NewlySpawned) return;
+    const FChurnAction action = ChurnActionFor(*Frame, Id, static_cast<int32>(All->size()));
+    FChurnTick& target = *(*All)[static_cast<size_t>(action.Target)];
+    switch (action.Kind)
+    {
+        case FChurnAction::Toggle: target.SetTickFunctionEnable(!target.IsTickFunctionEnabled()); break;
+        case FChurnAction::Move: target.TickGroup = static_cast<ETickingGroup>(action.Group); break;
+        case FChurnAction::Unregister: target.UnRegisterTickFunction(); break;
+        case FChurnAction::Register: if (!target.IsTickFunctionRegistered()) target.RegisterTickFunction(World->PersistentLevel); break;
+        default: break;
+    }
+}
+
+void RunChurnModelFrame(FChurnModel& model)
+{
+    ++model.Frame;
+    model.bInFrame = true;
+    model.Newly.clear();
+    const int32 count = static_cast<int32>(model.States.size());
+    const auto run = [&](int32 id, bool bSpawnPass) {
+        model.States[id].LastFrame = model.Frame;
+        if (!model.States[id].bEnabled) return;
+        model.Log.push_back(FString::Printf("%d", id));
+        if (bSpawnPass) return;
+        const FChurnAction action = ChurnActionFor(model.Frame, id, count);
+        FChurnModel::FState& target = model.States[action.Target];
+        switch (action.Kind)
+        {
+            case FChurnAction::Toggle: target.bEnabled = !target.bEnabled; break;
+            case FChurnAction::Move: target.Group = action.Group; break;
+            case FChurnAction::Unregister: if (target.bRegistered) model.Unregister(action.Target); break;
+            case FChurnAction::Register: if (!target.bRegistered) model.Register(action.Target); break;
+            default: break;
+        }
+    };
+    for (int32 group = TG_PrePhysics; group < TG_NewlySpawned; ++group)
+    {
+        const size_t numSlots = model.Slots.size();
+        for (size_t i = 0; i < numSlots; ++i)
+        {
+            const int32 id = model.Slots[i];
+            if (id < 0) continue;
+            const FChurnModel::FState& state = model.States[id];
+            if (!state.bRegistered || state.LastFrame == model.Frame || !state.bEnabled || state.Group != group) continue;
+            run(id, false);
+        }
+    }
+    for (int32 pass = 0; pass < 8 && !model.Newly.empty(); ++pass)
+    {
+        const std::vector<int32> fresh = model.Newly;
+        model.Newly.clear();
+        for (const int32 id : fresh)
+        {
+            if (id < 0) continue;
+            model.States[id].LastFrame = model.Frame - 1;
+            run(id, true);
+        }
+    }
+    model.bInFrame = false;
+}
+}
+
+// However the functions change while the frames run, each group runs its due functions in
+// registration order, one changed ahead of the walk in its turn and one changed behind it not before
+// the next frame; enough removals sweep the list's holes on the way.
+TEST_F(TickTest, ChurnKeepsTheOrderOfALookAtEveryFunction)
+{
+    constexpr int32 Count = 160;
+    std::vector<std::unique_ptr<FChurnTick>> ticks;
+    FChurnModel model;
+    uint64 frame = 0;
+    model.States.resize(Count);
+    for (int32 id = 0; id < Count; ++id)
+    {
+        auto tick = std::make_unique<FChurnTick>();
+        tick->bCanEverTick = true;
+        tick->Id = id;
+        tick->World = m_world;
+        tick->All = &ticks;
+        tick->Log = &m_log;
+        tick->Frame = &frame;
+        const int32 group = static_cast<int32>(FChurnModel::Hash(0, id, 4) % TG_NewlySpawned);
+        tick->TickGroup = static_cast<ETickingGroup>(group);
+        model.States[id].Group = group;
+        if (id % 7 == 3)
+        {
+            tick->SetTickFunctionEnable(false);
+            model.States[id].bEnabled = false;
+        }
+        ticks.push_back(std::move(tick));
+    }
+    for (int32 id = 0; id < Count; ++id)
+    {
+        ticks[id]->RegisterTickFunction(m_world->PersistentLevel);
+        model.Register(id);
+    }
+    for (int32 i = 0; i < 120; ++i)
+    {
+        ++frame;
+        m_log.Reset();
+        model.Log.clear();
+        m_world->Tick(LEVELTICK_All, 0.1f);
+        RunChurnModelFrame(model);
+        ASSERT_EQ(std::vector<FString>(m_log.begin(), m_log.end()), model.Log) << "frame " << frame;
+    }
+    for (int32 id = 0; id < Count; ++id) EXPECT_EQ(ticks[id]->IsTickFunctionRegistered(), model.States[id].bRegistered);
+}

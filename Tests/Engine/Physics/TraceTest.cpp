@@ -114,6 +114,45 @@ TEST_F(TraceTest, IgnoredActorsComponentsAndCollisionModes)
     EXPECT_TRUE(Scene.LineTraceTestByChannel(FVector::ZeroVector, FVector(1000, 0, 0), ECC_Visibility, params));
 }
 
+// The ignore lists keep each id once, in the order added, however long they grow, through copies
+// and clears; a null id is never added nor ignored.
+TEST(CollisionQueryParamsTest, IgnoreListsPastTheFirstFewIds)
+{
+    FCollisionQueryParams params(FName("Test"));
+    for (uint64 id = 1; id <= 9; ++id)
+    {
+        params.AddIgnoredActorId(id);
+        params.AddIgnoredActorId(id);  // once only
+        params.AddIgnoredComponentId(100 + id);
+    }
+    params.AddIgnoredActorId(0);
+    ASSERT_EQ(params.GetIgnoredActors().Num(), 9);
+    for (int32 i = 0; i < 9; ++i) EXPECT_EQ(params.GetIgnoredActors()[i], static_cast<uint64>(i + 1));
+    EXPECT_TRUE(params.IsActorIgnored(9));
+    EXPECT_FALSE(params.IsActorIgnored(0));
+    EXPECT_FALSE(params.IsActorIgnored(10));
+    EXPECT_TRUE(params.IsComponentIgnored(105));
+
+    const FCollisionQueryParams copy = params;
+    params.ClearIgnoredActors();
+    EXPECT_FALSE(params.IsActorIgnored(1));
+    EXPECT_TRUE(copy.IsActorIgnored(1));
+    EXPECT_TRUE(copy.IsActorIgnored(9));
+    EXPECT_EQ(copy.GetIgnoredComponents().Num(), 9);
+
+    // short again after a clear, and grown past the first few a second time
+    for (uint64 id = 20; id < 26; ++id) params.AddIgnoredActorId(id);
+    ASSERT_EQ(params.GetIgnoredActors().Num(), 6);
+    EXPECT_EQ(params.GetIgnoredActors()[5], 25u);
+    EXPECT_FALSE(params.IsActorIgnored(9));
+    FCollisionQueryParams shortOne(FName("Short"));
+    shortOne.AddIgnoredActorId(3);
+    params = shortOne;
+    EXPECT_EQ(params.GetIgnoredActors().Num(), 1);
+    EXPECT_TRUE(params.IsActorIgnored(3));
+    EXPECT_FALSE(params.IsActorIgnored(20));
+}
+
 TEST_F(TraceTest, ZeroLengthAndStartInsideReportPenetration)
 {
     const FPhysicsBodyHandle box = AddStaticBox(Scene, FVector::ZeroVector, FVector(50, 50, 50), 1);

@@ -28,11 +28,23 @@ void FBitReader::SetData(const uint8* data, int64 numBits)
         numBits = 0;
         SetError();
     }
-    // Copied into a fresh array first: data may point into the current buffer.
-    TArray<uint8> copy;
-    copy.AddZeroed(static_cast<int32>((numBits + 7) >> 3));
-    if (data && numBits > 0) appBitsCpy(copy.GetData(), 0, data, 0, numBits);
-    m_buffer = std::move(copy);
+    const int32 numBytes = static_cast<int32>((numBits + 7) >> 3);
+    const uint8* current = m_buffer.GetData();
+    if (data && current && data >= current && data < current + m_buffer.Num())
+    {
+        // data points into the current buffer: copied into a fresh array first
+        TArray<uint8> copy;
+        copy.AddZeroed(numBytes);
+        if (numBits > 0) appBitsCpy(copy.GetData(), 0, data, 0, numBits);
+        m_buffer = std::move(copy);
+    }
+    else
+    {
+        // a reader used again keeps its storage
+        m_buffer.Reset();
+        m_buffer.AddZeroed(numBytes);
+        if (data && numBits > 0) appBitsCpy(m_buffer.GetData(), 0, data, 0, numBits);
+    }
     m_numBits = numBits;
 }
 
