@@ -206,6 +206,7 @@ private:
     mutable TWeakObjectPtr<UQAITargetListComponent> m_targetListComponent;  // one of the controller's components
     mutable TWeakObjectPtr<UQAIPathFollowerComponent> m_pathFollowerComponent;
     mutable TWeakObjectPtr<UQAIDodgeComponent> m_dodgeComponent;
+    mutable TArray<UActorComponent*> m_componentsWithoutDodge;  // the components when the last search found no dodge component
     mutable TWeakObjectPtr<UQAIFleeOrMeleeComponent> m_fleeOrMeleeComponent;
     FVector m_roamingLocation = FVector::ZeroVector;  // where the AI roams around
     FVector m_roamingLocationOverride = FVector::ZeroVector;

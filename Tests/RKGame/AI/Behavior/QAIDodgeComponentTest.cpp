@@ -207,3 +207,25 @@ TEST_F(QAIDodgeComponentTest, TheMeleeTargetNodeStartsNoAttackInATickInWhichTheA
     EXPECT_EQ(node->Execute(0.1f, QAIUT_ContinuousUpdate, 0), QAINRS_Pending);
     EXPECT_TRUE(m_world.m_pawn->IsMeleeAttacking()) << "without a reason to dodge the agent attacks";
 }
+
+// An agent without a dodge component asks for one every tick; the answer follows the components as
+// they come and go, not the last search.
+TEST(QAIControllerDodgeLookupTest, FollowsADodgeComponentAddedAndDestroyedAfterASearchFoundNone)
+{
+    FQAIMeleeTestWorld world(FVector::ZeroVector, FVector(0.0f, 1200.0f, 0.0f));
+    AQAIController* controller = world.m_controller;
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->FindComponentByClass<UQAIDodgeComponent>(), nullptr);
+    EXPECT_EQ(controller->GetDodgeComponent(), nullptr);
+    EXPECT_EQ(controller->GetDodgeComponent(), nullptr);
+
+    UQAIDodgeComponent* dodge = NewObject<UQAIDodgeComponent>(controller, UQAIDodgeComponent::StaticClass(), FName("LateDodge"));
+    dodge->RegisterComponent();
+    EXPECT_EQ(controller->GetDodgeComponent(), dodge);
+
+    dodge->DestroyComponent();
+    EXPECT_EQ(controller->GetDodgeComponent(), nullptr);
+    UQAIDodgeComponent* again = NewObject<UQAIDodgeComponent>(controller, UQAIDodgeComponent::StaticClass(), FName("AnotherDodge"));
+    again->RegisterComponent();
+    EXPECT_EQ(controller->GetDodgeComponent(), again);
+}
