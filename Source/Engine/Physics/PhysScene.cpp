@@ -49,6 +49,52 @@ private:
     const FPhysScene::FImpl& m_impl;
 };
 
+// A query-only body makes no pairs (it has no physics collision), so the pair search a move of its
+// leaf starts would find nothing to keep: its moves update the tree alone.
+class FBodyBroadphase : public btDbvtBroadphase
+{
+public:
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override
+    {
+        if (!IsQueryOnlyObject(*static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+        {
+            btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+            return;
+        }
+        const bool bDeferred = m_deferedcollide;
+        m_deferedcollide = true;
+        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        m_deferedcollide = bDeferred;
+    }
+};
+
+// The step refits every body's bounds; a query-only body's place changes only where it is placed (which
+// sets its bounds then), so the step hands the broadphase the bounds it has instead of working them out
+// from the shape again. The broadphase sees the same calls either way, so its tree stays the same.
+class FBodyWorld : public btDiscreteDynamicsWorld
+{
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override
+    {
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
+        {
+            btCollisionObject* object = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+            if (object->getUserIndex3() == QueryOnlyMark)
+            {
+                btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+                const btVector3 aabbMin = proxy->m_aabbMin;
+                const btVector3 aabbMax = proxy->m_aabbMax;
+                m_broadphasePairCache->setAabb(proxy, aabbMin, aabbMax, m_dispatcher1);
+                continue;
+            }
+            updateSingleAabb(object);
+            if (object->getUserIndex3() == QueryOnlyMovedMark) object->setUserIndex3(QueryOnlyMark);
+        }
+    }
+};
+
 // ---------------------------------------------------------------------------------------------
 // FImpl
 // ---------------------------------------------------------------------------------------------
@@ -57,13 +103,13 @@ FPhysScene::FImpl::FImpl()
 {
     Configuration = std::make_unique<btDefaultCollisionConfiguration>();
     Dispatcher = std::make_unique<FBodyDispatcher>(Configuration.get(), *this);
-    Broadphase = std::make_unique<btDbvtBroadphase>();
+    Broadphase = std::make_unique<FBodyBroadphase>();
     // A moved body's leaf is stretched ahead along its motion by a quarter of its size, so that a walking
     // capsule refits its leaf (and looks for new pairs) every few steps rather than on every step.
     // The narrow phase decides every query and contact, so no result depends on it.
     Broadphase->m_prediction = 0.5f;
     Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    World = std::make_unique<btDiscreteDynamicsWorld>(Dispatcher.get(), Broadphase.get(), Solver.get(), Configuration.get());
+    World = std::make_unique<FBodyWorld>(Dispatcher.get(), Broadphase.get(), Solver.get(), Configuration.get());
     PairFilter = std::make_unique<FBodyPairFilter>(*this);
     World->getPairCache()->setOverlapFilterCallback(PairFilter.get());
 }
@@ -104,6 +150,8 @@ const FBodyRecord* FPhysScene::FImpl::RecordOf(const btCollisionObject* object) 
 
 bool FPhysScene::FImpl::IsPhysicsPair(const btCollisionObject* a, const btCollisionObject* b) const
 {
+    // known from the objects: a query-only body has no physics collision
+    if (IsQueryOnlyObject(*a) || IsQueryOnlyObject(*b)) return false;
     const FBodyRecord* ra = RecordOf(a);
     const FBodyRecord* rb = RecordOf(b);
     if (!ra || !rb || ra == rb) return false;
@@ -368,8 +416,14 @@ void FPhysScene::FImpl::ApplySimulationState(FBodyRecord& record)
 {
     btRigidBody& rigid = *record.Rigid;
     FBodyInstance& body = record.Instance;
+    const bool bWasQueryOnly = record.bQueryOnly;
+    const uint32 interpolationStep = record.InterpolationStep;
     ForgetSweepLeaves();
     World->removeRigidBody(&rigid);
+    // added back as the kinematic (or other) body it is: the pair search of the add must not take it for
+    // a query-only one
+    record.bQueryOnly = false;
+    rigid.setUserIndex3(0);
 
     const UPhysicalMaterial* material = body.PhysMaterialOverride;
     rigid.setFriction(material ? material->Friction : UPhysicalMaterial::DefaultFriction);
@@ -423,6 +477,93 @@ void FPhysScene::FImpl::ApplySimulationState(FBodyRecord& record)
     }
     if (!body.bEnableGravity) rigid.setGravity(btVector3(0, 0, 0));
     record.bMovedSinceTick = true;
+
+    // Added as a kinematic body (Bullet lists it with the moving ones, as before), then filed as static
+    // when only queries use it.
+    if (QualifiesAsQueryOnly(record))
+    {
+        SetQueryOnly(record, true);
+        if (bWasQueryOnly) record.InterpolationStep = interpolationStep;
+    }
+    else if (bWasQueryOnly && interpolationStep != StepCount)
+    {
+        rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+    }
+    RefreshJointPartners(record);
+}
+
+bool FPhysScene::FImpl::QualifiesAsQueryOnly(const FBodyRecord& record) const
+{
+    const FBodyInstance& body = record.Instance;
+    if (!record.bInUse || body.bSimulatePhysics || !body.bKinematic || CollisionEnabledHasPhysics(body.CollisionEnabled)) return false;
+    for (int32 slot : record.Joints)
+    {
+        const FConstraintRecord& joint = *Constraints[slot];
+        const FBodyRecord* a = Find(joint.Body1);
+        const FBodyRecord* b = Find(joint.Body2);
+        if ((a && a != &record && a->IsDynamic()) || (b && b != &record && b->IsDynamic())) return false;
+    }
+    return true;
+}
+
+void FPhysScene::FImpl::SetQueryOnly(FBodyRecord& record, bool bQueryOnly)
+{
+    if (record.bQueryOnly == bQueryOnly) return;
+    // Re-filed, its leaf is kept by other rules from here on (refit from its placed bounds, no pairs
+    // looked for); a kept walk is let go rather than argued to still hold, as a re-filing is rare.
+    ForgetSweepLeaves();
+    btRigidBody& rigid = *record.Rigid;
+    const int flags = rigid.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (bQueryOnly)
+    {
+        // as a kinematic body its interpolation transform is the step's (or a teleport's) already
+        rigid.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+        rigid.setUserIndex3(QueryOnlyMark);
+        record.InterpolationStep = StepCount;
+        // the step would take a kinematic body's place from its motion state, which may differ from it
+        // (a ragdoll bone put back)
+        btTransform motion;
+        record.MotionState->getWorldTransform(motion);
+        if (!(motion == rigid.getWorldTransform())) PendingMotionSync.Add(HandleOf(rigid.getUserIndex()));
+    }
+    else
+    {
+        // the next step works its velocity out from where it was at the last one, as for any kinematic body
+        rigid.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rigid.setUserIndex3(0);
+        if (record.InterpolationStep != StepCount) rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+    }
+    record.bQueryOnly = bQueryOnly;
+}
+
+void FPhysScene::FImpl::RefreshJointPartners(const FBodyRecord& record)
+{
+    for (int32 slot : record.Joints)
+    {
+        const FConstraintRecord& joint = *Constraints[slot];
+        for (const FPhysicsBodyHandle handle : {joint.Body1, joint.Body2})
+        {
+            FBodyRecord* other = Find(handle);
+            if (other && other != &record) SetQueryOnly(*other, QualifiesAsQueryOnly(*other));
+        }
+    }
+}
+
+void FPhysScene::FImpl::SyncQueryOnlyMotionStates()
+{
+    for (const FPhysicsBodyHandle handle : PendingMotionSync)
+    {
+        FBodyRecord* record = Find(handle);
+        if (!record || !record->bQueryOnly) continue;
+        btTransform motion;
+        record->MotionState->getWorldTransform(motion);
+        if (motion == record->Rigid->getWorldTransform()) continue;
+        // moved as by a placement, only its bounds wait for the step's refit
+        if (SweepLeaves.bValid) NoteMoveForSweepLeaves(*record);
+        record->Rigid->setWorldTransform(motion);
+        record->Rigid->setUserIndex3(QueryOnlyMovedMark);
+    }
+    PendingMotionSync.Reset();
 }
 
 void FPhysScene::FImpl::NoteMoveForSweepLeaves(const FBodyRecord& record)
@@ -451,6 +592,13 @@ void FPhysScene::FImpl::SetWorldTransform(FBodyRecord& record, const btTransform
 {
     btRigidBody& rigid = *record.Rigid;
     const bool bKinematicMove = record.Instance.bKinematic && !record.Instance.bSimulatePhysics && teleport == ETeleportType::None;
+    if (record.bQueryOnly && record.InterpolationStep != StepCount)
+    {
+        // The first move since a step: where it is now is where that step left a kinematic body's
+        // interpolation transform, which the step did not keep for this one.
+        if (bKinematicMove) rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+        record.InterpolationStep = StepCount;
+    }
     rigid.setWorldTransform(transform);
     record.MotionState->setWorldTransform(transform);
     if (!bKinematicMove)
@@ -590,6 +738,14 @@ void FPhysScene::DestroyBody(FPhysicsBodyHandle body)
 }
 
 bool FPhysScene::IsValidBody(FPhysicsBodyHandle body) const { return m_impl->Find(body) != nullptr; }
+
+bool FPhysScene::IsQueryOnlyBody(FPhysicsBodyHandle body) const
+{
+    const FBodyRecord* record = m_impl->Find(body);
+    return record && record->bQueryOnly;
+}
+
+int32 FPhysScene::GetNumBroadphasePairs() const { return m_impl->World->getPairCache()->getNumOverlappingPairs(); }
 
 const FBodyInstance* FPhysScene::GetBodyInstance(FPhysicsBodyHandle body) const
 {

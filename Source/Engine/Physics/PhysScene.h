@@ -72,6 +72,12 @@ public:
     void DestroyBody(FPhysicsBodyHandle body);
     bool IsValidBody(FPhysicsBodyHandle body) const;
     int32 GetNumBodies() const { return m_numBodies; }
+    // A kinematic body that nothing simulated can meet (no physics collision, no joint to a simulated
+    // body): only queries use it, so the simulation step leaves it out. It turns back into a kinematic
+    // body as soon as one of those changes.
+    bool IsQueryOnlyBody(FPhysicsBodyHandle body) const;
+    // The pairs of bodies whose bounds meet that the broadphase keeps for the simulation's contacts.
+    int32 GetNumBroadphasePairs() const;
     // The body's record; null for an invalid handle.
     const FBodyInstance* GetBodyInstance(FPhysicsBodyHandle body) const;
 

@@ -47,6 +47,16 @@ enum class EObjectRole : int
     Both = 2,     // the body's only geometry
 };
 
+// The user index 3 of the Bullet object of a body that only queries use (FImpl::QualifiesAsQueryOnly),
+// which the step and the broadphase read from the object in hand: its bounds stay as placed, or the next
+// step works them out anew (its place was taken from the motion state).
+inline constexpr int QueryOnlyMark = 1;
+inline constexpr int QueryOnlyMovedMark = 2;
+inline bool IsQueryOnlyObject(const btCollisionObject& object)
+{
+    return object.getUserIndex3() == QueryOnlyMark || object.getUserIndex3() == QueryOnlyMovedMark;
+}
+
 struct FBodyRecord
 {
     FBodyInstance Instance;
@@ -77,6 +87,13 @@ struct FBodyRecord
     // the impact out of the velocity by the time the contact is reported)
     FVector PreStepLinearVelocity = FVector::ZeroVector;   // cm/s
     FVector PreStepAngularVelocity = FVector::ZeroVector;  // rad/s
+    // Kinematic, but only queries use it: Bullet files it as static, so the step works out no velocity for
+    // it, keeps its bounds as placed and looks for no pairs with it (FImpl::QualifiesAsQueryOnly).
+    bool bQueryOnly = false;
+    // While query-only: the step count up to which its interpolation transform is where it was at the last
+    // step, as the step would have left it for a kinematic body (SetWorldTransform keeps it so).
+    uint32 InterpolationStep = 0;
+    TArray<int32> Joints;  // slots of the constraints on it
     // the owners the resolver found for this body, kept while they live (a body's owners never change)
     mutable TWeakObjectPtr<AActor> ResolvedActor;
     mutable TWeakObjectPtr<UPrimitiveComponent> ResolvedComponent;
@@ -176,6 +193,16 @@ struct FPhysScene::FImpl
     // Re-applies simulate, kinematic, mass, damping, gravity and material to the Bullet body.
     void ApplySimulationState(FBodyRecord& record);
     void SetWorldTransform(FBodyRecord& record, const btTransform& transform, ETeleportType teleport);
+    // A kinematic body nothing simulated can meet (no physics collision, no joint to a simulated body):
+    // no contact or joint reads its velocity.
+    bool QualifiesAsQueryOnly(const FBodyRecord& record) const;
+    // Files a kinematic body as static (or back) in place; the body stays where Bullet keeps it.
+    void SetQueryOnly(FBodyRecord& record, bool bQueryOnly);
+    // The bodies joined to this one, whose standing may depend on whether it simulates.
+    void RefreshJointPartners(const FBodyRecord& record);
+    // What the step does first for a kinematic body: take the motion state's transform as its place.
+    // Done before the next step for query-only bodies whose motion state differs (a ragdoll bone put back).
+    void SyncQueryOnlyMotionStates();
 
     // filtering
     bool IsPhysicsPair(const btCollisionObject* a, const btCollisionObject* b) const;
@@ -211,6 +238,8 @@ struct FPhysScene::FImpl
     std::vector<std::unique_ptr<FConstraintRecord>> Constraints;
     TArray<int32> FreeConstraints;
     uint32 NextSerial = 1;
+    uint32 StepCount = 0;                          // Bullet steps run
+    TArray<FPhysicsBodyHandle> PendingMotionSync;  // see SyncQueryOnlyMotionStates
 
     // vehicles made on this scene's bodies, and those of them the vehicle manager steps
     TArray<FPhysVehicle*> Vehicles;

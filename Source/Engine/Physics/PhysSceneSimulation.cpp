@@ -100,8 +100,10 @@ void FPhysScene::Tick(float deltaSeconds)
             record.PreStepLinearVelocity = FromBt(record.Rigid->getLinearVelocity());
             record.PreStepAngularVelocity = FromBtDir(record.Rigid->getAngularVelocity());
         }
+        if (!m_impl->PendingMotionSync.IsEmpty()) m_impl->SyncQueryOnlyMotionStates();
         m_impl->ForgetSweepLeaves();
         m_impl->World->stepSimulation(m_substepDeltaTime, 0, m_substepDeltaTime);
+        ++m_impl->StepCount;
         m_accumulatedTime -= m_substepDeltaTime;
         ++steps;
 
@@ -326,6 +328,11 @@ FPhysicsConstraintHandle FPhysScene::CreateConstraint(const FConstraintInstance&
     m_impl->World->addConstraint(record.Constraint.get(), setup.bDisableCollision);
     rb1.activate(true);
     if (record2) rb2.activate(true);
+    // a joint to a simulated body reads the velocity of the other one
+    record1->Joints.Add(index);
+    if (record2) record2->Joints.Add(index);
+    m_impl->SetQueryOnly(*record1, m_impl->QualifiesAsQueryOnly(*record1));
+    if (record2) m_impl->SetQueryOnly(*record2, m_impl->QualifiesAsQueryOnly(*record2));
     return FPhysicsConstraintHandle{static_cast<uint32>(index), record.Serial};
 }
 
@@ -354,10 +361,19 @@ void FPhysScene::DestroyConstraint(FPhysicsConstraintHandle constraint)
     if (!IsValidConstraint(constraint)) return;
     FConstraintRecord& record = *m_impl->Constraints[constraint.Index];
     m_impl->World->removeConstraint(record.Constraint.get());
-    if (FBodyRecord* body = m_impl->Find(record.Body1)) body->Rigid->activate(true);
-    if (FBodyRecord* body = m_impl->Find(record.Body2)) body->Rigid->activate(true);
+    FBodyRecord* body1 = m_impl->Find(record.Body1);
+    FBodyRecord* body2 = m_impl->Find(record.Body2);
+    if (body1) body1->Rigid->activate(true);
+    if (body2) body2->Rigid->activate(true);
     record = FConstraintRecord();
     m_impl->FreeConstraints.Add(static_cast<int32>(constraint.Index));
+    const int32 slot = static_cast<int32>(constraint.Index);
+    for (FBodyRecord* body : {body1, body2})
+    {
+        if (!body) continue;
+        body->Joints.Remove(slot);
+        m_impl->SetQueryOnly(*body, m_impl->QualifiesAsQueryOnly(*body));
+    }
 }
 
 bool FPhysScene::IsValidConstraint(FPhysicsConstraintHandle constraint) const

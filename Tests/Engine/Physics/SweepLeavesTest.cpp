@@ -24,6 +24,9 @@ struct FCrowd
     FPhysScene Scene;
     FPhysicsBodyHandle Walker;
     FPhysicsBodyHandle Bystander;
+    // a kinematic body only queries use (a hit bone that blocks), and a prop a joint may tie it to
+    FPhysicsBodyHandle QueryOnlyBlocker;
+    FPhysicsBodyHandle Prop;
     std::vector<FPhysicsBodyHandle> Standing;
 
     FCrowd()
@@ -45,6 +48,11 @@ struct FCrowd
         }
         Walker = Scene.CreateBody(MakeBody(FName("Pawn"), 100), CapsuleGeom(WalkerRadius, WalkerHalfHeight), FTransform(FVector(-300, -300, 91)));
         Bystander = Scene.CreateBody(MakeBody(FName("Pawn"), 200), CapsuleGeom(WalkerRadius, WalkerHalfHeight), FTransform(FVector(1500, 1500, 91)));
+        FBodyInstance blocker = MakeBody(FName("BlockAllDynamic"), 300);
+        blocker.bKinematic = true;
+        blocker.CollisionEnabled = ECollisionEnabled::QueryOnly;
+        QueryOnlyBlocker = Scene.CreateBody(blocker, CapsuleGeom(WalkerRadius, WalkerHalfHeight), FTransform(FVector(1500, -1500, 91)));
+        Prop = AddDynamicBox(Scene, FVector(-1500, 1500, 50), FVector(10, 10, 10), 400, 1.f);
     }
 };
 
@@ -124,6 +132,9 @@ TEST_F(SweepLeavesTest, ASlideFindsWhatAFreshWalkFindsToTheBit)
     FVector freshAt = keptAt;
     int32 slides = 0;
     int32 floors = 0;
+    int32 refiled = 0;
+    FPhysicsConstraintHandle keptJoint;
+    FPhysicsConstraintHandle freshJoint;
     for (int32 step = 0; step < 400; ++step)
     {
         // a walk through the crowd to one far point after another, wavering on the way
@@ -149,13 +160,41 @@ TEST_F(SweepLeavesTest, ASlideFindsWhatAFreshWalkFindsToTheBit)
             kept.Scene.SetBodyTransform(kept.Standing[who], FTransform(to), ETeleportType::None);
             fresh.Scene.SetBodyTransform(fresh.Standing[who], FTransform(to), ETeleportType::None);
         }
+        // so does a blocking body only queries use, and a joint now and then files it as kinematic or back
+        if (step % 5 == 1)
+        {
+            const FVector to = keptAt + FVector(FMath::Cos(step * 0.4f) * 90.f, FMath::Sin(step * 0.4f) * 90.f, 0.f);
+            kept.Scene.SetBodyTransform(kept.QueryOnlyBlocker, FTransform(to), ETeleportType::None);
+            fresh.Scene.SetBodyTransform(fresh.QueryOnlyBlocker, FTransform(to), ETeleportType::None);
+        }
+        if (step % 13 == 6)
+        {
+            for (FCrowd* crowd : {&kept, &fresh})
+            {
+                FPhysicsConstraintHandle& joint = crowd == &kept ? keptJoint : freshJoint;
+                if (crowd->Scene.IsValidConstraint(joint))
+                {
+                    crowd->Scene.DestroyConstraint(joint);
+                    joint = FPhysicsConstraintHandle();
+                }
+                else
+                {
+                    FConstraintInstance setup;
+                    setup.ConstraintType = EConstraintType::Ball;
+                    joint = crowd->Scene.CreateConstraintAtWorldFrame(setup, crowd->Prop, crowd->QueryOnlyBlocker, FTransform(FVector(-1500, 1500, 50)));
+                }
+                refiled += crowd->Scene.IsQueryOnlyBody(crowd->QueryOnlyBlocker) ? 0 : 1;
+            }
+        }
     }
     EXPECT_GT(slides, 20);
     EXPECT_GT(floors, 100);
+    EXPECT_GT(refiled, 10);
 }
 
 // A body that steps into the kept box between a walker's move and the sweep that follows it (its
-// slide, or a look along the same way with its responses) is met where it now stands.
+// slide, or a look along the same way with its responses) is met where it now stands: another
+// walker, or a kinematic body only queries use, also when a joint files it as kinematic again.
 TEST_F(SweepLeavesTest, ABodyMovedIntoTheBoxBetweenTheSweepsIsMet)
 {
     enum class ENext
@@ -163,10 +202,34 @@ TEST_F(SweepLeavesTest, ABodyMovedIntoTheBoxBetweenTheSweepsIsMet)
         Slide,
         ChannelSweep,
     };
-    for (const ENext next : {ENext::Slide, ENext::ChannelSweep})
+    enum class EMover
     {
-        SCOPED_TRACE(next == ENext::Slide ? "slide" : "channel sweep");
+        Walker,
+        QueryOnly,
+        QueryOnlyJoined,
+    };
+    struct FCase
+    {
+        ENext Next;
+        EMover Mover;
+        const char* Name;
+    };
+    const FCase cases[] = {
+        {ENext::Slide, EMover::Walker, "slide, walker"},
+        {ENext::ChannelSweep, EMover::Walker, "channel sweep, walker"},
+        {ENext::Slide, EMover::QueryOnly, "slide, query-only"},
+        {ENext::ChannelSweep, EMover::QueryOnly, "channel sweep, query-only"},
+        {ENext::Slide, EMover::QueryOnlyJoined, "slide, query-only joined"},
+        {ENext::ChannelSweep, EMover::QueryOnlyJoined, "channel sweep, query-only joined"},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const ENext next = c.Next;
         FCrowd crowd;
+        ASSERT_TRUE(crowd.Scene.IsQueryOnlyBody(crowd.QueryOnlyBlocker));
+        const FPhysicsBodyHandle mover = c.Mover == EMover::Walker ? crowd.Bystander : crowd.QueryOnlyBlocker;
+        const uint64 moverId = c.Mover == EMover::Walker ? 200u : 300u;
         FCollisionQueryParams params;
         params.bFindInitialOverlaps = true;
         // the walker runs into the first standing body: a short move, whose walk is kept
@@ -181,16 +244,23 @@ TEST_F(SweepLeavesTest, ABodyMovedIntoTheBoxBetweenTheSweepsIsMet)
         const FVector stop = block->Location;
         crowd.Scene.SetBodyTransform(crowd.Walker, FTransform(stop), ETeleportType::None);
 
-        // the bystander (far off when the move walked the tree) steps into the way
+        // the mover (far off when the move walked the tree) steps into the way
         const FVector into = stop + FVector(-40, -60, 0);
-        crowd.Scene.SetBodyTransform(crowd.Bystander, FTransform(into), ETeleportType::None);
+        crowd.Scene.SetBodyTransform(mover, FTransform(into), ETeleportType::None);
+        if (c.Mover == EMover::QueryOnlyJoined)
+        {
+            FConstraintInstance setup;
+            setup.ConstraintType = EConstraintType::Ball;
+            ASSERT_TRUE(crowd.Scene.IsValidConstraint(crowd.Scene.CreateConstraintAtWorldFrame(setup, crowd.Prop, mover, FTransform(into))));
+            EXPECT_FALSE(crowd.Scene.IsQueryOnlyBody(mover));
+        }
         const FVector end = stop + FVector(-30, -30, 0);
         if (next == ENext::Slide)
         {
             ASSERT_TRUE(crowd.Scene.ComponentSweepMulti(hits, crowd.Walker, stop, end, FQuat::Identity, params));
             const FHitResult* slideBlock = FHitResult::GetFirstBlockingHit(hits);
             ASSERT_NE(slideBlock, nullptr);
-            EXPECT_EQ(slideBlock->OwnerActorId, 200u);
+            EXPECT_EQ(slideBlock->OwnerActorId, moverId);
         }
         else
         {
@@ -199,7 +269,7 @@ TEST_F(SweepLeavesTest, ABodyMovedIntoTheBoxBetweenTheSweepsIsMet)
             FHitResult hit;
             ASSERT_TRUE(crowd.Scene.SweepSingleByChannel(hit, stop, end, FQuat::Identity, ECC_Pawn, FCollisionShape::MakeCapsule(WalkerRadius, WalkerHalfHeight),
                                                          lookParams, FCollisionResponseParams(WalkerResponses())));
-            EXPECT_EQ(hit.OwnerActorId, 200u);
+            EXPECT_EQ(hit.OwnerActorId, moverId);
         }
     }
 }
