@@ -343,13 +343,12 @@ FProperty* UStruct::AddProperty(std::unique_ptr<FProperty> property)
 
 TArray<FProperty*> UStruct::GetProperties(bool bIncludeSuper) const
 {
-    EnsureLinked();
+    if (!bIncludeSuper) return GetOwnProperties();
     TArray<FProperty*> result;
-    if (bIncludeSuper)
-    {
-        if (UStruct* super = GetSuperStruct()) result = super->GetProperties(true);
-    }
-    result.Append(m_ownProperties);
+    ForEachProperty([&result](FProperty* property) {
+        result.Add(property);
+        return true;
+    });
     return result;
 }
 

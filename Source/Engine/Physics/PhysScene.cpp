@@ -544,7 +544,7 @@ void FPhysScene::FImpl::RefreshJointPartners(const FBodyRecord& record)
         for (const FPhysicsBodyHandle handle : {joint.Body1, joint.Body2})
         {
             FBodyRecord* other = Find(handle);
-            if (other && other != &record) SetQueryOnly(*other, QualifiesAsQueryOnly(*other));
+            if (other && other != &record) RefileQueryOnly(*other);
         }
     }
 }
@@ -717,12 +717,16 @@ void FPhysScene::DestroyBody(FPhysicsBodyHandle body)
     FBodyRecord* record = m_impl->Find(body);
     if (!record) return;
     m_impl->DetachVehicles(body);
-    for (size_t i = 0; i < m_impl->Constraints.size(); ++i)
+    // its joints, in slot order (the order they leave Bullet's list in decides the solver's order)
+    TArray<int32> joints = record->Joints;
+    joints.Sort();
+    for (int32 i = 0; i < joints.Num(); ++i)
     {
-        const FConstraintRecord& constraint = *m_impl->Constraints[i];
+        if (i > 0 && joints[i] == joints[i - 1]) continue;
+        const FConstraintRecord& constraint = *m_impl->Constraints[static_cast<size_t>(joints[i])];
         if (constraint.bInUse && (constraint.Body1 == body || constraint.Body2 == body))
         {
-            DestroyConstraint(FPhysicsConstraintHandle{static_cast<uint32>(i), constraint.Serial});
+            DestroyConstraint(FPhysicsConstraintHandle{static_cast<uint32>(joints[i]), constraint.Serial});
         }
     }
     TArray<uint64> stale;

@@ -198,6 +198,8 @@ struct FPhysScene::FImpl
     bool QualifiesAsQueryOnly(const FBodyRecord& record) const;
     // Files a kinematic body as static (or back) in place; the body stays where Bullet keeps it.
     void SetQueryOnly(FBodyRecord& record, bool bQueryOnly);
+    // Files it as it qualifies now (after a change of its joints).
+    void RefileQueryOnly(FBodyRecord& record) { SetQueryOnly(record, QualifiesAsQueryOnly(record)); }
     // The bodies joined to this one, whose standing may depend on whether it simulates.
     void RefreshJointPartners(const FBodyRecord& record);
     // What the step does first for a kinematic body: take the motion state's transform as its place.

@@ -12,60 +12,11 @@
 
 #include "Core/Math/UnrealMathUtility.h"
 
-#include <iterator>
-#include <vector>
-
 using namespace PhysUnits;
 using namespace PhysSceneQuery;
 
 namespace
 {
-// The broadphase's own box test (its aabbTest: the moving bodies' tree, then the still ones', the
-// same nodes in the same order) without a call through its callback per leaf met; the leaves the
-// query may answer to are kept.
-void CollectPointCandidates(const btDbvtBroadphase& broadphase, const btVector3& boxMin, const btVector3& boxMax, const FQueryFilter& filter,
-                            std::vector<const btCollisionObject*>& out)
-{
-    const btDbvtVolume box = btDbvtVolume::FromMM(boxMin, boxMax);
-    const btDbvtNode* stack[128];
-    for (const btDbvt& tree : broadphase.m_sets)
-    {
-        if (!tree.m_root) continue;
-        int32 size = 0;
-        stack[size++] = tree.m_root;
-        while (size > 0)
-        {
-            const btDbvtNode* node = stack[--size];
-            if (!Intersect(node->volume, box)) continue;
-            if (node->isleaf())
-            {
-                const btBroadphaseProxy* proxy = static_cast<const btBroadphaseProxy*>(node->data);
-                if (ProxyMayAnswer(*proxy, filter)) out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-                continue;
-            }
-            // a tree deeper than the stack (far from balanced) is walked by Bullet itself
-            if (size + 2 > static_cast<int32>(std::size(stack)))
-            {
-                struct FRelay : btDbvt::ICollide
-                {
-                    FRelay(const FQueryFilter& filter, std::vector<const btCollisionObject*>& out) : Filter(filter), Out(out) {}
-                    void Process(const btDbvtNode* leaf) override
-                    {
-                        const btBroadphaseProxy* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-                        if (ProxyMayAnswer(*proxy, Filter)) Out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-                    }
-                    const FQueryFilter& Filter;
-                    std::vector<const btCollisionObject*>& Out;
-                } relay(filter, out);
-                tree.collideTV(node, box, relay);
-                continue;
-            }
-            stack[size++] = node->childs[0];
-            stack[size++] = node->childs[1];
-        }
-    }
-}
-
 // Distance from a point to a convex shape (negative inside), with the nearest surface point. Boxes
 // and spheres in closed form; other shapes through GJK (and EPA inside).
 bool PointToConvex(const btConvexShape& shape, const btTransform& shapeWorld, const btVector3& point, float& outDistance, btVector3& outClosest)
@@ -133,11 +84,13 @@ bool PointToConvex(const btConvexShape& shape, const btTransform& shapeWorld, co
 void FPhysScene::FImpl::PointInside(const btVector3& point, const FQueryFilter& filter, TArray<FRawHit>& outHits) const
 {
     const btVector3 slack(1e-4f, 1e-4f, 1e-4f);
-    // A list kept for the thread: every ray starts with this test, and nothing below runs another.
-    static thread_local std::vector<const btCollisionObject*> objects;
-    objects.clear();
-    CollectPointCandidates(*Broadphase, point - slack, point + slack, filter, objects);
-    for (const btCollisionObject* object : objects)
+    // every ray starts with this test: the candidates' list is kept for the thread
+    TScratchArray<const btCollisionObject*> objects;
+    WalkLeavesInBox(*Broadphase, point - slack, point + slack, [&](const btDbvtNode* leaf) {
+        const btBroadphaseProxy* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        if (ProxyMayAnswer(*proxy, filter)) objects->Add(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    });
+    for (const btCollisionObject* object : *objects)
     {
         const ECollisionResponse response = Evaluate(object, filter);
         if (response == ECR_Ignore) continue;

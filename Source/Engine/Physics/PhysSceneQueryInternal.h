@@ -15,9 +15,14 @@
 #include "Physics/ShapeBounds.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
+#include <xmmintrin.h>
+#endif
 
 namespace PhysSceneQuery
 {
@@ -48,6 +53,84 @@ inline bool BodyBoundsMeet(const btCollisionObject& object, const btVector3& que
     btVector3 aabbMin, aabbMax;
     ShapeAabb(*object.getCollisionShape(), object.getWorldTransform(), aabbMin, aabbMax);
     return TestAabbAgainstAabb2(aabbMin, aabbMax, queryMin, queryMax);
+}
+
+// Bullet's test of a tree node's box against the query's, with the query's box in registers and the
+// three lanes' answer taken by one movemask instead of through memory: the walk does it for every
+// node it meets. The same compares as Bullet's, so a box with a NaN bound answers alike.
+struct FWalkBox
+{
+    explicit FWalkBox(const btDbvtVolume& box) : Box(box)
+    {
+#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
+        Min = _mm_loadu_ps(box.Mins().m_floats);
+        Max = _mm_loadu_ps(box.Maxs().m_floats);
+#endif
+    }
+    __attribute__((always_inline)) bool Meets(const btDbvtVolume& volume) const
+    {
+#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
+        const __m128 apart = _mm_or_ps(_mm_cmplt_ps(Max, _mm_loadu_ps(volume.Mins().m_floats)), _mm_cmplt_ps(_mm_loadu_ps(volume.Maxs().m_floats), Min));
+        return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+        return Intersect(volume, Box);
+#endif
+    }
+    const btDbvtVolume& Box;
+#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
+    __m128 Min;
+    __m128 Max;
+#endif
+};
+
+// The broadphase's own walk of its two trees over a box (the moving bodies' tree, then the still
+// ones'), visiting the leaves that meet the box in the order its aabbTest does, each handed to
+// onLeaf. Only nodes that meet the box go on the stack (a child is tested as its parent is opened,
+// which keeps the walk's order), and the children of each node stacked are asked for then: the
+// nodes are spread over the heap and the walk is a chain of their misses otherwise.
+template <typename OnLeaf>
+void WalkLeavesInBox(const btDbvtBroadphase& broadphase, const btVector3& boxMin, const btVector3& boxMax, OnLeaf&& onLeaf)
+{
+    const btDbvtVolume box = btDbvtVolume::FromMM(boxMin, boxMax);
+    const FWalkBox walkBox(box);
+    const btDbvtNode* stack[128];
+    for (const btDbvt& tree : broadphase.m_sets)
+    {
+        if (!tree.m_root || !walkBox.Meets(tree.m_root->volume)) continue;
+        int32 size = 0;
+        stack[size++] = tree.m_root;
+        while (size > 0)
+        {
+            const btDbvtNode* node = stack[--size];
+            if (node->isleaf())
+            {
+                onLeaf(node);
+                continue;
+            }
+            // a tree deeper than the stack (far from balanced) is walked by Bullet itself
+            if (size + 2 > static_cast<int32>(std::size(stack)))
+            {
+                struct FRelay : btDbvt::ICollide
+                {
+                    explicit FRelay(OnLeaf& into) : Into(into) {}
+                    void Process(const btDbvtNode* leaf) override { Into(leaf); }
+                    OnLeaf& Into;
+                } relay(onLeaf);
+                tree.collideTV(node, box, relay);
+                continue;
+            }
+            for (const btDbvtNode* child : {node->childs[0], node->childs[1]})
+            {
+                if (!walkBox.Meets(child->volume)) continue;
+                if (child->isinternal())
+                {
+                    __builtin_prefetch(child->childs[0]);
+                    __builtin_prefetch(child->childs[1]);
+                }
+                stack[size++] = child;
+            }
+        }
+    }
 }
 
 // Whether the shape's box placed anywhere is, to the bit, its box turned the same way at the origin

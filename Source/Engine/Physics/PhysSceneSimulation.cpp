@@ -331,8 +331,8 @@ FPhysicsConstraintHandle FPhysScene::CreateConstraint(const FConstraintInstance&
     // a joint to a simulated body reads the velocity of the other one
     record1->Joints.Add(index);
     if (record2) record2->Joints.Add(index);
-    m_impl->SetQueryOnly(*record1, m_impl->QualifiesAsQueryOnly(*record1));
-    if (record2) m_impl->SetQueryOnly(*record2, m_impl->QualifiesAsQueryOnly(*record2));
+    m_impl->RefileQueryOnly(*record1);
+    if (record2) m_impl->RefileQueryOnly(*record2);
     return FPhysicsConstraintHandle{static_cast<uint32>(index), record.Serial};
 }
 
@@ -366,13 +366,13 @@ void FPhysScene::DestroyConstraint(FPhysicsConstraintHandle constraint)
     if (body1) body1->Rigid->activate(true);
     if (body2) body2->Rigid->activate(true);
     record = FConstraintRecord();
-    m_impl->FreeConstraints.Add(static_cast<int32>(constraint.Index));
     const int32 slot = static_cast<int32>(constraint.Index);
+    m_impl->FreeConstraints.Add(slot);
     for (FBodyRecord* body : {body1, body2})
     {
         if (!body) continue;
         body->Joints.Remove(slot);
-        m_impl->SetQueryOnly(*body, m_impl->QualifiesAsQueryOnly(*body));
+        m_impl->RefileQueryOnly(*body);
     }
 }
 

@@ -11,10 +11,6 @@
 #include <utility>
 #include <vector>
 
-#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
-#include <xmmintrin.h>
-#endif
-
 using namespace PhysUnits;
 using namespace PhysSceneQuery;
 
@@ -283,94 +279,10 @@ struct FLeafCollector
     TLeafArray<uint8> Responses;
 };
 
-// Bullet's test of a tree node's box against the query's, with the query's box in registers and the
-// three lanes' answer taken by one movemask instead of through memory: the walk does it for every
-// node it meets. The same compares as Bullet's, so a box with a NaN bound answers alike.
-struct FWalkBox
-{
-    explicit FWalkBox(const btDbvtVolume& box) : Box(box)
-    {
-#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
-        Min = _mm_loadu_ps(box.Mins().m_floats);
-        Max = _mm_loadu_ps(box.Maxs().m_floats);
-#endif
-    }
-    __attribute__((always_inline)) bool Meets(const btDbvtVolume& volume) const
-    {
-#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
-        const __m128 apart = _mm_or_ps(_mm_cmplt_ps(Max, _mm_loadu_ps(volume.Mins().m_floats)), _mm_cmplt_ps(_mm_loadu_ps(volume.Maxs().m_floats), Min));
-        return (_mm_movemask_ps(apart) & 7) == 0;
-#else
-        return Intersect(volume, Box);
-#endif
-    }
-    const btDbvtVolume& Box;
-#if DBVT_INT0_IMPL == DBVT_IMPL_SSE
-    __m128 Min;
-    __m128 Max;
-#endif
-};
-
-// The broadphase's own walk of its two trees over a box (the moving bodies' tree, then the still
-// ones'), visiting nodes in the same order, with the children of each node that meets the box asked
-// for as it is stacked: the nodes are spread over the heap and the walk is a chain of their misses
-// otherwise.
+// The broadphase's leaves over a box that the query may answer to, in its own walk's order.
 void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, const btVector3& boxMax, FLeafCollector& out)
 {
-    const btDbvtVolume box = btDbvtVolume::FromMM(boxMin, boxMax);
-    const FWalkBox walkBox(box);
-    const btDbvtNode* stack[128];
-    for (const btDbvt& tree : broadphase.m_sets)
-    {
-        if (!tree.m_root) continue;
-        if (!walkBox.Meets(tree.m_root->volume)) continue;
-        // Only nodes that meet the box go on the stack: a child is tested as its parent is opened
-        // (the nodes that pass and their order are the walk's own), so most of a crowd's branches
-        // that miss are never pushed and popped.
-        int32 size = 0;
-        stack[size++] = tree.m_root;
-        while (size > 0)
-        {
-            const btDbvtNode* node = stack[--size];
-            if (node->isleaf())
-            {
-                out.Add(node);
-                continue;
-            }
-            // a tree deeper than the stack (far from balanced) is walked by Bullet itself
-            if (size + 2 > static_cast<int32>(std::size(stack)))
-            {
-                struct FRelay : btDbvt::ICollide
-                {
-                    explicit FRelay(FLeafCollector& into) : Into(into) {}
-                    void Process(const btDbvtNode* leaf) override { Into.Add(leaf); }
-                    FLeafCollector& Into;
-                } relay(out);
-                tree.collideTV(node, box, relay);
-                continue;
-            }
-            const btDbvtNode* first = node->childs[0];
-            const btDbvtNode* second = node->childs[1];
-            if (walkBox.Meets(first->volume))
-            {
-                if (first->isinternal())
-                {
-                    __builtin_prefetch(first->childs[0]);
-                    __builtin_prefetch(first->childs[1]);
-                }
-                stack[size++] = first;
-            }
-            if (walkBox.Meets(second->volume))
-            {
-                if (second->isinternal())
-                {
-                    __builtin_prefetch(second->childs[0]);
-                    __builtin_prefetch(second->childs[1]);
-                }
-                stack[size++] = second;
-            }
-        }
-    }
+    WalkLeavesInBox(broadphase, boxMin, boxMax, [&out](const btDbvtNode* leaf) { out.Add(leaf); });
 }
 
 // A sweep's leaves over the walk's box: the kept leaves that meet it and that it may answer to, when

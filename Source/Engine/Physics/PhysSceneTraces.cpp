@@ -395,13 +395,11 @@ UPhysicalMaterial* FPhysScene::FImpl::PhysMaterialOf(const FRawHit& hit) const
 void FPhysScene::FImpl::RayCast(const btVector3& from, const btVector3& to, const FQueryFilter& filter, bool bTestOnly,
                                 TArray<FRawHit>& outHits) const
 {
-    // the candidates' hits in a list kept for the thread: rays run by the thousand a frame, and
-    // the broadphase walk calls nothing that could ask for another ray meanwhile
-    static thread_local TArray<FRawHit> scratch;
-    scratch.Reset();
-    FRayCallback callback(*this, filter, from, to, bTestOnly, scratch);
+    // the candidates' hits in a list kept for the thread: rays run by the thousand a frame
+    TScratchArray<FRawHit> scratch;
+    FRayCallback callback(*this, filter, from, to, bTestOnly, *scratch);
     FRayWalk(callback).Run(*Broadphase);
-    for (FRawHit& hit : scratch)
+    for (FRawHit& hit : *scratch)
     {
         hit.Point = from.lerp(to, hit.Fraction);
         KeepNearest(outHits, hit);
