@@ -3,10 +3,12 @@
 // benchmark runs outside its timing. A session on a map file (FromMapFile) loads the map on every
 // world and plays it under the map's own game mode, as the real server and client do; the game's
 // engine and project configuration must stand behind it then (FSampleMapEngine, FProjectConfigScope).
-// Every session starts from the same random state, so that two runs play the same game.
+// Every session starts from the same random state and reads the same memory figures, so that two runs
+// play the same game.
 #pragma once
 
 #include "Core/Math/UnrealMathUtility.h"
+#include "Core/Platform/PlatformMemory.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "Engine/MapLoader.h"
 #include "Engine/World.h"
@@ -27,6 +29,20 @@ class FLoopbackBenchSession
 public:
     static constexpr float FrameSeconds = 1.0f / 30.0f;
 
+    // What the memory figures read during a session. The server sends its resident size to every
+    // client each second; the process's own would move with the allocator's page use (a filled block,
+    // another malloc) and, on a connection at its rate, change which actors go out and so the fight.
+    static FPlatformMemoryStats FixedMemoryStats()
+    {
+        constexpr uint64 MiB = 1024ull * 1024ull;
+        FPlatformMemoryStats stats;
+        stats.UsedPhysical = stats.PeakUsedPhysical = 1024 * MiB;
+        stats.UsedVirtual = stats.PeakUsedVirtual = 2048 * MiB;
+        stats.TotalPhysical = 32768 * MiB;
+        stats.AvailablePhysical = 16384 * MiB;
+        return stats;
+    }
+
     enum class EMapSource
     {
         Empty,       // worlds without content, named after the map
@@ -38,6 +54,8 @@ public:
     {
         UE::Net::ResetForTests();
         FMath::ResetRandForTests();
+        const FPlatformMemoryStats memory = FixedMemoryStats();
+        FPlatformMemory::SetFixedStats(&memory);
         std::srand(1);  // what the spawn steps draw their spawn rules' seeds from
         m_network = std::make_unique<FLoopbackNetwork>(seed);
         FNetTransportFactory::SetLoopbackNetwork(m_network.get());
@@ -84,6 +102,7 @@ public:
         CollectGarbage();
         FNetTransportFactory::SetLoopbackNetwork(nullptr);
         UE::Net::ResetForTests();
+        FPlatformMemory::SetFixedStats(nullptr);
     }
     FLoopbackBenchSession(const FLoopbackBenchSession&) = delete;
     FLoopbackBenchSession& operator=(const FLoopbackBenchSession&) = delete;

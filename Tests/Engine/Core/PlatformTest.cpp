@@ -83,6 +83,31 @@ TEST(PlatformMemoryTest, LiveStatsAreConsistent)
     EXPECT_EQ(stats.TotalPhysical % 1024, 0ull);
 }
 
+TEST(PlatformMemoryTest, AFixedReadingStandsWhateverTheProcessTouches)
+{
+    constexpr SIZE_T TouchedBytes = 64u << 20;
+    FPlatformMemoryStats fixed;
+    fixed.UsedPhysical = 1234ull * 4096;
+    fixed.PeakUsedPhysical = 2345ull * 4096;
+    fixed.TotalPhysical = 3456ull * 4096;
+    FPlatformMemory::SetFixedStats(&fixed);
+    fixed.UsedPhysical = 1;  // the reading was copied: the caller's struct may go
+    std::vector<char> touched(TouchedBytes);
+    std::memset(touched.data(), 0x5a, touched.size());
+    const FPlatformMemoryStats whileFixed = FPlatformMemory::GetStats();
+    FPlatformMemory::SetFixedStats(nullptr);
+    const FPlatformMemoryStats live = FPlatformMemory::GetStats();
+
+    EXPECT_EQ(whileFixed.UsedPhysical, 1234ull * 4096);
+    EXPECT_EQ(whileFixed.PeakUsedPhysical, 2345ull * 4096);
+    EXPECT_EQ(whileFixed.TotalPhysical, 3456ull * 4096);
+    EXPECT_EQ(whileFixed.AvailablePhysical, 0ull);
+    // the process's own reading is back, with the pages just written in it
+    EXPECT_GE(live.UsedPhysical, TouchedBytes);
+    EXPECT_GT(live.AvailablePhysical, 0ull);
+    EXPECT_EQ(touched[TouchedBytes - 1], 0x5a);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // host and process
 

@@ -5,6 +5,7 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "Components/CapsuleComponent.h"
 #include "Core/Logging/LogCapture.h"
+#include "Core/Platform/PlatformMemory.h"
 #include "Engine/GameInstance.h"
 #include "CoreGame/QGameEngine.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
@@ -17,7 +18,9 @@
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "Vehicle/QVehicle.h"
 
+#include <cstring>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -310,6 +313,33 @@ TEST_F(QGameStateRulesTest, ServerStatisticsReachAClientEverySecond)
     EXPECT_EQ(client->m_serverNumAIs, 1);  // not yet: once a second
     AdvanceSeconds(1.0f);
     EXPECT_EQ(client->m_serverNumAIs, 2);
+}
+
+// A benchmark fixes the platform's reading so that its game does not follow the allocator's page use:
+// the figure the clients get must be that reading and nothing else of the process's.
+TEST_F(QGameStateRulesTest, ServerMemoryFigureIsThePlatformReading)
+{
+    struct FFixedReading
+    {
+        explicit FFixedReading(const FPlatformMemoryStats& stats) { FPlatformMemory::SetFixedStats(&stats); }
+        ~FFixedReading() { FPlatformMemory::SetFixedStats(nullptr); }
+    };
+    FPlatformMemoryStats reading;
+    reading.UsedPhysical = 300ull << 20;
+    const FFixedReading fixed(reading);
+    m_gameModeClass = AQStatisticsGameInfo::StaticClass();
+    StartServer(0);
+    AddClient();
+    AdvanceSeconds(1.2f);
+    AQGameReplicationInfo* client = ClientGameState(0);
+    ASSERT_NE(client, nullptr);
+    EXPECT_FLOAT_EQ(client->m_serverUsedMemMB, 300.0f);
+
+    std::vector<char> touched(64u << 20);
+    std::memset(touched.data(), 1, touched.size());
+    AdvanceSeconds(1.0f);
+    EXPECT_FLOAT_EQ(ServerGameState()->m_serverUsedMemMB, 300.0f);
+    EXPECT_FLOAT_EQ(client->m_serverUsedMemMB, 300.0f);
 }
 
 TEST_F(QGameStateRulesTest, ReportHeaderLinesComeInTheirOrderAndCaptureFlagsFollowTheEvents)

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace
@@ -42,6 +44,10 @@ bool ParseKeyedKilobytes(const char* text, const FKeyField* fields, SIZE_T numFi
     return bFound;
 }
 
+// The memory reporter may read from another thread than the one that sets the reading.
+std::mutex GFixedMemoryStatsLock;
+std::optional<FPlatformMemoryStats> GFixedMemoryStats;
+
 std::string ReadWholeMemoryFile(const char* path)
 {
     std::string text;
@@ -76,8 +82,19 @@ bool FPlatformMemory::ParseMemInfo(const char* text, FPlatformMemoryStats& stats
     return ParseKeyedKilobytes(text, fields, ARRAY_COUNT(fields), stats);
 }
 
+void FPlatformMemory::SetFixedStats(const FPlatformMemoryStats* stats)
+{
+    std::lock_guard<std::mutex> lock(GFixedMemoryStatsLock);
+    if (stats) GFixedMemoryStats = *stats;
+    else GFixedMemoryStats.reset();
+}
+
 FPlatformMemoryStats FPlatformMemory::GetStats()
 {
+    {
+        std::lock_guard<std::mutex> lock(GFixedMemoryStatsLock);
+        if (GFixedMemoryStats) return *GFixedMemoryStats;
+    }
     FPlatformMemoryStats stats;
     ParseProcStatus(ReadWholeMemoryFile("/proc/self/status").c_str(), stats);
     ParseMemInfo(ReadWholeMemoryFile("/proc/meminfo").c_str(), stats);

@@ -7,6 +7,11 @@
 struct FPlatformMemory
 {
     static FPlatformMemoryStats GetStats();
+    // While set, GetStats gives this reading instead of the process's. The server replicates its
+    // resident size to every client, so a session that must play the same game on every run (a
+    // benchmark's) can not let the allocator's page use change what is sent. Null gives the process's
+    // own reading back.
+    static void SetFixedStats(const FPlatformMemoryStats* stats);
     // The size of a memory page in bytes.
     static uint64 GetPageSize();
     // Asks the processor for the cache lines that hold these bytes, ahead of their use by a walk over
