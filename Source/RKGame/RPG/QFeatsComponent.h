@@ -243,4 +243,9 @@ private:
 
     TMap<FName, TWeakPtr<FQRemotelyEnabledFeatHandle>> m_remotelyEnabledFeats;
     TArray<FQFeatTargetQuery> m_targetQueries;
+
+    // The server tick switched off while there is nothing to tick (TickComponent), and on again.
+    void SleepTickWhileIdle();
+    void WakeTick();
+    bool m_tickSleeping = false;  // switched off by SleepTickWhileIdle, not by deactivation
 };
