@@ -184,8 +184,14 @@ void UQFeatsComponent::WakeTick()
 {
     if (!m_tickSleeping) return;
     m_tickSleeping = false;
-    // a deactivated component stays off; activating it switches its tick on again
-    if (IsActive()) SetComponentTickEnabled(true);
+    SetComponentTickEnabled(true);
+}
+
+void UQFeatsComponent::Deactivate()
+{
+    // switched off for good now: a feat that arrives later must not switch it on
+    if (IsActive()) m_tickSleeping = false;
+    Super::Deactivate();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -154,6 +154,7 @@ public:
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
     void OnRegister() override;
     void InitializeComponent() override;
+    void Deactivate() override;
     // Server: the target queries, the holds that ended, then the feats that run a clock.
     void TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction) override;
 
