@@ -164,6 +164,34 @@ void UQFeatsComponent::TickComponent(float deltaTime, ELevelTick tickType, FActo
         UQFeat* feat = m_featSlots[i].get();
         if (feat && m_featSlotSerials[i] < addedBefore && feat->NeedsTick()) feat->TickFeat(deltaTime);
     }
+    SleepTickWhileIdle();
+}
+
+// Most components (every AI's and every weapon's) never hold a feat, a query or a hold: their tick
+// would only move the query clock, which the first query's forced pass resets anyway. Such a one
+// stops ticking until a feat, query or hold arrives (WakeTick), which is then this frame's or the
+// next frame's tick exactly as if it had ticked all along.
+void UQFeatsComponent::SleepTickWhileIdle()
+{
+    if (!m_targetQueries.IsEmpty() || !m_remotelyEnabledFeats.IsEmpty()) return;
+    for (const std::unique_ptr<UQFeat>& feat : m_featSlots)
+        if (feat) return;
+    m_tickSleeping = true;
+    SetComponentTickEnabled(false);
+}
+
+void UQFeatsComponent::WakeTick()
+{
+    if (!m_tickSleeping) return;
+    m_tickSleeping = false;
+    SetComponentTickEnabled(true);
+}
+
+void UQFeatsComponent::Deactivate()
+{
+    // switched off for good now: a feat that arrives later must not switch it on
+    if (IsActive()) m_tickSleeping = false;
+    Super::Deactivate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -328,6 +356,7 @@ bool UQFeatsComponent::AddFeatInternal(FName featName, bool bDisplayDebug, const
     }
     m_featSlots[slot] = std::move(created);
     m_featSlotSerials[slot] = m_nextFeatSerial++;
+    WakeTick();
     m_featIndexByName.Add(featName, slot);
     if (configs) m_featConfigs.Add(featName, *configs);
     UE_LOG(LogQFeat, Log, "UQFeatsComponent::AddFeatInternal() : successfully added feat %s to %s", *featName.ToString(), *GetOwnerNameText());
@@ -596,6 +625,7 @@ TSharedPtr<FQRemotelyEnabledFeatHandle> UQFeatsComponent::AddRemotelyEnabledFeat
         {
             result = TSharedPtr<FQRemotelyEnabledFeatHandle>(new FQRemotelyEnabledFeatHandle{featName});
             m_remotelyEnabledFeats.Add(featName, TWeakPtr<FQRemotelyEnabledFeatHandle>(result));
+            WakeTick();
         }
         else if (entry->IsValid())
         {
@@ -712,6 +742,7 @@ void UQFeatsComponent::ApplyRemotelyEnabledFeatInRange(const FName& featName, co
         added.m_responsibleEffects.Add(responsibleEffect);
     }
     m_forceTargetQueryUpdate = true;
+    WakeTick();
 }
 
 void UQFeatsComponent::RemoveRemotelyEnabledFeatInRange(const FName& featName, const QFeatEffect_EnableFeatInRange* responsibleEffect)

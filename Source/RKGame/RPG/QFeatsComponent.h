@@ -154,6 +154,7 @@ public:
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
     void OnRegister() override;
     void InitializeComponent() override;
+    void Deactivate() override;
     // Server: the target queries, the holds that ended, then the feats that run a clock.
     void TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction) override;
 
@@ -243,4 +244,9 @@ private:
 
     TMap<FName, TWeakPtr<FQRemotelyEnabledFeatHandle>> m_remotelyEnabledFeats;
     TArray<FQFeatTargetQuery> m_targetQueries;
+
+    // The server tick switched off while there is nothing to tick (TickComponent), and on again.
+    void SleepTickWhileIdle();
+    void WakeTick();
+    bool m_tickSleeping = false;  // switched off by SleepTickWhileIdle, not by deactivation
 };

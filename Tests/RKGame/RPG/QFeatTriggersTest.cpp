@@ -159,6 +159,35 @@ TEST_F(QFeatTriggersTest, EnablingAndEffectDurationsRunOnTheServersTicks)
     EXPECT_TRUE(burst.IsActivated()) << "an effect ends by itself while the feat stays activated";
 }
 
+TEST_F(QFeatTriggersTest, AComponentWithNothingToTickSleepsUntilAFeatArrivesUnlessItWasDeactivated)
+{
+    UseFeats({{"Timed", "OnAcquire(5)", "Hit()", ""}});
+    StartServer(1);
+    ServerPawn(0)->GetCharacterMovement()->SetComponentTickEnabled(false);
+    UQFeatsComponent* feats = Feats();
+    Tick();
+    ASSERT_TRUE(feats->GetFeatNames().IsEmpty());
+    EXPECT_FALSE(feats->PrimaryComponentTick.IsTickFunctionEnabled()) << "no feat, query or hold: nothing to tick";
+
+    ASSERT_TRUE(feats->AddFeat(FName("Timed")));
+    EXPECT_TRUE(feats->PrimaryComponentTick.IsTickFunctionEnabled());
+    AdvanceSeconds(4.9f);
+    EXPECT_TRUE(feats->IsFeatEnabled(FName("Timed")));
+    AdvanceSeconds(0.2f);
+    EXPECT_FALSE(feats->IsFeatEnabled(FName("Timed"))) << "the woken tick runs the feat's clock";
+
+    feats->RemoveFeat(FName("Timed"));
+    Tick();
+    EXPECT_FALSE(feats->PrimaryComponentTick.IsTickFunctionEnabled()) << "idle again";
+    feats->Deactivate();
+    ASSERT_TRUE(feats->AddFeat(FName("Timed")));
+    EXPECT_FALSE(feats->PrimaryComponentTick.IsTickFunctionEnabled()) << "a feat does not wake a deactivated component";
+    feats->Activate(false);
+    EXPECT_TRUE(feats->PrimaryComponentTick.IsTickFunctionEnabled());
+    Tick();
+    EXPECT_TRUE(feats->PrimaryComponentTick.IsTickFunctionEnabled()) << "a feat to tick keeps it awake";
+}
+
 TEST_F(QFeatTriggersTest, OnEnableFollowsTheEnabledStateAndOtherFeatsKeepTheirActivation)
 {
     UseFeats({

@@ -441,11 +441,14 @@ void AQPawnAI::TickCallForSupport()
 {
     const UWorld* world = GetWorld();
     if (!ensureMsgf(world != nullptr, "GetWorld() != nullptr")) return;
-    const AQAIController* controller = m_aiCtrl.Get();
+    if (m_stance != QAIS_InCombat) return;
     const FQS_CharacterDataTableRow* row = GetCharacterData();
-    if (m_stance != QAIS_InCombat || !controller || !row || !(row->m_callForSupportInterval > 0.0f)) return;
-    // the interval is the cheap test and almost always the one that fails: the target search waits for it
+    if (!row || !(row->m_callForSupportInterval > 0.0f)) return;
+    // the interval is the cheap test and almost always the one that fails: the controller (a weak
+    // look-up) and the target search wait for it
     if (!(world->GetTimeSeconds() - m_callForSupportTimeStamp > row->m_callForSupportInterval)) return;
+    const AQAIController* controller = m_aiCtrl.Get();
+    if (!controller) return;
     AActor* target = controller->GetCurrentTargetActor();
     UQAITargetListComponent* targets = controller->GetTargetListComponent();
     const FQAITarget* entry = target && targets ? targets->GetTargetByActorSearch(target) : nullptr;

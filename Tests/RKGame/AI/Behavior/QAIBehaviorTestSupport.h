@@ -130,9 +130,17 @@ public:
         QAIReactToEventNode::OnRemoveForExecution(action, isClearing);
         Log("-x");
     }
+    // Asked only with m_hasExecutionCondition: finishes the running action at the ask numbered m_finishAtAsk.
+    bool ShouldFinishExecution(float deltaTime, QAIActionNode* action) override
+    {
+        Log("?c");
+        return m_asks++ == m_finishAtAsk;
+    }
     void Log(const char* what) const { if (m_log) m_log->Add(FString(m_name) + what); }
 
     FQAITestLog* m_log;
+    int32 m_asks = 0;
+    int32 m_finishAtAsk = -1;  // never
 };
 
 // Builds trees from their text into a component; remembers the recording nodes by name.

@@ -208,3 +208,32 @@ TEST_F(QAIBehaviorTreeWalkTest, ADecoratorWithoutChildParksTheWalkForGood)
     m_component->ClearBehaviors();
     EXPECT_EQ(m_log.Take(), FString("D-e")) << "clearing aborts the walk";
 }
+
+TEST_F(QAIBehaviorTreeWalkTest, AnAncestorWithAnExecutionConditionIsAskedEachUpdateAndFinishesTheActionAsASuccess)
+{
+    struct FCase
+    {
+        const char* m_why;
+        const char* m_conditional;  // the decorator given the condition, or null
+        const char* m_calls;
+    };
+    const FCase cases[] = {
+        {"no condition: nothing is asked and the action runs on", nullptr, "A. | A. | A. |"},
+        {"the action's own decorator", "R", "R?c A. | R?c R+e D+e R-x D-x | R-e D-e |"},
+        {"a decorator two levels up, above a plain one", "D", "D?c A. | D?c R+e D+e R-x D-x | R-e D-e |"},
+    };
+    for (const FCase& row : cases)
+    {
+        SCOPED_TRACE(row.m_why);
+        Run("seq(@D(seq(@R(A:p))))");
+        if (row.m_conditional)
+        {
+            QAITestDecoratorNode* conditional = m_builder.Decorator(row.m_conditional);
+            ASSERT_NE(conditional, nullptr);
+            conditional->m_hasExecutionCondition = true;
+            conditional->m_finishAtAsk = 2;
+        }
+        Update();  // the walk starts A, which runs once: the first ask
+        EXPECT_EQ(Update(3), FString(row.m_calls));
+    }
+}

@@ -145,6 +145,10 @@ void QAIActiveBehaviorNode::ReEvaluate(UQAIBehaviorComponent* component, float d
     AbortEvaluation(component);
     m_activeAction = found;
     m_activeActionResult = QAINRS_Pending;
+    // the tree is fixed while it runs: whether an ancestor may finish the action is known from here on
+    m_activeActionHasCondition = false;
+    for (const QAINode* ancestor = found->m_parent; ancestor && !m_activeActionHasCondition; ancestor = ancestor->m_parent)
+        m_activeActionHasCondition = ancestor->m_hasExecutionCondition;
     found->StartExecution(component);
 }
 
@@ -187,7 +191,9 @@ void QAIActiveBehaviorNode::Execute(float deltaTime)
         QAINodeResultStatus result = QAINRS_Pending;
         const QAIUpdateType phase = action->m_executionUpdateType;
         bool finishedByCondition = false;
-        for (QAINode* ancestor = action->m_parent; ancestor && !finishedByCondition; ancestor = ancestor->m_parent)
+        // the walk up the tree reads a node per level: only an action below a condition takes it
+        for (QAINode* ancestor = m_activeActionHasCondition ? action->m_parent : nullptr; ancestor && !finishedByCondition;
+             ancestor = ancestor->m_parent)
         {
             finishedByCondition = ancestor->m_hasExecutionCondition && ancestor->ShouldFinishExecution(deltaTime, action);
         }

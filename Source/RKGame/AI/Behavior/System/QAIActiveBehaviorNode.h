@@ -69,5 +69,6 @@ private:
     uint8 m_reevaluateOnEventExecution[QAIBHE_COUNT] = {};
     QAIBehaviorEvent m_pendingEvent = QAIBHE_COUNT;
     bool m_pendingAbort = false;  // the running action was told to abort and has not finished
+    bool m_activeActionHasCondition = false;  // an ancestor of m_activeAction has m_hasExecutionCondition
     QAIBehaviorDebugger m_debugger;
 };

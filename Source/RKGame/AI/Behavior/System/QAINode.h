@@ -79,5 +79,5 @@ public:
     QAIUpdateType m_updateType = QAIUT_FirstUpdate;  // the evaluation phase
     int32 m_resultModifier = QAIRM_Unchanged;        // QAIResultModifier
     int32 m_id = 0;                        // byte distance from the root object; 0 for a root
-    bool m_hasExecutionCondition = false;  // see ShouldFinishExecution
+    bool m_hasExecutionCondition = false;  // see ShouldFinishExecution; set while the tree is built
 };
