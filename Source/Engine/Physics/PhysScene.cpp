@@ -51,11 +51,37 @@ private:
 
 // A query-only body makes no pairs (it has no physics collision), so the pair search a move of its
 // leaf starts would find nothing to keep: its moves update the tree alone.
+//
+// Between its moves a query-only body's leaf is parked: out of the broadphase's stage lists, so that
+// the step neither refits it nor moves it to the tree of bodies at rest. The step used to hand such a
+// leaf its own bounds again, which changed nothing but the leaf's stage, and that kept it in the moving
+// bodies' tree; a parked leaf stays there too, so both trees and the order of every other leaf in the
+// stage lists are what they were. A parked leaf joins the current stage again before any call that
+// reads its stage (a move, a removal).
 class FBodyBroadphase : public btDbvtBroadphase
 {
 public:
+    // a stage no list has
+    static constexpr int ParkedStage = STAGECOUNT + 1;
+
+    static bool IsParked(const btBroadphaseProxy* proxy) { return static_cast<const btDbvtProxy*>(proxy)->stage == ParkedStage; }
+
+    // Only a leaf that has just been refit is parked: it sits in the current stage of the moving bodies'
+    // tree then.
+    void Park(btBroadphaseProxy* absProxy)
+    {
+        btDbvtProxy* proxy = static_cast<btDbvtProxy*>(absProxy);
+        if (proxy->stage != m_stageCurrent) return;
+        Unlink(proxy);
+        proxy->stage = ParkedStage;
+    }
+
+    // What refitting the parked leaves with their own bounds would have counted.
+    void CountParkedRefits(unsigned count) { m_updates_call += count; }
+
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override
     {
+        Unpark(proxy);
         if (!IsQueryOnlyObject(*static_cast<const btCollisionObject*>(proxy->m_clientObject)))
         {
             btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
@@ -65,6 +91,35 @@ public:
         m_deferedcollide = true;
         btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
         m_deferedcollide = bDeferred;
+    }
+
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override
+    {
+        Unpark(proxy);
+        btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+    }
+
+private:
+    void Unlink(btDbvtProxy* proxy)
+    {
+        btDbvtProxy*& list = m_stageRoots[proxy->stage];
+        if (proxy->links[0]) proxy->links[0]->links[1] = proxy->links[1];
+        else list = proxy->links[1];
+        if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+        proxy->links[0] = proxy->links[1] = nullptr;
+    }
+
+    // back at the head of the current stage, where a refit would have put it
+    void Unpark(btBroadphaseProxy* absProxy)
+    {
+        btDbvtProxy* proxy = static_cast<btDbvtProxy*>(absProxy);
+        if (proxy->stage != ParkedStage) return;
+        proxy->stage = m_stageCurrent;
+        btDbvtProxy*& list = m_stageRoots[m_stageCurrent];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = list;
+        if (list) list->links[0] = proxy;
+        list = proxy;
     }
 };
 
@@ -77,6 +132,8 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override
     {
+        FBodyBroadphase& broadphase = static_cast<FBodyBroadphase&>(*m_broadphasePairCache);
+        unsigned numParked = 0;
         for (int i = 0; i < m_collisionObjects.size(); ++i)
         {
             btCollisionObject* object = m_collisionObjects[i];
@@ -84,14 +141,25 @@ public:
             if (object->getUserIndex3() == QueryOnlyMark)
             {
                 btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+                if (FBodyBroadphase::IsParked(proxy))
+                {
+                    ++numParked;
+                    continue;
+                }
                 const btVector3 aabbMin = proxy->m_aabbMin;
                 const btVector3 aabbMax = proxy->m_aabbMax;
-                m_broadphasePairCache->setAabb(proxy, aabbMin, aabbMax, m_dispatcher1);
+                broadphase.setAabb(proxy, aabbMin, aabbMax, m_dispatcher1);
+                broadphase.Park(proxy);
                 continue;
             }
             updateSingleAabb(object);
-            if (object->getUserIndex3() == QueryOnlyMovedMark) object->setUserIndex3(QueryOnlyMark);
+            if (object->getUserIndex3() == QueryOnlyMovedMark)
+            {
+                object->setUserIndex3(QueryOnlyMark);
+                broadphase.Park(object->getBroadphaseHandle());
+            }
         }
+        broadphase.CountParkedRefits(numParked);
     }
 };
 
@@ -750,6 +818,19 @@ bool FPhysScene::IsQueryOnlyBody(FPhysicsBodyHandle body) const
 }
 
 int32 FPhysScene::GetNumBroadphasePairs() const { return m_impl->World->getPairCache()->getNumOverlappingPairs(); }
+
+FPhysScene::FBroadphaseShape FPhysScene::GetBroadphaseShape() const
+{
+    const btDbvtBroadphase& broadphase = *m_impl->Broadphase;
+    FBroadphaseShape shape;
+    shape.MovingLeaves = broadphase.m_sets[btDbvtBroadphase::DYNAMIC_SET].m_leaves;
+    shape.RestingLeaves = broadphase.m_sets[btDbvtBroadphase::FIXED_SET].m_leaves;
+    for (int stage = 0; stage < btDbvtBroadphase::STAGECOUNT; ++stage)
+    {
+        for (const btDbvtProxy* proxy = broadphase.m_stageRoots[stage]; proxy; proxy = proxy->links[1]) ++shape.StagedLeaves;
+    }
+    return shape;
+}
 
 const FBodyInstance* FPhysScene::GetBodyInstance(FPhysicsBodyHandle body) const
 {

@@ -78,6 +78,16 @@ public:
     bool IsQueryOnlyBody(FPhysicsBodyHandle body) const;
     // The pairs of bodies whose bounds meet that the broadphase keeps for the simulation's contacts.
     int32 GetNumBroadphasePairs() const;
+    // How the broadphase holds its leaves: in the tree of moving bodies, in the tree of bodies at rest,
+    // and in its stage lists (the moving tree's leaves that a step may move to the resting one).
+    struct FBroadphaseShape
+    {
+        int32 MovingLeaves = 0;
+        int32 RestingLeaves = 0;
+        int32 StagedLeaves = 0;
+        bool operator==(const FBroadphaseShape&) const = default;
+    };
+    FBroadphaseShape GetBroadphaseShape() const;
     // The body's record; null for an invalid handle.
     const FBodyInstance* GetBodyInstance(FPhysicsBodyHandle body) const;
 

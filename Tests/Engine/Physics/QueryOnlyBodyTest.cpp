@@ -189,6 +189,107 @@ TEST_F(QueryOnlyBodyTest, QueriesAnswerAsForKinematicBodies)
     EXPECT_GT(answered, 100);
 }
 
+// Bones at rest are left out of the step's refits and out of the broadphase's stage lists, yet stay in
+// the tree of moving bodies as kinematic bones do; moved, removed or made physical they join the lists
+// again. Answers and both trees match a scene of kinematic bones through every phase.
+TEST_F(QueryOnlyBodyTest, BonesAtRestStayWhereKinematicBonesStay)
+{
+    FPhysScene queryOnly;
+    FPhysScene kinematic;
+    for (FPhysScene* scene : {&queryOnly, &kinematic})
+    {
+        AddFloor(*scene);
+        AddStaticBox(*scene, FVector(150, 0, 100), FVector(20, 200, 100), 2);
+    }
+    FBoneSet a(queryOnly, ECollisionEnabled::QueryOnly);
+    FBoneSet b(kinematic, ECollisionEnabled::QueryAndPhysics);
+    FBoneSet restingA(queryOnly, ECollisionEnabled::QueryOnly);
+    FBoneSet restingB(kinematic, ECollisionEnabled::QueryAndPhysics);
+    // beside the walking set, which starts where it stands
+    restingA.Pose(-5);
+    restingB.Pose(-5);
+
+    enum class EPhase { Walk, Rest, MoveOnce, RemoveOne, MakePhysical };
+    struct FCase
+    {
+        EPhase Phase;
+        int32 Steps;
+        int32 ParkedQueryOnly;  // query-only bones not moved since the last step, when the phase is over
+    };
+    const FCase cases[] = {
+        {EPhase::Walk, 4, 6},       // a step parks every bone it refits, moved before it or not
+        {EPhase::Rest, 8, 6},
+        {EPhase::MoveOnce, 0, 0},   // moved after the step: back in the lists until the next one
+        {EPhase::Rest, 3, 6},
+        {EPhase::RemoveOne, 2, 5},  // a parked bone removed
+        {EPhase::MakePhysical, 3, 4},
+        {EPhase::Walk, 3, 4},
+    };
+    int32 frame = 0;
+    int32 answered = 0;
+    for (const FCase& test : cases)
+    {
+        switch (test.Phase)
+        {
+        case EPhase::MoveOnce:
+            a.Pose(frame);
+            b.Pose(frame);
+            restingA.Pose(frame);
+            restingB.Pose(frame);
+            break;
+        case EPhase::RemoveOne:
+            queryOnly.DestroyBody(restingA.Bodies[1]);
+            kinematic.DestroyBody(restingB.Bodies[1]);
+            break;
+        case EPhase::MakePhysical:
+            queryOnly.SetCollisionEnabled(restingA.Bodies[0], ECollisionEnabled::QueryAndPhysics);
+            ASSERT_FALSE(queryOnly.IsQueryOnlyBody(restingA.Bodies[0]));
+            break;
+        default:
+            break;
+        }
+        for (int32 step = 0; step < test.Steps; ++step, ++frame)
+        {
+            if (test.Phase == EPhase::Walk)
+            {
+                a.Pose(frame);
+                b.Pose(frame);
+            }
+            queryOnly.Tick(1.f / 20.f);
+            kinematic.Tick(1.f / 20.f);
+            const TArray<FAnswer> fromQueryOnly = AskAround(queryOnly, frame);
+            const TArray<FAnswer> fromKinematic = AskAround(kinematic, frame);
+            ASSERT_EQ(fromQueryOnly.Num(), fromKinematic.Num()) << frame;
+            for (int32 i = 0; i < fromQueryOnly.Num(); ++i) EXPECT_TRUE(fromQueryOnly[i] == fromKinematic[i]) << frame << " " << i;
+            answered += fromQueryOnly.Num();
+        }
+        const FPhysScene::FBroadphaseShape shapeA = queryOnly.GetBroadphaseShape();
+        const FPhysScene::FBroadphaseShape shapeB = kinematic.GetBroadphaseShape();
+        EXPECT_EQ(shapeA.MovingLeaves, shapeB.MovingLeaves) << frame;
+        EXPECT_EQ(shapeA.RestingLeaves, shapeB.RestingLeaves) << frame;
+        EXPECT_EQ(shapeA.StagedLeaves + test.ParkedQueryOnly, shapeB.StagedLeaves) << frame;
+    }
+    EXPECT_GT(answered, 100);
+
+    // every bone removed, parked or not, the scene holds what it held without them
+    for (FBoneSet* set : {&a, &restingA})
+    {
+        for (const FPhysicsBodyHandle body : set->Bodies)
+        {
+            if (queryOnly.IsValidBody(body)) queryOnly.DestroyBody(body);
+        }
+    }
+    FPhysScene bare;
+    AddFloor(bare);
+    AddStaticBox(bare, FVector(150, 0, 100), FVector(20, 200, 100), 2);
+    for (int32 step = 0; step < 3; ++step)
+    {
+        queryOnly.Tick(1.f / 20.f);
+        bare.Tick(1.f / 20.f);
+    }
+    EXPECT_EQ(queryOnly.GetBroadphaseShape(), bare.GetBroadphaseShape());
+}
+
 TEST_F(QueryOnlyBodyTest, MakesNoBroadphasePairs)
 {
     FPhysScene scene;
