@@ -468,14 +468,14 @@ void FPhysScene::FImpl::AddToWorld(FBodyRecord& record)
 {
     int group = 0, mask = 0;
     FilterFieldsOf(record.Instance, group, mask);
-    ForgetSweepLeaves();
+    NoteFilingChange();
     World->addRigidBody(record.Rigid.get(), group, mask);
     if (record.ComplexObject) World->addCollisionObject(record.ComplexObject.get(), group, mask);
 }
 
 void FPhysScene::FImpl::RemoveFromWorld(FBodyRecord& record)
 {
-    ForgetSweepLeaves();
+    NoteFilingChange();
     if (record.Rigid) World->removeRigidBody(record.Rigid.get());
     if (record.ComplexObject) World->removeCollisionObject(record.ComplexObject.get());
 }
@@ -486,7 +486,7 @@ void FPhysScene::FImpl::ApplySimulationState(FBodyRecord& record)
     FBodyInstance& body = record.Instance;
     const bool bWasQueryOnly = record.bQueryOnly;
     const uint32 interpolationStep = record.InterpolationStep;
-    ForgetSweepLeaves();
+    NoteFilingChange();
     World->removeRigidBody(&rigid);
     // added back as the kinematic (or other) body it is: the pair search of the add must not take it for
     // a query-only one
@@ -579,7 +579,7 @@ void FPhysScene::FImpl::SetQueryOnly(FBodyRecord& record, bool bQueryOnly)
     if (record.bQueryOnly == bQueryOnly) return;
     // Re-filed, its leaf is kept by other rules from here on (refit from its placed bounds, no pairs
     // looked for); a kept walk is let go rather than argued to still hold, as a re-filing is rare.
-    ForgetSweepLeaves();
+    NoteFilingChange();
     btRigidBody& rigid = *record.Rigid;
     const int flags = rigid.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (bQueryOnly)
@@ -630,6 +630,7 @@ void FPhysScene::FImpl::SyncQueryOnlyMotionStates()
         if (SweepLeaves.bValid) NoteMoveForSweepLeaves(*record);
         record->Rigid->setWorldTransform(motion);
         record->Rigid->setUserIndex3(QueryOnlyMovedMark);
+        ++PlacementCounts[handle.Index];
     }
     PendingMotionSync.Reset();
 }
@@ -669,6 +670,7 @@ void FPhysScene::FImpl::SetWorldTransform(FBodyRecord& record, const btTransform
     }
     rigid.setWorldTransform(transform);
     record.MotionState->setWorldTransform(transform);
+    ++PlacementCounts[rigid.getUserIndex()];
     if (!bKinematicMove)
     {
         // The step works a kinematic body's velocity out from here to the new place; a teleport has none.
@@ -745,6 +747,8 @@ FPhysicsBodyHandle FPhysScene::CreateBody(const FBodyInstance& setup, const FKAg
         return FPhysicsBodyHandle();
     }
     const int32 index = AcquireRecordSlot(m_impl->Bodies, m_impl->FreeBodies);
+    // a count for every slot, a free one's too (the Tick counts them all)
+    if (m_impl->PlacementCounts.size() < m_impl->Bodies.size()) m_impl->PlacementCounts.resize(m_impl->Bodies.size(), 0);
     FBodyRecord& record = *m_impl->Bodies[index];
     record = FBodyRecord();
     record.Instance = setup;
@@ -849,6 +853,13 @@ void FPhysScene::SetBodyTransform(FPhysicsBodyHandle body, const FTransform& tra
     }
     m_impl->SetWorldTransform(*record, ToBt(transform), teleport);
 }
+
+uint32 FPhysScene::GetBodyPlacementCount(FPhysicsBodyHandle body) const
+{
+    return body.Index < m_impl->PlacementCounts.size() ? m_impl->PlacementCounts[body.Index] : 0;
+}
+
+uint64 FPhysScene::GetFilingEpoch() const { return m_impl->FilingEpoch; }
 
 FTransform FPhysScene::GetBodyTransform(FPhysicsBodyHandle body) const
 {

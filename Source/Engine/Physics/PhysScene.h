@@ -95,6 +95,12 @@ public:
     // Moves the body. A simulated body is teleported (its velocity kept unless ResetPhysics); a
     // kinematic body moves with the velocity the move implies unless teleported.
     void SetBodyTransform(FPhysicsBodyHandle body, const FTransform& transform, ETeleportType teleport = ETeleportType::TeleportPhysics);
+    // What tells that placing a body again where it was placed last would change nothing: the count of
+    // the body's placements (a Tick counts one for every body it may move), and an epoch that moves with
+    // every change of how bodies are filed (added, removed, re-filed, rebuilt). While both stay as they
+    // were after a placement, the body, its bounds and its leaf are as that placement left them.
+    uint32 GetBodyPlacementCount(FPhysicsBodyHandle body) const;
+    uint64 GetFilingEpoch() const;
     FTransform GetBodyTransform(FPhysicsBodyHandle body) const;
     void SetBodyScale3D(FPhysicsBodyHandle body, const FVector& scale);
     // World-space bounds of the body's simple collision (complex when it has no simple).

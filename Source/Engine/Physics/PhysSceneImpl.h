@@ -277,6 +277,14 @@ struct FPhysScene::FImpl
     };
     mutable FSweepLeaves SweepLeaves;
     void ForgetSweepLeaves() { SweepLeaves.bValid = false; }
+    // A body added, removed or re-filed: the kept leaves go, and the filing epoch moves (FPhysScene::GetFilingEpoch).
+    void NoteFilingChange()
+    {
+        ForgetSweepLeaves();
+        ++FilingEpoch;
+    }
+    uint64 FilingEpoch = 0;
+    std::vector<uint32> PlacementCounts;  // per body slot (FPhysScene::GetBodyPlacementCount)
     void NoteMoveForSweepLeaves(const FBodyRecord& record);
 
     TSet<uint64> ContactPairs;                     // physics pairs touching after the last substep

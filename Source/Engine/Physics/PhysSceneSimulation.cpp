@@ -241,7 +241,16 @@ void FPhysScene::Tick(float deltaSeconds)
         m_overlapEvents.Add(event);
     }
     m_impl->OverlapPairs = std::move(current);
-    for (auto& record : m_impl->Bodies) record->bMovedSinceTick = false;
+    for (size_t i = 0; i < m_impl->Bodies.size(); ++i)
+    {
+        FBodyRecord& record = *m_impl->Bodies[i];
+        record.bMovedSinceTick = false;
+        // The steps move the other bodies (a kinematic one to its motion state), so they count as placed.
+        // A query-only body stays where it was placed (one moved to its motion state is counted there),
+        // and placing it there again after a step would change nothing that is read: the next move or
+        // re-filing takes its step's interpolation alike, and overlaps take every kinematic body as moving.
+        if (!record.bQueryOnly) ++m_impl->PlacementCounts[i];
+    }
     if (steps > 0) m_impl->RecordVehicleTelemetry();
 
     if (!m_tracesDeliveredByOwner) DeliverAsyncTraces();

@@ -2,6 +2,8 @@
 
 #include "Physics/PhysicsLog.h"
 
+#include <cstring>
+
 bool FPhysicsAssetInstance::InitBodies(FPhysScene& scene, const FPhysicsAsset& asset, const TArray<FPhysicsAssetBone>& bones,
                                        const FTransform& componentToWorld, const FBodyInstance& bodyTemplate)
 {
@@ -71,6 +73,7 @@ void FPhysicsAssetInstance::TermBodies()
     for (const FBoneBody& body : m_bodies) m_scene->DestroyBody(body.Body);
     m_constraints.Reset();
     m_bodies.Reset();
+    m_lastPlacement = FLastPlacement();
     m_scene = nullptr;
 }
 
@@ -213,10 +216,47 @@ void FPhysicsAssetInstance::UpdateKinematicBonesToAnim(const TArray<FTransform>&
                                                        ETeleportType teleport)
 {
     if (!m_scene) return;
+    // The animation's update of a pawn that moved already this frame is mostly such a repeat.
+    if (PlacesAsBefore(componentSpaceTransforms, componentToWorld, teleport)) return;
+    // a pose refused (not a number) is refused and logged again next time, so it is not kept
+    bool bKeep = true;
     for (const FBoneBody& body : m_bodies)
     {
         if (m_scene->IsSimulatingPhysics(body.Body) || !componentSpaceTransforms.IsValidIndex(body.BoneIndex)) continue;
         const FTransform world = componentSpaceTransforms[body.BoneIndex] * componentToWorld;
-        m_scene->SetBodyTransform(body.Body, FTransform(world.GetRotation(), world.GetTranslation()), teleport);
+        const FTransform placed(world.GetRotation(), world.GetTranslation());
+        bKeep &= !placed.ContainsNaN();
+        m_scene->SetBodyTransform(body.Body, placed, teleport);
     }
+    m_lastPlacement.bValid = bKeep;
+    if (!bKeep) return;
+    m_lastPlacement.ComponentToWorld = componentToWorld;
+    m_lastPlacement.Teleport = teleport;
+    m_lastPlacement.NumPoseBones = componentSpaceTransforms.Num();
+    m_lastPlacement.FilingEpoch = m_scene->GetFilingEpoch();
+    for (FBoneBody& body : m_bodies)
+    {
+        if (componentSpaceTransforms.IsValidIndex(body.BoneIndex)) body.PlacedPose = componentSpaceTransforms[body.BoneIndex];
+        body.PlacementCount = m_scene->GetBodyPlacementCount(body.Body);
+    }
+}
+
+bool FPhysicsAssetInstance::PlacesAsBefore(const TArray<FTransform>& componentSpaceTransforms, const FTransform& componentToWorld,
+                                           ETeleportType teleport) const
+{
+    // Compared to the bit: the same inputs give the same transforms. Whether a body simulates is part of
+    // its filing, so it is as it was too.
+    const auto sameBits = [](const FTransform& a, const FTransform& b) { return std::memcmp(&a, &b, sizeof(FTransform)) == 0; };
+    const FLastPlacement& last = m_lastPlacement;
+    if (!last.bValid || last.Teleport != teleport || last.NumPoseBones != componentSpaceTransforms.Num() ||
+        last.FilingEpoch != m_scene->GetFilingEpoch() || !sameBits(last.ComponentToWorld, componentToWorld))
+    {
+        return false;
+    }
+    for (const FBoneBody& body : m_bodies)
+    {
+        if (m_scene->GetBodyPlacementCount(body.Body) != body.PlacementCount) return false;
+        if (componentSpaceTransforms.IsValidIndex(body.BoneIndex) && !sameBits(componentSpaceTransforms[body.BoneIndex], body.PlacedPose)) return false;
+    }
+    return true;
 }

@@ -83,7 +83,22 @@ private:
         int32 BoneIndex = INDEX_NONE;  // into the skeleton
         FPhysicsBodyHandle Body;
         bool bSimulateByDefault = true;
+        // as the last pose update left it (PlacesAsBefore)
+        FTransform PlacedPose;       // the bone's component-space transform it was given
+        uint32 PlacementCount = 0;  // the scene's count of the body's placements after it
     };
+    // The inputs of the last pose update, kept to tell a repeat of it (PlacesAsBefore).
+    struct FLastPlacement
+    {
+        bool bValid = false;
+        FTransform ComponentToWorld;
+        ETeleportType Teleport = ETeleportType::None;
+        int32 NumPoseBones = 0;
+        uint64 FilingEpoch = 0;
+    };
+    // Whether the pose update would place every body where it is already, as the last one did, with
+    // nothing moved or re-filed since: doing it again would write the same transforms and bounds.
+    bool PlacesAsBefore(const TArray<FTransform>& componentSpaceTransforms, const FTransform& componentToWorld, ETeleportType teleport) const;
 
     bool IsBoneBelow(int32 boneIndex, int32 ancestorIndex) const;
     template <typename Visitor>
@@ -94,4 +109,5 @@ private:
     TArray<FName> m_boneNames;      // the skeleton's bone names
     TArray<FBoneBody> m_bodies;
     TArray<FPhysicsConstraintHandle> m_constraints;
+    FLastPlacement m_lastPlacement;
 };

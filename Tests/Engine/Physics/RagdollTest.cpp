@@ -1,7 +1,11 @@
+#include "Core/Logging/LogCapture.h"
 #include "Physics/PhysicsAssetInstance.h"
 #include "PhysicsTestUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
 
 namespace
 {
@@ -137,5 +141,77 @@ TEST_F(FRagdollFixture, FallingRagdollStaysJoinedAndKinematicBonesFollowTheAnima
     FTransform after;
     ASSERT_TRUE(Ragdoll.GetBoneTransform(FName("head"), after));
     EXPECT_TRUE(after.GetLocation().Equals(head.GetLocation(), 0.01f));
+}
+}
+
+namespace
+{
+// A pose update that repeats the last one leaves the bodies be; anything that moved or re-filed a body
+// since, or a different pose, places them again.
+TEST_F(FRagdollFixture, RepeatedPoseUpdatePlacesOnlyWhatChanged)
+{
+    const FTransform componentToWorld(FVector(0, 0, 50));
+    ASSERT_TRUE(Ragdoll.InitBodies(Scene, Asset, Bones, componentToWorld, Template));
+    TArray<FTransform> pose;
+    for (const FPhysicsAssetBone& bone : Bones) pose.Add(bone.ComponentSpaceTransform);
+    const FPhysicsBodyHandle pelvis = Ragdoll.GetBodyHandle(FName("pelvis"));
+    const FVector pelvisAt(0, 0, 150);
+    auto pelvisLocation = [&] { return Scene.GetBodyTransform(pelvis).GetLocation(); };
+
+    struct FCase
+    {
+        const char* Name;
+        std::function<void()> Between;
+        bool bPlacesAgain;
+    };
+    const TArray<FCase> cases = {
+        {"nothing", [] {}, false},
+        {"the body moved elsewhere", [&] { Scene.SetBodyTransform(pelvis, FTransform(FVector(300, 0, 0)), ETeleportType::None); }, true},
+        {"a subtree simulated and stopped", [&] {
+             Ragdoll.SetAllBodiesBelowSimulatePhysics(FName("arm"), true);
+             Ragdoll.SetAllBodiesBelowSimulatePhysics(FName("arm"), false);
+         }, true},
+        {"a body added elsewhere", [&] { AddStaticBox(Scene, FVector(900, 0, 0), FVector(10), 7); }, true},
+    };
+    for (const FCase& c : cases)
+    {
+        Ragdoll.UpdateKinematicBonesToAnim(pose, componentToWorld, ETeleportType::None);
+        c.Between();
+        const uint32 before = Scene.GetBodyPlacementCount(pelvis);
+        Ragdoll.UpdateKinematicBonesToAnim(pose, componentToWorld, ETeleportType::None);
+        EXPECT_EQ(Scene.GetBodyPlacementCount(pelvis) != before, c.bPlacesAgain) << c.Name;
+        EXPECT_TRUE(pelvisLocation().Equals(pelvisAt, 0.01f)) << c.Name << ": " << *pelvisLocation().ToString();
+    }
+
+    // a new pose, a moved component or another kind of move are no repeats
+    Ragdoll.UpdateKinematicBonesToAnim(pose, componentToWorld, ETeleportType::None);
+    uint32 before = Scene.GetBodyPlacementCount(pelvis);
+    Ragdoll.UpdateKinematicBonesToAnim(pose, componentToWorld, ETeleportType::TeleportPhysics);
+    EXPECT_NE(Scene.GetBodyPlacementCount(pelvis), before);
+    const FTransform moved(FVector(5, 0, 50));
+    before = Scene.GetBodyPlacementCount(pelvis);
+    Ragdoll.UpdateKinematicBonesToAnim(pose, moved, ETeleportType::TeleportPhysics);
+    EXPECT_NE(Scene.GetBodyPlacementCount(pelvis), before);
+    EXPECT_TRUE(pelvisLocation().Equals(FVector(5, 0, 150), 0.01f));
+    pose[0].AddToTranslation(FVector(0, 3, 0));
+    Ragdoll.UpdateKinematicBonesToAnim(pose, moved, ETeleportType::TeleportPhysics);
+    EXPECT_TRUE(pelvisLocation().Equals(FVector(5, 3, 150), 0.01f));
+}
+
+// A pose refused (not a number) is refused, and said, every time: the bodies keep their place.
+TEST_F(FRagdollFixture, PoseThatIsNotANumberIsRefusedEveryTime)
+{
+    const FTransform componentToWorld(FVector(0, 0, 50));
+    ASSERT_TRUE(Ragdoll.InitBodies(Scene, Asset, Bones, componentToWorld, Template));
+    TArray<FTransform> pose;
+    for (const FPhysicsAssetBone& bone : Bones) pose.Add(bone.ComponentSpaceTransform);
+    pose[2].SetTranslation(FVector(std::numeric_limits<float>::quiet_NaN(), 0, 0));
+    FLogCapture log;
+    Ragdoll.UpdateKinematicBonesToAnim(pose, componentToWorld, ETeleportType::None);
+    Ragdoll.UpdateKinematicBonesToAnim(pose, componentToWorld, ETeleportType::None);
+    EXPECT_EQ(log.Count("transform is not a number", "LogPhysics", ELogVerbosity::Warning), 2) << *FString::Join(log.Texts(), "\n");
+    FTransform head;
+    ASSERT_TRUE(Ragdoll.GetBoneTransform(FName("head"), head));
+    EXPECT_TRUE(head.GetLocation().Equals(FVector(0, 0, 210), 0.01f)) << *head.GetLocation().ToString();
 }
 }
