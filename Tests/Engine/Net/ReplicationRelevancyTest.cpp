@@ -273,3 +273,40 @@ TEST_F(ReplicationRelevancyTest, ManyChannelsStayFoundWhileOthersCloseAndNewActo
         EXPECT_NE(FindClientCopy(0, actor), nullptr);
     }
 }
+
+TEST_F(ReplicationRelevancyTest, AnActorInAGoneActorsObjectSlotIsDueAtOnceWithItsOwnValues)
+{
+    StartServer(1);
+    // rarely due once sent: a record left from the gone actor would hold the newcomer back
+    constexpr float RareFrequency = 0.02f;
+    ANetTestActor* gone = SpawnReplicated<ANetTestActor>();
+    gone->NetUpdateFrequency = RareFrequency;
+    gone->m_health = 9;
+    Tick();
+    ASSERT_NE(FindClientCopy(0, gone), nullptr);
+    const int32 slot = gone->GetUniqueID();
+    gone->Destroy();
+    Tick();
+    CollectGarbage();
+
+    ANetTestActor* newcomer = nullptr;
+    for (int32 i = 0; i < 16 && !newcomer; ++i)
+    {
+        ANetTestActor* actor = SpawnReplicated<ANetTestActor>();
+        actor->NetUpdateFrequency = RareFrequency;
+        if (actor->GetUniqueID() == slot) newcomer = actor;
+    }
+    ASSERT_NE(newcomer, nullptr) << "no new actor took the freed object slot";
+    newcomer->m_health = 3;
+    Tick();
+    ANetTestActor* copy = FindClientCopy(0, newcomer);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_health, 3);
+    // and it keeps a rate of its own: the next change waits for its turn, which a forced update brings
+    newcomer->m_health = 4;
+    Tick();
+    EXPECT_EQ(copy->m_health, 3);
+    newcomer->ForceNetUpdate();
+    Tick();
+    EXPECT_EQ(copy->m_health, 4);
+}
