@@ -446,13 +446,14 @@ void UNetDriver::PrepareFromCache(AActor* actor, FReplicationCache& cache, FActo
     outFrame.Layout = cache.Actor.Layout;
     outFrame.Shared = &actorShared;
 
-    // While the actor's list is as it was, only the replicated ones can have changed (gone, or being
-    // destroyed); the others are not looked at
+    // While the actor's list is as it was, its replicated components are the ones found then: the
+    // list's serial moves with every join and leave (a destroyed component leaves, a collection drops
+    // what it frees) and every SetIsReplicated. Only a mark of pending kill by hand is looked for, in
+    // the block the component's update reads first anyway.
     bool bSameComponents = cache.ComponentsSerial == actor->GetComponentsSerial();
     for (int32 i = 0; bSameComponents && i < cache.Components.Num(); ++i)
     {
-        const FReplicationPart& part = cache.Components[i];
-        if (part.Weak.Get() != part.Object || !IsReplicatedComponent(static_cast<UActorComponent*>(part.Object))) bSameComponents = false;
+        if (cache.Components[i].Object->IsPendingKill()) bSameComponents = false;
     }
     if (!bSameComponents)
     {

@@ -60,6 +60,12 @@ private:
     int32 m_numReferences = 0;
 };
 
+uint64 NextBytesSerial()
+{
+    static uint64 serial = 0;
+    return ++serial;
+}
+
 // Takes the writer's bits as a value's comparison bytes (see FRepSharedState::FValue); false when
 // they were those already.
 bool TakeComparisonBytes(const FBitWriter& scratch, FRepSharedState::FValue& value)
@@ -77,6 +83,7 @@ bool TakeComparisonBytes(const FBitWriter& scratch, FRepSharedState::FValue& val
     if (numBytes > 0) std::memcpy(out.GetData(), scratch.GetData(), static_cast<SIZE_T>(numBytes));
     std::memcpy(out.GetData() + numBytes, &numBits, 4);
     value.NumBits = numBits;
+    value.BytesSerial = NextBytesSerial();
     return true;
 }
 
@@ -739,6 +746,7 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
         return 0;
     }
     sent.LastSent.SetNum(num);
+    sent.LastSentSerial.SetNum(num);
     sent.bSent.SetNum(num);
     sent.DeltaStates.SetNum(num);
     sent.bDeltaSent.SetNum(num);
@@ -778,7 +786,12 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
             continue;
         }
         const FRepSharedState::FValue& current = shared.Values[i];
-        if (!context.bInitial && sent.bSent[i] && sent.LastSent[i] == current.Bytes) continue;
+        // most values of a changed object are as they were: their serial tells without the bytes
+        if (!context.bInitial && sent.bSent[i] && (sent.LastSentSerial[i] == current.BytesSerial || sent.LastSent[i] == current.Bytes))
+        {
+            sent.LastSentSerial[i] = current.BytesSerial;
+            continue;
+        }
         uint8 more = 1;
         uint32 index = static_cast<uint32>(i);
         writer.SerializeBits(&more, 1);
@@ -786,6 +799,7 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
         if (current.bHasReferences) SerializeValue(cmd, writer, value);
         else writer.SerializeBits(const_cast<uint8*>(current.Bytes.GetData()), current.NumBits);
         sent.LastSent[i] = current.Bytes;
+        sent.LastSentSerial[i] = current.BytesSerial;
         sent.bSent[i] = 1;
         ++count;
     }
