@@ -601,11 +601,7 @@ void FRepLayout::PrefetchImages(const void* object) const
 {
     const uint8* const base = static_cast<const uint8*>(object);
     for (const FImageRun& run : m_imageRuns) FPlatformMemory::Prefetch(base + run.ValueOffset, run.Size);
-    // the others start with what an update reads first: an array's header, a fast array's key
-    for (int32 i : m_otherParents)
-    {
-        if (m_parents[i].ValueOffset != INDEX_NONE) FPlatformMemory::Prefetch(base + m_parents[i].ValueOffset);
-    }
+    for (const FPrefetchRange& range : m_otherPrefetch) FPlatformMemory::Prefetch(base + range.Offset, range.Size);
 }
 
 void FRepLayout::BuildImageRuns()
@@ -625,6 +621,16 @@ void FRepLayout::BuildImageRuns()
         }
         (cmd.FixedImageSize > 0 ? m_fixedImageParents : m_otherParents).Add(i);
         if (cmd.FixedImageSize == 0 || cmd.bIsWeakReference) m_valuesReadEachUpdate.Add(i);
+    }
+    // the others start with what an update reads first (an array's header); a fast array's update
+    // reads its keys and the identities it keeps, a few blocks on
+    m_otherPrefetch.Reset();
+    for (int32 i : m_otherParents)
+    {
+        const FRepParentCmd& cmd = m_parents[i];
+        if (cmd.ValueOffset == INDEX_NONE) continue;
+        const int32 size = cmd.bIsFastArray ? std::min(cmd.Property->GetSize(), MaxFastArrayPrefetchBytes) : 1;
+        m_otherPrefetch.Add(FPrefetchRange{cmd.ValueOffset, size});
     }
     std::stable_sort(m_fixedImageParents.begin(), m_fixedImageParents.end(),
                      [this](int32 a, int32 b) { return m_parents[a].ValueOffset < m_parents[b].ValueOffset; });

@@ -267,6 +267,14 @@ private:
     TArray<FImageRun> m_imageRuns;
     TArray<int32> m_fixedImageParents;
     TArray<int32> m_otherParents;
+    // what PrefetchImages asks for of the others, by their place in the object
+    struct FPrefetchRange
+    {
+        int32 Offset = 0;
+        int32 Size = 0;
+    };
+    static constexpr int32 MaxFastArrayPrefetchBytes = 256;
+    TArray<FPrefetchRange> m_otherPrefetch;
     TArray<int32> m_valuesReadEachUpdate;
     TArray<int32> m_pushParents;
     TArray<int32> m_pushParentsByBit;
