@@ -135,11 +135,29 @@ void UActorChannel::Init(UNetConnection* connection, AActor* actor, FNetworkGUID
 bool UActorChannel::HasUnmapped() const
 {
     if (!m_unmapped.IsEmpty()) return true;
-    for (const auto& pair : m_subobjects)
+    for (const FSubobjectState& state : m_subobjects)
     {
-        if (!pair.Value.Unmapped.IsEmpty()) return true;
+        if (!state.Unmapped.IsEmpty()) return true;
     }
     return false;
+}
+
+const UActorChannel::FSubobjectState* UActorChannel::FindSubobject(FNetworkGUID guid, int32 hint) const
+{
+    if (m_subobjects.IsValidIndex(hint) && m_subobjects[hint].GUID == guid) return &m_subobjects[hint];
+    for (const FSubobjectState& state : m_subobjects)
+    {
+        if (state.GUID == guid) return &state;
+    }
+    return nullptr;
+}
+
+UActorChannel::FSubobjectState& UActorChannel::FindOrAddSubobject(FNetworkGUID guid, int32 hint)
+{
+    if (const FSubobjectState* found = FindSubobject(guid, hint)) return const_cast<FSubobjectState&>(*found);
+    FSubobjectState& added = m_subobjects.Emplace_GetRef();
+    added.GUID = guid;
+    return added;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -182,9 +200,10 @@ void UActorChannel::NoteComparedFrame(const FActorReplicationFrame& frame, FRepC
 bool UActorChannel::ArePartsUpToDate(const FActorReplicationFrame& frame, const FRepConditionContext& context) const
 {
     if (!FRepLayout::IsUpToDate(*frame.Shared, m_sent, context)) return false;
-    for (const FActorReplicationFrame::FComponent& component : frame.Components)
+    for (int32 i = 0; i < frame.Components.Num(); ++i)
     {
-        const FSubobjectState* state = m_subobjects.Find(component.GUID);
+        const FActorReplicationFrame::FComponent& component = frame.Components[i];
+        const FSubobjectState* state = FindSubobject(component.GUID, i);
         if (!state || !state->bAnnounced || !FRepLayout::IsUpToDate(*component.Shared, state->Sent, context)) return false;
     }
     return true;
@@ -258,10 +277,10 @@ void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
             WritePhysicsRecord(bunch, m_lastPhysics);
         }
         layout.WriteProperties(bunch, actor, shared, m_sent, context);
-        for (const FActorReplicationFrame::FComponent& component : frame.Components)
+        for (int32 i = 0; i < frame.Components.Num(); ++i)
         {
             bunch.WriteBit(true);
-            WriteComponentRecord(bunch, component, context);
+            WriteComponentRecord(bunch, frame.Components[i], context, i);
         }
         bunch.WriteBit(false);
         Connection->SendBunch(ENetBunchType::ActorOpen, bunch, true);
@@ -295,24 +314,26 @@ void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
     if (layout.WriteProperties(bunch, actor, shared, m_sent, context) > 0) bChanged = true;
     if (bChanged) Connection->SendBunch(ENetBunchType::ActorUpdate, bunch, true);
 
-    for (const FActorReplicationFrame::FComponent& component : frame.Components)
+    for (int32 i = 0; i < frame.Components.Num(); ++i)
     {
-        const FSubobjectState* state = m_subobjects.Find(component.GUID);
+        const FActorReplicationFrame::FComponent& component = frame.Components[i];
+        const FSubobjectState* state = FindSubobject(component.GUID, i);
         if (state && state->bAnnounced && FRepLayout::IsUpToDate(*component.Shared, state->Sent, context)) continue;
         bunch.Reset();
         bunch << ActorGUID;
-        if (WriteComponentRecord(bunch, component, context)) Connection->SendBunch(ENetBunchType::SubobjectUpdate, bunch, true);
+        if (WriteComponentRecord(bunch, component, context, i)) Connection->SendBunch(ENetBunchType::SubobjectUpdate, bunch, true);
     }
     NoteComparedFrame(frame, context);
 }
 
-bool UActorChannel::WriteComponentRecord(FNetBitWriter& bunch, const FActorReplicationFrame::FComponent& entry, const FRepConditionContext& actorContext)
+bool UActorChannel::WriteComponentRecord(FNetBitWriter& bunch, const FActorReplicationFrame::FComponent& entry, const FRepConditionContext& actorContext,
+                                         int32 hint)
 {
     const bool bInitial = actorContext.bInitial;
     UActorComponent* component = entry.Component;
     FNetworkGUID guid = entry.GUID;
     if (!component || !guid.IsValid() || !entry.Layout || !entry.Shared) return false;
-    FSubobjectState& state = m_subobjects.FindOrAdd(guid);
+    FSubobjectState& state = FindOrAddSubobject(guid, hint);
     state.Component = component;
     const FBitWriterMark mark(bunch);
     bunch << guid;
@@ -558,7 +579,7 @@ bool UActorChannel::ReadComponentRecord(FBitReader& bunch, TArray<TPair<UActorCo
         UE_LOG(LogNet, Warning, "Component %s of %s can not be found or made on this client", *guid.ToString(), *actor->GetName());
         return false;
     }
-    FSubobjectState& state = m_subobjects.FindOrAdd(guid);
+    FSubobjectState& state = FindOrAddSubobject(guid, INDEX_NONE);
     state.Component = component;
     const FRepLayout& layout = FRepLayout::Get(component->GetClass());
     FRepReceiveResult result;
@@ -617,11 +638,11 @@ void UActorChannel::ResolveUnmapped()
     AActor* actor = Actor.Get();
     if (!actor || !Connection) return;
     FRepLayout::Get(actor->GetClass()).ResolveUnmapped(Connection->PackageMap, actor, m_unmapped);
-    for (auto& pair : m_subobjects)
+    for (FSubobjectState& state : m_subobjects)
     {
-        if (UActorComponent* component = pair.Value.Component.Get())
+        if (UActorComponent* component = state.Component.Get())
         {
-            FRepLayout::Get(component->GetClass()).ResolveUnmapped(Connection->PackageMap, component, pair.Value.Unmapped);
+            FRepLayout::Get(component->GetClass()).ResolveUnmapped(Connection->PackageMap, component, state.Unmapped);
         }
     }
 }

@@ -77,16 +77,23 @@ public:
 private:
     struct FSubobjectState
     {
+        FNetworkGUID GUID;
         TWeakObjectPtr<UActorComponent> Component;
         FRepConnectionState Sent;
         TArray<FRepUnmappedProperty> Unmapped;
         bool bAnnounced = false;
     };
 
+    // The state of a component by its id; hint: where it is looked for first (a server's components
+    // keep the frame's order). Null when there is none.
+    const FSubobjectState* FindSubobject(FNetworkGUID guid, int32 hint) const;
+    FSubobjectState& FindOrAddSubobject(FNetworkGUID guid, int32 hint);
+
     // server
     // Writes a component record; returns false (and writes nothing) when it has nothing to say.
     // actorContext is the actor's own (owner and role hold for its components too).
-    bool WriteComponentRecord(FNetBitWriter& bunch, const FActorReplicationFrame::FComponent& component, const FRepConditionContext& actorContext);
+    bool WriteComponentRecord(FNetBitWriter& bunch, const FActorReplicationFrame::FComponent& component, const FRepConditionContext& actorContext,
+                              int32 hint);
     // The conditions the frame's values are sent under here; false when the frame is not of this
     // channel's actor (gone, or another in its slot) or has nothing to send with.
     bool MakeConditionContext(const FActorReplicationFrame& frame, FRepConditionContext& outContext) const;
@@ -129,6 +136,7 @@ private:
     uint8 m_comparedFrameConditions = 0;
     uint64 m_comparedFrameSerial = 0;
     FRepConnectionState m_sent;
-    TMap<FNetworkGUID, FSubobjectState> m_subobjects;
+    // by the order their components were first seen; a few per actor, found by their place
+    TArray<FSubobjectState> m_subobjects;
     TArray<FRepUnmappedProperty> m_unmapped;
 };

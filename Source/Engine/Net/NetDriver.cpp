@@ -446,13 +446,14 @@ void UNetDriver::PrepareFromCache(AActor* actor, FReplicationCache& cache, FActo
     outFrame.Layout = cache.Actor.Layout;
     outFrame.Shared = &actorShared;
 
-    // While the actor's list is as it was, only the replicated ones can have changed (gone, or being
-    // destroyed); the others are not looked at
+    // While the actor's list is as it was, its replicated components are the ones found then: the
+    // list's serial moves with every join and leave (a destroyed component leaves, a collection drops
+    // what it frees) and every SetIsReplicated. Only a mark of pending kill by hand is looked for, in
+    // the block the component's update reads first anyway.
     bool bSameComponents = cache.ComponentsSerial == actor->GetComponentsSerial();
     for (int32 i = 0; bSameComponents && i < cache.Components.Num(); ++i)
     {
-        const FReplicationPart& part = cache.Components[i];
-        if (part.Weak.Get() != part.Object || !IsReplicatedComponent(static_cast<UActorComponent*>(part.Object))) bSameComponents = false;
+        if (cache.Components[i].Object->IsPendingKill()) bSameComponents = false;
     }
     if (!bSameComponents)
     {
@@ -497,10 +498,25 @@ void UNetDriver::PrepareFromCache(AActor* actor, FReplicationCache& cache, FActo
     outFrame.Serial = cache.FrameSerial;
 }
 
-TSharedPtr<UNetDriver::FReplicationCache> UNetDriver::GetReplicationCache(FActorNetInfo& info)
+UNetDriver::FReplicationCache& UNetDriver::GetReplicationCache(FActorNetInfo& info)
 {
-    if (!info.Cache.IsValid()) info.Cache = TSharedPtr<FReplicationCache>(new FReplicationCache());
-    return info.Cache;
+    if (!info.Cache) info.Cache = std::make_unique<FReplicationCache>();
+    return *info.Cache;
+}
+
+UNetDriver::FActorNetInfo& UNetDriver::FindOrAddActorInfo(const AActor* actor, int32 serial)
+{
+    const int32 index = actor->GetUniqueID();
+    check(index >= 0);
+    if (index >= m_actorInfo.Num()) m_actorInfo.SetNum(index + 1 > m_actorInfo.Num() * 2 ? index + 1 : m_actorInfo.Num() * 2);
+    FActorNetInfoSlot& slot = m_actorInfo[index];
+    if (slot.Serial != serial)
+    {
+        // the slot's last actor is gone (its object slot has a new serial): its record goes with it
+        slot.Serial = serial;
+        slot.Info = FActorNetInfo();
+    }
+    return slot.Info;
 }
 
 namespace NetDriverPhysics
@@ -538,13 +554,13 @@ using NetDriverPhysics::CapturePhysicsForFrame;
 
 void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh)
 {
-    PrepareReplicationFrame(actor, outFrame, bRefresh, nullptr);
+    PrepareReplicationFrame(actor, outFrame, bRefresh, nullptr, 0);
 }
 
-void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh, const TSharedPtr<FReplicationCache>& knownCache)
+void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh, FReplicationCache* knownCache, int32 actorSerial)
 {
     outFrame.Actor = actor;
-    outFrame.ActorSerial = FWeakObjectPtr(actor).GetSerialNumber();
+    outFrame.ActorSerial = knownCache ? actorSerial : FWeakObjectPtr(actor).GetSerialNumber();
     outFrame.OwningConnection = GetOwningConnectionForFrame(actor);
     outFrame.bSendsTransform = actor->ReplicatesTransformThroughChannel();
     outFrame.bSendsPhysics = false;
@@ -553,8 +569,8 @@ void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& 
     outFrame.Serial = 0;
     if (bSkipUnchangedObjects)
     {
-        const TSharedPtr<FReplicationCache> cache = knownCache.IsValid() ? knownCache : GetReplicationCache(m_actorInfo.FindOrAdd(FWeakObjectPtr(actor)));
-        PrepareFromCache(actor, *cache, outFrame, bRefresh);
+        FReplicationCache& cache = knownCache ? *knownCache : GetReplicationCache(FindOrAddActorInfo(actor, outFrame.ActorSerial));
+        PrepareFromCache(actor, cache, outFrame, bRefresh);
         CapturePhysicsForFrame(actor, outFrame);
         return;
     }
@@ -609,7 +625,8 @@ void UNetDriver::ReplicateActorsToConnections(float deltaSeconds)
     for (int32 i = 0; i < m_readyScratch.Num(); ++i) SendCandidates(m_readyScratch[i], m_candidates[i], now);
     for (int32 i = 0; i < m_numConsidered; ++i)
     {
-        if (m_considered[i].bDeferred) m_actorInfo.FindOrAdd(FWeakObjectPtr(m_considered[i].Actor)).bPendingNetUpdate = true;
+        const FConsideredActor& entry = m_considered[i];
+        if (entry.bDeferred) FindOrAddActorInfo(entry.Actor, entry.ActorSerial).bPendingNetUpdate = true;
     }
 
     if (m_frame % SharedStatePurgeInterval == 0) PurgeStaleState();
@@ -625,7 +642,8 @@ void UNetDriver::BuildConsiderList(double now)
         if (actor->GetNetDriver() != this) continue;
         const bool bFlushDormancy = actor->ConsumeDormancyFlush();
         const bool bForce = actor->ConsumeForceNetUpdate() || bFlushDormancy;
-        FActorNetInfo& info = m_actorInfo.FindOrAdd(FWeakObjectPtr(actor));
+        const FWeakObjectPtr weakActor(actor);
+        FActorNetInfo& info = FindOrAddActorInfo(actor, weakActor.GetSerialNumber());
         const bool bDue = bForce || now >= info.NextUpdateTime;
         if (!bDue && !info.bPendingNetUpdate) continue;
         if (bDue) info.NextUpdateTime = now + 1.0 / (actor->NetUpdateFrequency > 0.001f ? actor->NetUpdateFrequency : 0.001f);
@@ -636,13 +654,13 @@ void UNetDriver::BuildConsiderList(double now)
         if (m_numConsidered == m_considered.Num()) m_considered.AddDefaulted();
         FConsideredActor& entry = m_considered[m_numConsidered++];
         entry.Actor = actor;
-        entry.GUID = GuidCache->GetNetGUID(actor);
+        entry.ActorSerial = weakActor.GetSerialNumber();
+        entry.GUID = GuidCache->GetNetGUID(weakActor);
         entry.bPrepared = false;
         entry.bDeferred = false;
         entry.bDormantActor = actor->NetDormancy >= DORM_DormantAll;
-        // kept by the entry: the actor's PreReplication may add to the map that holds it
-        if (bSkipUnchangedObjects) entry.Cache = GetReplicationCache(info);
-        else entry.Cache.Reset();
+        // the record holds it apart, so the entry keeps it when a PreReplication adds a record
+        entry.Cache = bSkipUnchangedObjects ? &GetReplicationCache(info) : nullptr;
         // a forced update wakes a dormant channel until it has been sent, whenever the budget allows
         if (bForce && entry.GUID.IsValid())
         {
@@ -689,7 +707,7 @@ uint64 SendOrderKey(float priority, int32 index)
 
 void UNetDriver::PrefetchPreparation(const FConsideredActor& entry, int32 stage) const
 {
-    if (entry.bPrepared || !entry.Cache.IsValid()) return;
+    if (entry.bPrepared || !entry.Cache) return;
     const FReplicationCache& cache = *entry.Cache;
     if (stage == 0)
     {
@@ -816,7 +834,7 @@ void UNetDriver::GatherCandidates(double now)
             }
             if (!entry.bPrepared && !bClose)
             {
-                PrepareReplicationFrame(actor, entry.Frame, false, entry.Cache);
+                PrepareReplicationFrame(actor, entry.Frame, false, entry.Cache, entry.ActorSerial);
                 entry.bPrepared = true;
             }
             // Most actors have nothing new for a connection in most frames: their turn among the
@@ -918,7 +936,14 @@ UActorChannel* UNetDriver::AddActorChannel(UNetConnection* connection, AActor* a
 void UNetDriver::PurgeStaleState()
 {
     RemoveEntriesOfGoneObjects(m_sharedStates);
-    RemoveEntriesOfGoneObjects(m_actorInfo);
+    const FUObjectArray& objects = FUObjectArray::Get();
+    for (int32 index = 0; index < m_actorInfo.Num(); ++index)
+    {
+        FActorNetInfoSlot& slot = m_actorInfo[index];
+        if (slot.Serial == 0) continue;
+        const UObject* actor = objects.GetObjectIfSerialMatches(index, slot.Serial);
+        if (!actor || actor->HasAnyFlags(RF_Unreachable | RF_PendingKill)) m_actorInfo[index] = FActorNetInfoSlot();
+    }
     // the live list, not last frame's scratch: a collection may have freed a closed connection since
     for (UNetConnection* connection : ClientConnections)
     {

@@ -151,9 +151,12 @@ private:
     {
         AActor* Actor = nullptr;
         FNetworkGUID GUID;  // invalid until its first channel opens
+        // the serial of the actor's slot in the object table, found once a frame
+        int32 ActorSerial = 0;
         FActorReplicationFrame Frame;
-        // the actor's replication cache (skipping unchanged objects), found once for every connection
-        TSharedPtr<FReplicationCache> Cache;
+        // the actor's replication cache (skipping unchanged objects), found once for every connection;
+        // its record keeps it as long as the actor lives
+        FReplicationCache* Cache = nullptr;
         bool bPrepared = false;
         bool bDormantActor = false;
         // some connection's budget did not reach it: considered again next flush
@@ -196,15 +199,25 @@ private:
     {
         double NextUpdateTime = 0.0;
         bool bPendingNetUpdate = false;
-        // shared: the actor's PreReplication may add to the map that holds this
-        TSharedPtr<FReplicationCache> Cache;
+        // apart from the record: the actor's PreReplication may add to the table that holds this
+        std::unique_ptr<FReplicationCache> Cache;
     };
+    // The records by the actor's slot in the object table, which every flush reaches without a hash:
+    // a slot is the record of the actor whose serial it holds (0: none), and passes to the next
+    // object of that slot only once the actor is gone.
+    struct FActorNetInfoSlot
+    {
+        int32 Serial = 0;
+        FActorNetInfo Info;
+    };
+    // The actor's record (serial: its slot's, FWeakObjectPtr::GetSerialNumber), made on first use.
+    FActorNetInfo& FindOrAddActorInfo(const AActor* actor, int32 serial);
     // PrepareReplicationFrame through the actor's cache, which it mends when it does not fit the actor.
     void PrepareFromCache(AActor* actor, FReplicationCache& cache, FActorReplicationFrame& outFrame, bool bRefresh);
     // The actor's replication cache, made on first use.
-    static TSharedPtr<FReplicationCache> GetReplicationCache(FActorNetInfo& info);
-    // The same, through a cache already found for the actor (null: found here).
-    void PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh, const TSharedPtr<FReplicationCache>& knownCache);
+    static FReplicationCache& GetReplicationCache(FActorNetInfo& info);
+    // The same, through a cache and serial already found for the actor (null: found here).
+    void PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh, FReplicationCache* knownCache, int32 actorSerial);
     void RebuildReplicationCache(AActor* actor, FReplicationCache& cache);
     // Asks for one link of what preparing a due actor reads (stage 0: its cache, 1: the cache's parts,
     // 2: their states and objects, 3: the states' snapshots), ahead of its turn.
@@ -250,7 +263,7 @@ private:
     bool m_isServer = false;
     uint64 m_frame = 0;
     TMap<FWeakObjectPtr, TSharedPtr<FRepSharedState>> m_sharedStates;
-    TMap<FWeakObjectPtr, FActorNetInfo> m_actorInfo;
+    TArray<FActorNetInfoSlot> m_actorInfo;
     FNetBitWriter m_scratch;
     // false only while a flush gathers its candidates and no connection has an owning actor
     bool m_flushHasOwningActors = true;

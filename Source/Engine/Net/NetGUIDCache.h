@@ -43,6 +43,12 @@ public:
     // ---- both sides ------------------------------------------------------------------------
     // The object's id, invalid when it has none.
     FNetworkGUID GetNetGUID(const UObject* object) const;
+    // The same through a weak pointer made already (its serial is the object's now).
+    FNetworkGUID GetNetGUID(const FWeakObjectPtr& object) const
+    {
+        const FNetworkGUID* guid = FindId(object);
+        return guid ? *guid : FNetworkGUID();
+    }
     // The object of an id; resolves a known export when the object was not found before. Null when
     // the id is unknown or its object can not be found (yet).
     UObject* GetObjectFromNetGUID(FNetworkGUID guid);

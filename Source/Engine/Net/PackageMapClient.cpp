@@ -75,12 +75,14 @@ bool UPackageMapClient::SerializeObjectInternal(FArchive& ar, UObject*& object, 
         FNetworkGUID guid;
         FNetGuidExport exportData;
         bool bCanExport = false;
+        // this connection has been told the id already (looked up once: most references are)
+        bool bToldAlready = false;
         if (object && !object->IsPendingKill())
         {
             guid = bServer ? m_guidCache->GetOrAssignNetGUID(object) : m_guidCache->GetNetGUID(object);
-            // the export (names and paths) is built only when it may be sent: not for ids this
-            // connection has been told already
-            if (!guid.IsValid() || m_exportEverything || !m_exported.Contains(guid)) bCanExport = m_guidCache->MakeExport(object, exportData);
+            bToldAlready = guid.IsValid() && !m_exportEverything && m_exported.Contains(guid);
+            // the export (names and paths) is built only when it may be sent
+            if (!bToldAlready) bCanExport = m_guidCache->MakeExport(object, exportData);
             if (!guid.IsValid() && bCanExport) guid = FNetworkGUID::PathOnly();
         }
         if (!guid.IsValid() && !guid.IsPathOnly())
@@ -90,7 +92,7 @@ bool UPackageMapClient::SerializeObjectInternal(FArchive& ar, UObject*& object, 
             return object == nullptr;
         }
         ar << guid;
-        uint8 bSendExport = bCanExport && (guid.IsPathOnly() || m_exportEverything || !m_exported.Contains(guid)) ? 1 : 0;
+        uint8 bSendExport = bCanExport && (guid.IsPathOnly() || !bToldAlready) ? 1 : 0;
         ar.SerializeBits(&bSendExport, 1);
         if (bSendExport)
         {

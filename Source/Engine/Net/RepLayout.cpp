@@ -60,6 +60,12 @@ private:
     int32 m_numReferences = 0;
 };
 
+uint64 NextBytesSerial()
+{
+    static uint64 serial = 0;
+    return ++serial;
+}
+
 // Takes the writer's bits as a value's comparison bytes (see FRepSharedState::FValue); false when
 // they were those already.
 bool TakeComparisonBytes(const FBitWriter& scratch, FRepSharedState::FValue& value)
@@ -77,6 +83,7 @@ bool TakeComparisonBytes(const FBitWriter& scratch, FRepSharedState::FValue& val
     if (numBytes > 0) std::memcpy(out.GetData(), scratch.GetData(), static_cast<SIZE_T>(numBytes));
     std::memcpy(out.GetData() + numBytes, &numBits, 4);
     value.NumBits = numBits;
+    value.BytesSerial = NextBytesSerial();
     return true;
 }
 
@@ -594,11 +601,7 @@ void FRepLayout::PrefetchImages(const void* object) const
 {
     const uint8* const base = static_cast<const uint8*>(object);
     for (const FImageRun& run : m_imageRuns) FPlatformMemory::Prefetch(base + run.ValueOffset, run.Size);
-    // the others start with what an update reads first: an array's header, a fast array's key
-    for (int32 i : m_otherParents)
-    {
-        if (m_parents[i].ValueOffset != INDEX_NONE) FPlatformMemory::Prefetch(base + m_parents[i].ValueOffset);
-    }
+    for (const FPrefetchRange& range : m_otherPrefetch) FPlatformMemory::Prefetch(base + range.Offset, range.Size);
 }
 
 void FRepLayout::BuildImageRuns()
@@ -618,6 +621,16 @@ void FRepLayout::BuildImageRuns()
         }
         (cmd.FixedImageSize > 0 ? m_fixedImageParents : m_otherParents).Add(i);
         if (cmd.FixedImageSize == 0 || cmd.bIsWeakReference) m_valuesReadEachUpdate.Add(i);
+    }
+    // the others start with what an update reads first (an array's header); a fast array's update
+    // reads its keys and the identities it keeps, a few blocks on
+    m_otherPrefetch.Reset();
+    for (int32 i : m_otherParents)
+    {
+        const FRepParentCmd& cmd = m_parents[i];
+        if (cmd.ValueOffset == INDEX_NONE) continue;
+        const int32 size = cmd.bIsFastArray ? std::min(cmd.Property->GetSize(), MaxFastArrayPrefetchBytes) : 1;
+        m_otherPrefetch.Add(FPrefetchRange{cmd.ValueOffset, size});
     }
     std::stable_sort(m_fixedImageParents.begin(), m_fixedImageParents.end(),
                      [this](int32 a, int32 b) { return m_parents[a].ValueOffset < m_parents[b].ValueOffset; });
@@ -739,6 +752,7 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
         return 0;
     }
     sent.LastSent.SetNum(num);
+    sent.LastSentSerial.SetNum(num);
     sent.bSent.SetNum(num);
     sent.DeltaStates.SetNum(num);
     sent.bDeltaSent.SetNum(num);
@@ -778,7 +792,12 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
             continue;
         }
         const FRepSharedState::FValue& current = shared.Values[i];
-        if (!context.bInitial && sent.bSent[i] && sent.LastSent[i] == current.Bytes) continue;
+        // most values of a changed object are as they were: their serial tells without the bytes
+        if (!context.bInitial && sent.bSent[i] && (sent.LastSentSerial[i] == current.BytesSerial || sent.LastSent[i] == current.Bytes))
+        {
+            sent.LastSentSerial[i] = current.BytesSerial;
+            continue;
+        }
         uint8 more = 1;
         uint32 index = static_cast<uint32>(i);
         writer.SerializeBits(&more, 1);
@@ -786,6 +805,7 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
         if (current.bHasReferences) SerializeValue(cmd, writer, value);
         else writer.SerializeBits(const_cast<uint8*>(current.Bytes.GetData()), current.NumBits);
         sent.LastSent[i] = current.Bytes;
+        sent.LastSentSerial[i] = current.BytesSerial;
         sent.bSent[i] = 1;
         ++count;
     }

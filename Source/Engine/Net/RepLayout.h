@@ -85,6 +85,9 @@ public:
         // that values of different lengths never compare equal.
         TArray<uint8> Bytes;
         int64 NumBits = 0;
+        // Renewed whenever Bytes change, unique among every value's: a connection sent this serial
+        // was sent these bytes (0: the empty bytes of a value never taken).
+        uint64 BytesSerial = 0;
         // A value naming objects goes through each connection's package map; any other is these bits
         // on every connection.
         bool bHasReferences = false;
@@ -139,6 +142,8 @@ private:
 struct FRepConnectionState
 {
     TArray<TArray<uint8>> LastSent;
+    // the shared value's FValue::BytesSerial when LastSent was last found equal to it
+    TArray<uint64> LastSentSerial;
     TArray<uint8> bSent;
     TArray<FFastArrayDeltaState> DeltaStates;
     TArray<uint8> bDeltaSent;
@@ -262,6 +267,14 @@ private:
     TArray<FImageRun> m_imageRuns;
     TArray<int32> m_fixedImageParents;
     TArray<int32> m_otherParents;
+    // what PrefetchImages asks for of the others, by their place in the object
+    struct FPrefetchRange
+    {
+        int32 Offset = 0;
+        int32 Size = 0;
+    };
+    static constexpr int32 MaxFastArrayPrefetchBytes = 256;
+    TArray<FPrefetchRange> m_otherPrefetch;
     TArray<int32> m_valuesReadEachUpdate;
     TArray<int32> m_pushParents;
     TArray<int32> m_pushParentsByBit;

@@ -273,3 +273,69 @@ TEST_F(ReplicationRelevancyTest, ManyChannelsStayFoundWhileOthersCloseAndNewActo
         EXPECT_NE(FindClientCopy(0, actor), nullptr);
     }
 }
+
+namespace
+{
+// An actor of one object (no components), so that the slot a collection frees is the next one made.
+class ARelevancyTestBareActor : public AActor
+{
+    DECLARE_CLASS(ARelevancyTestBareActor, AActor)
+
+public:
+    explicit ARelevancyTestBareActor(const FObjectInitializer& init) : Super(init)
+    {
+        bReplicates = true;
+        bAlwaysRelevant = true;
+    }
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_value", &ARelevancyTestBareActor::m_value); }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(outLifetimeProps);
+        DOREPLIFETIME(ARelevancyTestBareActor, m_value);
+    }
+    int32 m_value = 0;
+};
+}
+
+IMPLEMENT_CLASS(ARelevancyTestBareActor, "/Script/EngineTests", CLASS_None)
+
+TEST_F(ReplicationRelevancyTest, AnActorInAGoneActorsObjectSlotIsDueAtOnceWithItsOwnValues)
+{
+    StartServer(1);
+    // rarely due once sent: a record left from the gone actor would hold the newcomer back
+    constexpr float RareFrequency = 0.02f;
+    // what earlier tests left is freed first, so that the next collection frees little beside the gone actor
+    CollectGarbage();
+    ARelevancyTestBareActor* gone = SpawnReplicated<ARelevancyTestBareActor>();
+    gone->NetUpdateFrequency = RareFrequency;
+    gone->m_value = 9;
+    Tick();
+    ASSERT_NE(FindClientCopy(0, gone), nullptr);
+    const int32 slot = gone->GetUniqueID();
+    gone->Destroy();
+    Tick();
+    CollectGarbage();
+
+    // the collection freed the gone actor's channel too: a few actors of one object each, one of them
+    // takes the slot
+    ARelevancyTestBareActor* newcomer = nullptr;
+    for (int32 i = 0; i < 16 && !newcomer; ++i)
+    {
+        ARelevancyTestBareActor* actor = SpawnReplicated<ARelevancyTestBareActor>();
+        actor->NetUpdateFrequency = RareFrequency;
+        if (actor->GetUniqueID() == slot) newcomer = actor;
+    }
+    ASSERT_NE(newcomer, nullptr) << "no new actor took the freed object slot";
+    newcomer->m_value = 3;
+    Tick();
+    ARelevancyTestBareActor* copy = FindClientCopy(0, newcomer);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_value, 3);
+    // and it keeps a rate of its own: the next change waits for its turn, which a forced update brings
+    newcomer->m_value = 4;
+    Tick();
+    EXPECT_EQ(copy->m_value, 3);
+    newcomer->ForceNetUpdate();
+    Tick();
+    EXPECT_EQ(copy->m_value, 4);
+}

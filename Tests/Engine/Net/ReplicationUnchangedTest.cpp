@@ -421,6 +421,42 @@ TEST_P(ReplicationUnchangedTest, AComponentThatStartsReplicatingOnAnUnchangedAct
     EXPECT_EQ(copy->m_charge, 7);
 }
 
+// However a component stops being one of the actor's replicated ones, an actor whose own values
+// stay sends it no more, while its other components still go.
+TEST_P(ReplicationUnchangedTest, AComponentThatLeavesAnUnchangedActorsReplicatedOnesIsNoLongerSent)
+{
+    struct FCase
+    {
+        const char* what;
+        std::function<void(UNetTestComponent&)> leave;
+    };
+    const FCase cases[] = {
+        {"destroyed", [](UNetTestComponent& component) { component.DestroyComponent(); }},
+        {"replication switched off", [](UNetTestComponent& component) { component.SetIsReplicated(false); }},
+        {"marked pending kill by hand", [](UNetTestComponent& component) { component.MarkPendingKill(); }},
+    };
+    StartWithSkipping(1);
+    for (const FCase& step : cases)
+    {
+        ANetTestComponentActor* actor = SpawnReplicated<ANetTestComponentActor>();
+        UNetTestComponent* leaving = NewObject<UNetTestComponent>(actor, UNetTestComponent::StaticClass(), FName("Leaving"));
+        actor->AddOwnedComponent(leaving);
+        leaving->RegisterComponent();
+        leaving->m_charge = 1;
+        TickFrames(3);
+        UNetTestComponent* leavingCopy = FindClientCopy(0, leaving);
+        ASSERT_NE(leavingCopy, nullptr) << step.what;
+        ASSERT_EQ(leavingCopy->m_charge, 1) << step.what;
+
+        step.leave(*leaving);
+        leaving->m_charge = 2;
+        actor->m_component->m_charge = 3;
+        TickFrames(3);
+        EXPECT_EQ(leavingCopy->m_charge, 1) << step.what;
+        EXPECT_EQ(FindClientCopy(0, actor)->m_component->m_charge, 3) << step.what;
+    }
+}
+
 namespace
 {
 // An actor whose PreReplication sets its switches only when they are to be set (FRepSwitchesMemo),
