@@ -86,6 +86,25 @@ TArray<FAnswer> AskAround(const FPhysScene& scene, int32 frame)
     return answers;
 }
 
+// The scenery both scenes of a comparison stand in.
+void AddScenery(FPhysScene& scene)
+{
+    AddFloor(scene);
+    AddStaticBox(scene, FVector(150, 0, 100), FVector(20, 200, 100), 2);
+}
+
+// Asks a scene of query-only bones and one of kinematic bones the same; the answers must match down
+// to the bit. Returns how many there were.
+int32 ExpectSameAnswers(const FPhysScene& queryOnly, const FPhysScene& kinematic, int32 frame)
+{
+    const TArray<FAnswer> fromQueryOnly = AskAround(queryOnly, frame);
+    const TArray<FAnswer> fromKinematic = AskAround(kinematic, frame);
+    EXPECT_EQ(fromQueryOnly.Num(), fromKinematic.Num()) << frame;
+    if (fromQueryOnly.Num() != fromKinematic.Num()) return 0;
+    for (int32 i = 0; i < fromQueryOnly.Num(); ++i) EXPECT_TRUE(fromQueryOnly[i] == fromKinematic[i]) << frame << " " << i;
+    return fromQueryOnly.Num();
+}
+
 TEST_F(QueryOnlyBodyTest, OnlyKinematicBodiesWithoutPhysicsAreQueryOnly)
 {
     FPhysScene scene;
@@ -151,11 +170,8 @@ TEST_F(QueryOnlyBodyTest, QueriesAnswerAsForKinematicBodies)
 {
     FPhysScene queryOnly;
     FPhysScene kinematic;
-    for (FPhysScene* scene : {&queryOnly, &kinematic})
-    {
-        AddFloor(*scene);
-        AddStaticBox(*scene, FVector(150, 0, 100), FVector(20, 200, 100), 2);
-    }
+    AddScenery(queryOnly);
+    AddScenery(kinematic);
     FBoneSet a(queryOnly, ECollisionEnabled::QueryOnly);
     FBoneSet b(kinematic, ECollisionEnabled::QueryAndPhysics);
     FBoneSet a2(queryOnly, ECollisionEnabled::QueryOnly);
@@ -175,11 +191,7 @@ TEST_F(QueryOnlyBodyTest, QueriesAnswerAsForKinematicBodies)
         }
         queryOnly.Tick(1.f / 20.f);
         kinematic.Tick(1.f / 20.f);
-        const TArray<FAnswer> fromQueryOnly = AskAround(queryOnly, frame * 3 + 2);
-        const TArray<FAnswer> fromKinematic = AskAround(kinematic, frame * 3 + 2);
-        ASSERT_EQ(fromQueryOnly.Num(), fromKinematic.Num()) << frame;
-        for (int32 i = 0; i < fromQueryOnly.Num(); ++i) EXPECT_TRUE(fromQueryOnly[i] == fromKinematic[i]) << frame << " " << i;
-        answered += fromQueryOnly.Num();
+        answered += ExpectSameAnswers(queryOnly, kinematic, frame * 3 + 2);
         for (int32 i = 0; i < a.Bodies.Num(); ++i)
         {
             EXPECT_TRUE(queryOnly.GetBodyTransform(a.Bodies[i]).Equals(kinematic.GetBodyTransform(b.Bodies[i]), 0.f));
@@ -196,11 +208,8 @@ TEST_F(QueryOnlyBodyTest, BonesAtRestStayWhereKinematicBonesStay)
 {
     FPhysScene queryOnly;
     FPhysScene kinematic;
-    for (FPhysScene* scene : {&queryOnly, &kinematic})
-    {
-        AddFloor(*scene);
-        AddStaticBox(*scene, FVector(150, 0, 100), FVector(20, 200, 100), 2);
-    }
+    AddScenery(queryOnly);
+    AddScenery(kinematic);
     FBoneSet a(queryOnly, ECollisionEnabled::QueryOnly);
     FBoneSet b(kinematic, ECollisionEnabled::QueryAndPhysics);
     FBoneSet restingA(queryOnly, ECollisionEnabled::QueryOnly);
@@ -257,11 +266,7 @@ TEST_F(QueryOnlyBodyTest, BonesAtRestStayWhereKinematicBonesStay)
             }
             queryOnly.Tick(1.f / 20.f);
             kinematic.Tick(1.f / 20.f);
-            const TArray<FAnswer> fromQueryOnly = AskAround(queryOnly, frame);
-            const TArray<FAnswer> fromKinematic = AskAround(kinematic, frame);
-            ASSERT_EQ(fromQueryOnly.Num(), fromKinematic.Num()) << frame;
-            for (int32 i = 0; i < fromQueryOnly.Num(); ++i) EXPECT_TRUE(fromQueryOnly[i] == fromKinematic[i]) << frame << " " << i;
-            answered += fromQueryOnly.Num();
+            answered += ExpectSameAnswers(queryOnly, kinematic, frame);
         }
         const FPhysScene::FBroadphaseShape shapeA = queryOnly.GetBroadphaseShape();
         const FPhysScene::FBroadphaseShape shapeB = kinematic.GetBroadphaseShape();
@@ -280,8 +285,7 @@ TEST_F(QueryOnlyBodyTest, BonesAtRestStayWhereKinematicBonesStay)
         }
     }
     FPhysScene bare;
-    AddFloor(bare);
-    AddStaticBox(bare, FVector(150, 0, 100), FVector(20, 200, 100), 2);
+    AddScenery(bare);
     for (int32 step = 0; step < 3; ++step)
     {
         queryOnly.Tick(1.f / 20.f);
