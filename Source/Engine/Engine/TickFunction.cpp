@@ -140,9 +140,10 @@ void FTickTaskManager::Remove(FTickFunction* function)
         ++m_holes;
     }
     function->m_slot = INDEX_NONE;
-    if (m_newlyAdded.IsValidIndex(function->m_newSlot) && m_newlyAdded[function->m_newSlot] == function)
+    // in this frame's list of new functions, or in the newly-spawned pass's copy of it under way
+    for (TArray<FTickFunction*>* list : {&m_newlyAdded, &m_fresh})
     {
-        m_newlyAdded[function->m_newSlot] = nullptr;
+        if (list->IsValidIndex(function->m_newSlot) && (*list)[function->m_newSlot] == function) (*list)[function->m_newSlot] = nullptr;
     }
     function->m_newSlot = INDEX_NONE;
     --m_numLive;
@@ -388,16 +389,16 @@ void FTickTaskManager::RunNewlySpawned()
     // functions registered while this frame ran get one tick of their own, repeatedly until none are new
     for (int32 pass = 0; pass < 8 && !m_newlyAdded.IsEmpty(); ++pass)
     {
+        // each keeps its place in the pass's list (m_newSlot), where an unregistration during the pass
+        // clears it: an earlier one's tick may remove, even destroy, a later one
         m_fresh.Reset();
         std::swap(m_fresh, m_newlyAdded);
-        for (FTickFunction* function : m_fresh)
-        {
-            if (function) function->m_newSlot = INDEX_NONE;
-        }
         for (int32 i = 0; i < m_fresh.Num(); ++i)
         {
             FTickFunction* function = m_fresh[i];
             if (!function) continue;  // unregistered meanwhile
+            function->m_newSlot = INDEX_NONE;
+            m_fresh[i] = nullptr;
             function->m_lastFrame = m_frame - 1;
             RunOne(function, function->TickGroup);
         }

@@ -155,7 +155,7 @@ private:
     TArray<FTickFunction*> m_functions;
     int32 m_holes = 0;
     TArray<FTickFunction*> m_newlyAdded;  // null slots for removed ones
-    TArray<FTickFunction*> m_fresh;       // the newly-spawned pass's copy of them, kept for its storage
+    TArray<FTickFunction*> m_fresh;       // the newly-spawned pass's list of them (null slots for ones done or removed)
     int32 m_numLive = 0;
     // a group's walk is under way: the list is compacted after it, so its indices stay put
     int32 m_walking = 0;

@@ -100,6 +100,44 @@ TEST_F(TickTest, UnregisteredInTheMiddleOfAFrameDoesNotTick)
     EXPECT_EQ(m_log, (TArray<FString>{"first"}));
 }
 
+// Two functions registered during a frame tick in the newly-spawned pass; the first one's tick
+// unregisters the second, which then does not tick (nor is its memory read again: it may be gone).
+TEST_F(TickTest, UnregisteredInTheNewlySpawnedPassDoesNotTick)
+{
+    struct FKiller : FTickFunction
+    {
+        TArray<FString>* log = nullptr;
+        std::unique_ptr<FRecordingTick>* victim = nullptr;
+        void ExecuteTick(float, ELevelTick) override
+        {
+            log->Add("killer");
+            victim->reset();  // its destruction unregisters it
+        }
+    };
+    auto killer = std::make_unique<FKiller>();
+    killer->bCanEverTick = true;
+    killer->log = &m_log;
+    auto victim = std::make_unique<FRecordingTick>(m_log, "victim");
+    killer->victim = &victim;
+    struct FSpawner : FTickFunction
+    {
+        TArray<FTickFunction*> spawned;
+        ULevel* level = nullptr;
+        void ExecuteTick(float, ELevelTick) override
+        {
+            for (FTickFunction* function : spawned) function->RegisterTickFunction(level);
+            spawned.Reset();
+        }
+    } spawner;
+    spawner.bCanEverTick = true;
+    spawner.level = m_world->PersistentLevel;
+    spawner.spawned = {killer.get(), victim.get()};
+    spawner.RegisterTickFunction(m_world->PersistentLevel);
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(m_log, (TArray<FString>{"killer"}));
+    EXPECT_EQ(victim, nullptr);
+}
+
 // Many removals (enough to sweep the list's holes) keep the others in registration order, and a
 // function waiting on a removed one stops waiting on it.
 TEST_F(TickTest, RemovalsKeepTheOrderAndReleaseWhoWaitsOnThem)
