@@ -218,13 +218,8 @@ void FreeAncestorChain(const void* chain)
 UStruct::~UStruct()
 {
     ResetTaggedPropertyIndex();
-    {
-        // a struct made later at this address must not be taken for this one by a chain still standing
-        FAncestryRegistry& registry = AncestryRegistry();
-        std::lock_guard lock(registry.mutex);
-        registry.changes.fetch_add(1, std::memory_order_acq_rel);
-        DropChainsThrough();
-    }
+    // a struct made later at this address must not be taken for this one by a chain still standing
+    HierarchyChanged();
     for (const FAncestorChain* chain : m_oldAncestorChains) FreeAncestorChain(chain);
 }
 

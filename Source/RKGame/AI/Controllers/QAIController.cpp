@@ -265,11 +265,10 @@ UQAIDodgeComponent* AQAIController::GetDodgeComponent() const
     if (m_dodgeComponent.IsValid()) return m_dodgeComponent.Get();
     // most agents have none and ask every tick: the search reads every component's class, so it runs
     // again only once the components have changed since it last found nothing
-    const TArray<UActorComponent*>& components = GetComponents();
-    if (!m_componentsWithoutDodge.IsEmpty() && m_componentsWithoutDodge == components) return nullptr;
+    const int64 serial = GetComponentsSerial();
+    if (m_componentsSerialWithoutDodge == serial) return nullptr;
     m_dodgeComponent = FindComponentByClass<UQAIDodgeComponent>();
-    if (m_dodgeComponent.IsValid()) m_componentsWithoutDodge.Reset();
-    else m_componentsWithoutDodge = components;
+    m_componentsSerialWithoutDodge = m_dodgeComponent.IsValid() ? -1 : serial;
     return m_dodgeComponent.Get();
 }
 

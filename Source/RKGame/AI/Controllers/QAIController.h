@@ -206,7 +206,7 @@ private:
     mutable TWeakObjectPtr<UQAITargetListComponent> m_targetListComponent;  // one of the controller's components
     mutable TWeakObjectPtr<UQAIPathFollowerComponent> m_pathFollowerComponent;
     mutable TWeakObjectPtr<UQAIDodgeComponent> m_dodgeComponent;
-    mutable TArray<UActorComponent*> m_componentsWithoutDodge;  // the components when the last search found no dodge component
+    mutable int64 m_componentsSerialWithoutDodge = -1;  // GetComponentsSerial when the last search found none; -1: search
     mutable TWeakObjectPtr<UQAIFleeOrMeleeComponent> m_fleeOrMeleeComponent;
     FVector m_roamingLocation = FVector::ZeroVector;  // where the AI roams around
     FVector m_roamingLocationOverride = FVector::ZeroVector;

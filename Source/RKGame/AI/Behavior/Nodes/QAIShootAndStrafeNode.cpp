@@ -184,7 +184,7 @@ QAINodeResultStatus QAIShootAndStrafeNode::Execute(float deltaTime, QAIUpdateTyp
     }
     if (m_interactionProcedure.ShouldFindNewInteraction()) m_interactionProcedure.CheckForInteractions();
 
-    UQAIDodgeComponent* dodge = GetDodgeComponent(controller);
+    UQAIDodgeComponent* dodge = controller ? controller->GetDodgeComponent() : nullptr;
     if ((dodge && dodge->EvaluateDodge()) || TryMeleeAttack()) return QAINRS_Pending;
 
     UpdateDistance();
@@ -259,24 +259,6 @@ bool QAIShootAndStrafeNode::TryMeleeAttack()
     return true;
 }
 
-UQAIDodgeComponent* QAIShootAndStrafeNode::GetDodgeComponent(AQAIController* controller)
-{
-    if (!controller) return nullptr;
-    const TArray<UActorComponent*>& components = controller->GetComponents();
-    if (!m_componentsWithoutDodge.IsEmpty() && m_controllerWithoutDodge.Get() == controller && m_componentsWithoutDodge == components) return nullptr;
-    UQAIDodgeComponent* dodge = controller->GetDodgeComponent();
-    if (dodge)
-    {
-        m_componentsWithoutDodge.Reset();
-        m_controllerWithoutDodge.Reset();
-    }
-    else
-    {
-        m_componentsWithoutDodge = components;
-        m_controllerWithoutDodge = controller;
-    }
-    return dodge;
-}
 
 bool QAIShootAndStrafeNode::HasMeleeAttacks() const
 {

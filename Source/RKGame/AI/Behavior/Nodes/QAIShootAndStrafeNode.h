@@ -55,9 +55,6 @@ public:
     // Follows the path to m_strafeLocation; on arrival the pause and step length are rolled anew.
     void FollowStrafePath(float deltaTime);
     void RollStrafe();
-    // The controller's dodge component; a controller whose components are those a search found no
-    // dodge component in is not searched again (asked every tick, and most fighters have none).
-    UQAIDodgeComponent* GetDodgeComponent(AQAIController* controller);
     // Whether the pawn's active weapon has AI melee attacks: without them no attack can start.
     bool HasMeleeAttacks() const;
     // Whether the way from start along the unit direction over length passes a collision candidate.
@@ -86,10 +83,6 @@ public:
     float m_minCombatStrafeDistance = 350.0f;
     float m_maxCombatStrafeDistance = 800.0f;
     float m_combatStrafeAngle = 0.0f;  // degrees
-
-private:
-    TWeakObjectPtr<AQAIController> m_controllerWithoutDodge;
-    TArray<UActorComponent*> m_componentsWithoutDodge;
 };
 
 QAIShootAndStrafeNode* QAIBuildShootAndStrafe(QAINode* anchor, const char* nodeName);
