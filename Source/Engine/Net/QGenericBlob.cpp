@@ -82,11 +82,15 @@ void FQGenericBlob::Compress()
     TArray<uint8> uncompressed = std::move(m_blob);
     m_blob.Empty();
     const int32 uncompressedLength = uncompressed.Num();
-    int32 compressedLength = static_cast<int32>(static_cast<float>(uncompressedLength) * CompressionBufferScale);
+    // a stream takes the blob's place only when it fits this much; the work buffer holds any stream,
+    // so a tiny payload whose stream is longer is no compression failure to log, only kept as it is
+    const int32 limit = static_cast<int32>(static_cast<float>(uncompressedLength) * CompressionBufferScale);
+    int32 compressedLength = FCompression::CompressMemoryBound(ProfileCompressionFlags, uncompressedLength);
     m_blob.SetNumZeroed(compressedLength);
-    const bool bCompressed = compressedLength > 0 &&
+    const bool bCompressed = limit > 0 && compressedLength > 0 &&
                              FCompression::CompressMemory(ProfileCompressionFlags, m_blob.GetData(), compressedLength, uncompressed.GetData(),
-                                                          uncompressedLength);
+                                                          uncompressedLength) &&
+                             compressedLength <= limit;
     if (!bCompressed)
     {
         // a tiny payload whose zlib stream does not fit: it stays as it is rather than claim a stream it lacks

@@ -1,6 +1,7 @@
 // The profile blob's archive form (byte layout, checksum, what a reader refuses) and its compression.
 #include "Core/Compression/Compression.h"
 #include "Core/Hash/XxHash.h"
+#include "Core/Logging/LogCapture.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
 #include "Net/NetTypes.h"
@@ -239,13 +240,17 @@ TEST(QGenericBlobTest, CompressHoldsAZlibStreamOfThePayload)
 
 TEST(QGenericBlobTest, ATinyPayloadThatDoesNotCompressStaysAsItIs)
 {
-    const TArray<uint8> payloads[] = {{}, {7}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+    // the last: 21 distinct bytes, as small profile records are, whose stream outgrows them
+    const TArray<uint8> payloads[] = {{}, {7}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {9, 41, 3, 77, 120, 5, 64, 250, 17, 88, 2, 199, 33, 140, 71, 6, 230, 12, 95, 180, 44}};
     for (const TArray<uint8>& payload : payloads)
     {
+        FLogCapture log;
         FQGenericBlob blob = MakeBlob(payload);
         blob.Compress();
         EXPECT_EQ(blob.CompressionFlags, 0u) << payload.Num();
         EXPECT_EQ(blob.UncompressedSize, static_cast<uint32>(payload.Num())) << payload.Num();
         EXPECT_EQ(blob.m_blob, payload) << payload.Num();
+        // keeping it as it is is the normal course, not a failure of the compressor
+        EXPECT_EQ(log.Count("", "LogCompression"), 0) << payload.Num();
     }
 }
