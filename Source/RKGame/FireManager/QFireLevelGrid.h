@@ -21,6 +21,10 @@ constexpr uint16 NoCell = 65535;             // an empty neighbour slot; never a
 constexpr int32 MaxCells = 65535;            // indices fit in 16 bits, 65535 excluded
 constexpr int32 MinKey = -32767;              // keys stay strictly inside the int16 range
 constexpr int32 MaxKey = 32766;
+// FQFireLevelGrid::m_isSpreading of a cell in the spreading list
+constexpr uint8 SpreadingToNeighbours = 1;
+// a border cell whose neighbours have all caught: only the grids beside it can still take its fire
+constexpr uint8 SpreadingAcrossBorderOnly = 2;
 }
 
 // A cell key: x in the low 16 bits, y in the high 16 bits, both signed.
@@ -118,7 +122,7 @@ struct FQFireLevelGrid
     // the burning cells that may still damage an intact neighbour, or that lie on the border: only
     // these are walked for spreading; a cell comes back when a neighbour within its reach regrows
     TArray<int32> m_spreadingCells;
-    TArray<uint8> m_isSpreading;  // per cell: it is in m_spreadingCells
+    TArray<uint8> m_isSpreading;  // per cell: 0 when not in m_spreadingCells, else a QFireGrid::Spreading value
     // what the burning cells' standing room covers, grown as cells start; made again from every
     // burning cell only after one on its edge has stopped
     mutable FBox m_standingBox{ForceInit};

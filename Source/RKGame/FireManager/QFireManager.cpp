@@ -423,9 +423,16 @@ void UQFireManager::TickLevelGrid(UWorld* world, FQFireLevelGrid& grid, float de
             const FQFireBurningCellDetail& detail = grid.m_burningDetails[slot];
             checkf(grid.m_cells[cellIndex].m_hitPoints < 0.0f && burning.m_burningLifetime > 0.0f,
                    "gridCell.m_hitPoints < 0.0f && burningCell.m_burningLifetime > 0.0f");
-            bKeep = CollectNeighbourDamage(grid, burning, detail, damage, cellDamage);
+            // the neighbours of a record are fixed at ignition and one that caught comes back only
+            // through RestoreCell, which resumes the cell: once none is left, they need no look
+            uint8& spreading = grid.m_isSpreading[cellIndex];
+            bKeep = spreading == QFireGrid::SpreadingToNeighbours && CollectNeighbourDamage(grid, burning, detail, damage, cellDamage);
             CollectBorderDamage(world, grid, burning, detail, damage, cellDamage);
-            bKeep = bKeep || burning.IsBorderCell();
+            if (!bKeep && burning.IsBorderCell())
+            {
+                spreading = QFireGrid::SpreadingAcrossBorderOnly;
+                bKeep = true;
+            }
         }
         if (bKeep)
         {
@@ -464,10 +471,10 @@ void UQFireManager::CollectBorderDamage(UWorld* world, FQFireLevelGrid& grid, co
                                         const FQFireBurningCellDetail& detail, float damage, TArray<FQFireCellDamage>& records)
 {
     if (!burning.IsBorderCell()) return;
-    const float cx = detail.m_location.X, cy = detail.m_location.Y;
     for (FQFireLevelGrid* other : m_levelGrids)
     {
         if (other == &grid || other->m_borderCells.IsEmpty()) continue;
+        const float cx = detail.m_location.X, cy = detail.m_location.Y;
         const FBox& b = other->m_bounds;
         if (b.Min.X > cx + QFireGrid::HalfCellSize || cx - QFireGrid::HalfCellSize > b.Max.X || b.Min.Y > cy + QFireGrid::HalfCellSize ||
             cy - QFireGrid::HalfCellSize > b.Max.Y)
@@ -661,9 +668,10 @@ void UQFireManager::IgniteCell(FQFireLevelGrid& grid, int32 cellIndex, float rea
 
 void UQFireManager::AddSpreadingCell(FQFireLevelGrid& grid, int32 cellIndex)
 {
-    if (!grid.m_isSpreading.IsValidIndex(cellIndex) || grid.m_isSpreading[cellIndex]) return;
-    grid.m_isSpreading[cellIndex] = 1;
-    grid.m_spreadingCells.Add(cellIndex);
+    if (!grid.m_isSpreading.IsValidIndex(cellIndex)) return;
+    uint8& spreading = grid.m_isSpreading[cellIndex];
+    if (spreading == 0) grid.m_spreadingCells.Add(cellIndex);
+    spreading = QFireGrid::SpreadingToNeighbours;
 }
 
 void UQFireManager::ResumeSpreadingAround(FQFireLevelGrid& grid, int32 cellIndex)
