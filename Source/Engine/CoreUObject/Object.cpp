@@ -3,6 +3,7 @@
 #include "CoreUObject/Class.h"
 #include "CoreUObject/Function.h"
 #include "CoreUObject/ObjectArray.h"
+#include "CoreUObject/ObjectDeathSerial.h"
 #include "CoreUObject/ObjectHash.h"
 #include "CoreUObject/ObjectInitializer.h"
 #include "CoreUObject/Package.h"
@@ -104,6 +105,7 @@ void UObject::MarkPendingKill()
 {
     checkf(!IsRooted(), "%s is in the root set and can not be marked pending kill", *GetFullName());
     SetFlags(RF_PendingKill);
+    UE::CoreUObject::NoteObjectDeath();
 }
 
 bool UObject::Rename(const char* newName, UObject* newOuter)

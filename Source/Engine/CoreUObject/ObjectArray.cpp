@@ -1,5 +1,7 @@
 #include "CoreUObject/ObjectArray.h"
 
+#include "CoreUObject/ObjectDeathSerial.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,6 +49,7 @@ void FUObjectArray::FreeIndex(int32 index)
     item.object.store(nullptr, std::memory_order_release);
     item.serialNumber.store(0, std::memory_order_release);  // every weak pointer to the old object is stale now
     m_freeIndices.Add(index);
+    UE::CoreUObject::NoteObjectDeath();
 }
 
 int32 FUObjectArray::GetOrAllocateSerialNumber(int32 index)
@@ -63,4 +66,19 @@ int32 FUObjectArray::GetOrAllocateSerialNumber(int32 index)
         item.serialNumber.store(serial, std::memory_order_release);
     }
     return serial;
+}
+
+namespace
+{
+std::atomic<uint32> GObjectDeathSerial{0};
+}
+
+uint32 UE::CoreUObject::GetObjectDeathSerial()
+{
+    return GObjectDeathSerial.load(std::memory_order_acquire);
+}
+
+void UE::CoreUObject::NoteObjectDeath()
+{
+    GObjectDeathSerial.fetch_add(1, std::memory_order_acq_rel);
 }

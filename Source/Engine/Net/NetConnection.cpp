@@ -421,6 +421,9 @@ void UNetConnection::AddActorChannel(UActorChannel* channel)
 {
     if (!channel) return;
     m_channelTable.Set(channel->ActorGUID, channel);
+    // the driver looks for dead channels only after something died; this one died before
+    const AActor* actor = channel->GetActor();
+    if (Driver && (!actor || actor->IsPendingKillPending())) Driver->NoteDeadChannelAdded();
 }
 
 void UNetConnection::RemoveActorChannel(FNetworkGUID guid)

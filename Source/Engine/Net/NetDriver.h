@@ -100,6 +100,8 @@ public:
     void PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh);
     FNetBitWriter& GetScratchWriter() { return m_scratch; }
     void NoteBytesSent(int32 bytes) { m_totalBytesSent += static_cast<uint64>(bytes); }
+    // A channel whose actor has already gone was added: the next flush closes it.
+    void NoteDeadChannelAdded() { m_bDeadChannelsLooked = false; }
     // The connection closed or was closed: it is released (and the notify told) at the end of the tick.
     void NotifyConnectionClosed(UNetConnection* connection);
     // Client: a channel opened; resolves what waited for its actor and takes our player controller.
@@ -248,7 +250,10 @@ private:
     // A new channel for actor on connection, not sent yet; null when the actor can have no id.
     UActorChannel* AddActorChannel(UNetConnection* connection, AActor* actor);
     void PurgeStaleState();
+    // Closes the channels whose actor has gone or been torn off (a torn-off one is sent once more).
     void CloseDeadChannels();
+    // False only when no channel's actor can have died or been torn off since the last look.
+    bool MayHaveDeadChannels() const;
     void ResolveUnmappedReferences(UNetConnection* connection);
     void OnLevelAddedToWorld(ULevel* level, UWorld* world);
     void OnLevelRemovedFromWorld(ULevel* level, UWorld* world);
@@ -265,6 +270,9 @@ private:
     TMap<FWeakObjectPtr, TSharedPtr<FRepSharedState>> m_sharedStates;
     TArray<FActorNetInfoSlot> m_actorInfo;
     FNetBitWriter m_scratch;
+    // the object death serial at the last look for dead channels (m_bDeadChannelsLooked: there was one)
+    uint32 m_deadChannelsSerial = 0;
+    bool m_bDeadChannelsLooked = false;
     // false only while a flush gathers its candidates and no connection has an owning actor
     bool m_flushHasOwningActors = true;
     TArray<UNetConnection*> m_closedConnections;

@@ -21,6 +21,10 @@ constexpr uint16 NoCell = 65535;             // an empty neighbour slot; never a
 constexpr int32 MaxCells = 65535;            // indices fit in 16 bits, 65535 excluded
 constexpr int32 MinKey = -32767;              // keys stay strictly inside the int16 range
 constexpr int32 MaxKey = 32766;
+// FQFireLevelGrid::m_isSpreading of a cell in the spreading list
+constexpr uint8 SpreadingToNeighbours = 1;
+// a border cell whose neighbours have all caught: only the grids beside it can still take its fire
+constexpr uint8 SpreadingAcrossBorderOnly = 2;
 }
 
 // A cell key: x in the low 16 bits, y in the high 16 bits, both signed.
@@ -45,22 +49,19 @@ struct FQFireGridCell
     FQFireCellKey GetKey() const { return FQFireCellKey::FromWord(m_key); }
 };
 
+// What a burning cell's record needs every frame (its clocks) and to spread. Every record is aged
+// every frame, so it stays at 32 bytes, two to a cache line; the rest of the record lies in
+// FQFireBurningCellDetail, in FQFireLevelGrid::m_burningDetails at the same slot.
 struct FQFireBurningCell
 {
     // low 30 bits: the cell index (signed); bit 30 reserved (0); bit 31: the cell is on the grid's border
     uint32 m_packed = 0;
     float m_burningLifetime = 0.0f;  // remaining seconds of burning
     float m_effectTime = 0.0f;       // remaining seconds of the burning effect
-    float m_reach = 0.0f;            // remaining spread reach, world units
     float m_dotAccumulator = 0.0f;   // damage-over-time period clock; reset past the manager's period
+    float m_reach = 0.0f;            // remaining spread reach, world units
     uint16 m_neighbours[QFireGrid::NumNeighbours] = {QFireGrid::NoCell, QFireGrid::NoCell, QFireGrid::NoCell,
                                                      QFireGrid::NoCell, QFireGrid::NoCell, QFireGrid::NoCell};
-    FVector m_location = FVector::ZeroVector;  // the cell centre
-    TWeakObjectPtr<AQPawn> m_instigator;       // who started the fire, or none
-    // presentation (nothing on a dedicated server fills these)
-    TArray<UActorComponent*> m_burningEffects;
-    TArray<UActorComponent*> m_burningDecals;
-    UActorComponent* m_burningSound = nullptr;
 
     int32 GetCellIndex() const
     {
@@ -70,6 +71,18 @@ struct FQFireBurningCell
     void SetCellIndex(int32 index) { m_packed = (m_packed & 0x80000000u) | (static_cast<uint32>(index) & 0x3FFFFFFF); }
     bool IsBorderCell() const { return (m_packed & 0x80000000u) != 0; }
     void SetBorderCell(bool border) { m_packed = border ? (m_packed | 0x80000000u) : (m_packed & 0x7FFFFFFFu); }
+};
+static_assert(sizeof(FQFireBurningCell) == 32, "the ageing walk reads every burning record each frame: keep two to a cache line");
+
+// The part of a burning cell's record the ageing does not read.
+struct FQFireBurningCellDetail
+{
+    FVector m_location = FVector::ZeroVector;  // the cell centre
+    TWeakObjectPtr<AQPawn> m_instigator;       // who started the fire, or none
+    // presentation (nothing on a dedicated server fills these)
+    TArray<UActorComponent*> m_burningEffects;
+    TArray<UActorComponent*> m_burningDecals;
+    UActorComponent* m_burningSound = nullptr;
 };
 
 struct FQFireBurnedCell
@@ -94,6 +107,7 @@ struct FQFireLevelGrid
     ULevel* m_level = nullptr;      // the copy replication records carry
     TArray<FQFireGridCell> m_cells;  // sorted by key (x, then y); the position is the cell index
     TArray<FQFireBurningCell> m_burningCells;
+    TArray<FQFireBurningCellDetail> m_burningDetails;  // one per burning record, at the same slot
     TArray<FQFireBurnedCell> m_burnedCells;
     TArray<uint16> m_borderCells;
     FBox m_bounds{ForceInit};  // x and y extents of the cells
@@ -108,7 +122,7 @@ struct FQFireLevelGrid
     // the burning cells that may still damage an intact neighbour, or that lie on the border: only
     // these are walked for spreading; a cell comes back when a neighbour within its reach regrows
     TArray<int32> m_spreadingCells;
-    TArray<uint8> m_isSpreading;  // per cell: it is in m_spreadingCells
+    TArray<uint8> m_isSpreading;  // per cell: 0 when not in m_spreadingCells, else a QFireGrid::Spreading value
     // what the burning cells' standing room covers, grown as cells start; made again from every
     // burning cell only after one on its edge has stopped
     mutable FBox m_standingBox{ForceInit};

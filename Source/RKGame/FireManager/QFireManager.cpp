@@ -154,7 +154,7 @@ void UQFireManager::AddReferencedObjects(FReferenceCollector& collector)
     Super::AddReferencedObjects(collector);
     for (FQFireLevelGrid* grid : m_levelGrids)
     {
-        for (FQFireBurningCell& burning : grid->m_burningCells)
+        for (FQFireBurningCellDetail& burning : grid->m_burningDetails)
         {
             for (UActorComponent*& component : burning.m_burningEffects) collector.AddReferencedObject(component, this);
             for (UActorComponent*& component : burning.m_burningDecals) collector.AddReferencedObject(component, this);
@@ -198,7 +198,7 @@ void UQFireManager::DestroyGrid(FQFireLevelGrid* grid)
     auto destroy = [](UActorComponent* component) {
         if (component && !component->IsBeingDestroyed()) component->DestroyComponent();
     };
-    for (FQFireBurningCell& burning : grid->m_burningCells)
+    for (FQFireBurningCellDetail& burning : grid->m_burningDetails)
     {
         for (UActorComponent* component : burning.m_burningEffects) destroy(component);
         for (UActorComponent* component : burning.m_burningDecals) destroy(component);
@@ -355,7 +355,7 @@ void UQFireManager::RemoveBurningRecord(FQFireLevelGrid& grid, int32 slot)
     if (!grid.m_standingBoxStale && grid.IsValidCellIndex(cellIndex) && grid.m_groundMinZ.IsValidIndex(cellIndex))
     {
         // the box is made of the cells' own rooms, so a cell inside it leaves it as it is
-        const FBox room = GetStandingRoom(grid, grid.m_burningCells[slot].m_location, cellIndex);
+        const FBox room = GetStandingRoom(grid, grid.m_burningDetails[slot].m_location, cellIndex);
         const FBox& box = grid.m_standingBox;
         if (room.Min.X <= box.Min.X || room.Min.Y <= box.Min.Y || room.Min.Z <= box.Min.Z || room.Max.X >= box.Max.X ||
             room.Max.Y >= box.Max.Y || room.Max.Z >= box.Max.Z)
@@ -367,11 +367,14 @@ void UQFireManager::RemoveBurningRecord(FQFireLevelGrid& grid, int32 slot)
     const int32 last = grid.m_burningCells.Num() - 1;
     if (slot != last)
     {
-        grid.m_burningCells[slot] = std::move(grid.m_burningCells[last]);
+        // the record and its detail move together
+        grid.m_burningCells[slot] = grid.m_burningCells[last];
+        grid.m_burningDetails[slot] = std::move(grid.m_burningDetails[last]);
         const int32 movedCell = grid.m_burningCells[slot].GetCellIndex();
         if (grid.m_burningSlotOfCell.IsValidIndex(movedCell)) grid.m_burningSlotOfCell[movedCell] = slot;
     }
     grid.m_burningCells.RemoveAt(last);
+    grid.m_burningDetails.RemoveAt(last);
 }
 
 void UQFireManager::TickLevelGrid(UWorld* world, FQFireLevelGrid& grid, float deltaSeconds)
@@ -415,12 +418,21 @@ void UQFireManager::TickLevelGrid(UWorld* world, FQFireLevelGrid& grid, float de
         bool bKeep = false;
         if (grid.IsBurning(cellIndex))
         {
-            const FQFireBurningCell& burning = grid.m_burningCells[grid.m_burningSlotOfCell[cellIndex]];
+            const int32 slot = grid.m_burningSlotOfCell[cellIndex];
+            const FQFireBurningCell& burning = grid.m_burningCells[slot];
+            const FQFireBurningCellDetail& detail = grid.m_burningDetails[slot];
             checkf(grid.m_cells[cellIndex].m_hitPoints < 0.0f && burning.m_burningLifetime > 0.0f,
                    "gridCell.m_hitPoints < 0.0f && burningCell.m_burningLifetime > 0.0f");
-            bKeep = CollectNeighbourDamage(grid, burning, damage, cellDamage);
-            CollectBorderDamage(world, grid, burning, damage, cellDamage);
-            bKeep = bKeep || burning.IsBorderCell();
+            // the neighbours of a record are fixed at ignition and one that caught comes back only
+            // through RestoreCell, which resumes the cell: once none is left, they need no look
+            uint8& spreading = grid.m_isSpreading[cellIndex];
+            bKeep = spreading == QFireGrid::SpreadingToNeighbours && CollectNeighbourDamage(grid, burning, detail, damage, cellDamage);
+            CollectBorderDamage(world, grid, burning, detail, damage, cellDamage);
+            if (!bKeep && burning.IsBorderCell())
+            {
+                spreading = QFireGrid::SpreadingAcrossBorderOnly;
+                bKeep = true;
+            }
         }
         if (bKeep)
         {
@@ -438,8 +450,8 @@ void UQFireManager::TickLevelGrid(UWorld* world, FQFireLevelGrid& grid, float de
     UpdateRecreation(grid, m_recreationTime);
 }
 
-bool UQFireManager::CollectNeighbourDamage(FQFireLevelGrid& grid, const FQFireBurningCell& burning, float damage,
-                                           TArray<FQFireCellDamage>& records)
+bool UQFireManager::CollectNeighbourDamage(FQFireLevelGrid& grid, const FQFireBurningCell& burning, const FQFireBurningCellDetail& detail,
+                                           float damage, TArray<FQFireCellDamage>& records)
 {
     bool bAny = false;
     for (uint16 neighbour : burning.m_neighbours)
@@ -447,22 +459,22 @@ bool UQFireManager::CollectNeighbourDamage(FQFireLevelGrid& grid, const FQFireBu
         if (neighbour == QFireGrid::NoCell) break;
         const FQFireGridCell& cell = grid.m_cells[neighbour];
         if (cell.m_hitPoints < 0.0f) continue;
-        const float d = Distance2D(GetCellLocation(grid, cell), burning.m_location);
+        const float d = Distance2D(GetCellLocation(grid, cell), detail.m_location);
         if (d > burning.m_reach) continue;
-        records.Add({damage, burning.m_reach - d, &grid, burning.m_instigator, neighbour});
+        records.Add({damage, burning.m_reach - d, &grid, detail.m_instigator, neighbour});
         bAny = true;
     }
     return bAny;
 }
 
-void UQFireManager::CollectBorderDamage(UWorld* world, FQFireLevelGrid& grid, const FQFireBurningCell& burning, float damage,
-                                        TArray<FQFireCellDamage>& records)
+void UQFireManager::CollectBorderDamage(UWorld* world, FQFireLevelGrid& grid, const FQFireBurningCell& burning,
+                                        const FQFireBurningCellDetail& detail, float damage, TArray<FQFireCellDamage>& records)
 {
     if (!burning.IsBorderCell()) return;
-    const float cx = burning.m_location.X, cy = burning.m_location.Y;
     for (FQFireLevelGrid* other : m_levelGrids)
     {
         if (other == &grid || other->m_borderCells.IsEmpty()) continue;
+        const float cx = detail.m_location.X, cy = detail.m_location.Y;
         const FBox& b = other->m_bounds;
         if (b.Min.X > cx + QFireGrid::HalfCellSize || cx - QFireGrid::HalfCellSize > b.Max.X || b.Min.Y > cy + QFireGrid::HalfCellSize ||
             cy - QFireGrid::HalfCellSize > b.Max.Y)
@@ -486,8 +498,8 @@ void UQFireManager::CollectBorderDamage(UWorld* world, FQFireLevelGrid& grid, co
                 if (cell.m_hitPoints < 0.0f) continue;
                 const FVector centre = GetCellLocation(*other, cell);
                 if (FMath::Abs(centre.X - cx) > QFireGrid::CellSize || FMath::Abs(centre.Y - cy) > QFireGrid::CellSize) continue;
-                const float d = Distance2D(centre, burning.m_location);
-                if (d <= burning.m_reach) records.Add({damage, burning.m_reach - d, other, burning.m_instigator, *it});
+                const float d = Distance2D(centre, detail.m_location);
+                if (d <= burning.m_reach) records.Add({damage, burning.m_reach - d, other, detail.m_instigator, *it});
             }
         }
     }
@@ -527,10 +539,10 @@ FBox UQFireManager::MakeBurningStandingBox(const FQFireLevelGrid& grid)
     if (grid.m_burningCells.IsEmpty()) return FBox(ForceInit);
     constexpr float Huge = 3.4e38f;
     float minX = Huge, minY = Huge, minZ = Huge, maxX = -Huge, maxY = -Huge, maxZ = -Huge;
-    for (const FQFireBurningCell& burning : grid.m_burningCells)
+    for (int32 slot = 0; slot < grid.m_burningCells.Num(); ++slot)
     {
-        const int32 cellIndex = burning.GetCellIndex();
-        const FVector& centre = burning.m_location;
+        const int32 cellIndex = grid.m_burningCells[slot].GetCellIndex();
+        const FVector& centre = grid.m_burningDetails[slot].m_location;
         minX = FMath::Min(minX, centre.X);
         maxX = FMath::Max(maxX, centre.X);
         minY = FMath::Min(minY, centre.Y);
@@ -571,7 +583,7 @@ void UQFireManager::CollectActorInFire(FQFireLevelGrid& grid, AActor* actor, TAr
     if (actor->IsA<AInfo>() || actor->IsA<AController>() || actor == GetOwner()) return;
     const int32 cellIndex = FindBurningCellOf(grid, actor);
     if (cellIndex < 0) return;
-    const FQFireBurningCell& burning = grid.m_burningCells[grid.m_burningSlotOfCell[cellIndex]];
+    const FQFireBurningCellDetail& burning = grid.m_burningDetails[grid.m_burningSlotOfCell[cellIndex]];
     records.Add({actor, burning.m_instigator.Get(), cellIndex, m_pawnDamagePerSecond});
 }
 
@@ -635,11 +647,12 @@ void UQFireManager::IgniteCell(FQFireLevelGrid& grid, int32 cellIndex, float rea
     FQFireGridCell& cell = grid.m_cells[cellIndex];
     cell.m_hitPoints = -1.0f;
     FQFireBurningCell& burning = grid.m_burningCells.Emplace_GetRef();
+    FQFireBurningCellDetail& detail = grid.m_burningDetails.Emplace_GetRef();
     burning.m_burningLifetime = m_burningLifetime - elapsedSeconds;
     burning.m_effectTime = m_burningVfxTime - elapsedSeconds;
     burning.SetCellIndex(cellIndex);
-    burning.m_location = GetCellLocation(grid, cell);
-    burning.m_instigator = instigator;
+    detail.m_location = GetCellLocation(grid, cell);
+    detail.m_instigator = instigator;
     burning.m_reach = reach;
     burning.SetBorderCell(grid.IsBorderKey(cell.GetKey()));
     FindNeighbours(grid, burning);
@@ -647,7 +660,7 @@ void UQFireManager::IgniteCell(FQFireLevelGrid& grid, int32 cellIndex, float rea
     AddSpreadingCell(grid, cellIndex);
     if (!grid.m_standingBoxStale && grid.m_groundMinZ.IsValidIndex(cellIndex))
     {
-        const FBox room = GetStandingRoom(grid, burning.m_location, cellIndex);
+        const FBox room = GetStandingRoom(grid, detail.m_location, cellIndex);
         grid.m_standingBox = grid.m_standingBox.IsValid ? grid.m_standingBox + room : room;
     }
     if (IsServerWorld()) grid.m_pendingBurningCells.Add(cellIndex);
@@ -655,9 +668,10 @@ void UQFireManager::IgniteCell(FQFireLevelGrid& grid, int32 cellIndex, float rea
 
 void UQFireManager::AddSpreadingCell(FQFireLevelGrid& grid, int32 cellIndex)
 {
-    if (!grid.m_isSpreading.IsValidIndex(cellIndex) || grid.m_isSpreading[cellIndex]) return;
-    grid.m_isSpreading[cellIndex] = 1;
-    grid.m_spreadingCells.Add(cellIndex);
+    if (!grid.m_isSpreading.IsValidIndex(cellIndex)) return;
+    uint8& spreading = grid.m_isSpreading[cellIndex];
+    if (spreading == 0) grid.m_spreadingCells.Add(cellIndex);
+    spreading = QFireGrid::SpreadingToNeighbours;
 }
 
 void UQFireManager::ResumeSpreadingAround(FQFireLevelGrid& grid, int32 cellIndex)

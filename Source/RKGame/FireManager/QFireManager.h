@@ -127,12 +127,13 @@ protected:
     void OnUnregister() override;
     void SendFireCellReplication(float deltaSeconds);
     // True when some neighbour within the cell's reach is still intact (it was given damage).
-    bool CollectNeighbourDamage(FQFireLevelGrid& grid, const FQFireBurningCell& burning, float damage, TArray<FQFireCellDamage>& records);
+    bool CollectNeighbourDamage(FQFireLevelGrid& grid, const FQFireBurningCell& burning, const FQFireBurningCellDetail& detail, float damage,
+                                TArray<FQFireCellDamage>& records);
     void AddSpreadingCell(FQFireLevelGrid& grid, int32 cellIndex);
     // A regrown cell: the burning cells around it may spread into it again.
     void ResumeSpreadingAround(FQFireLevelGrid& grid, int32 cellIndex);
-    void CollectBorderDamage(UWorld* world, FQFireLevelGrid& grid, const FQFireBurningCell& burning, float damage,
-                             TArray<FQFireCellDamage>& records);
+    void CollectBorderDamage(UWorld* world, FQFireLevelGrid& grid, const FQFireBurningCell& burning, const FQFireBurningCellDetail& detail,
+                             float damage, TArray<FQFireCellDamage>& records);
     // Fills the list with the damageable actors standing in the grid's burning cells, found by one
     // physics query for the bodies whose bounds meet the box around the burning cells, so the cost
     // follows the fire, not the number of actors in the world.

@@ -127,6 +127,61 @@ TEST_F(ReplicationRelevancyTest, DestroyedAndTornOffActors)
     EXPECT_EQ(ServerConnectionOf(0)->FindActorChannel(torn), nullptr);
 }
 
+// The server looks for channels whose actor has gone only after something died or was torn off: each
+// way of going, in a frame after quiet ones, still closes the channel at the next flush.
+TEST_F(ReplicationRelevancyTest, AChannelWhoseActorGoesAfterQuietFramesClosesAtTheNextFlush)
+{
+    struct FCase
+    {
+        const char* name;
+        void (*end)(ANetTestActor* actor);
+        bool bCopyDestroyed;
+    };
+    const FCase cases[] = {
+        {"destroyed", [](ANetTestActor* actor) { actor->Destroy(); }, true},
+        {"marked pending kill", [](ANetTestActor* actor) { actor->MarkPendingKill(); }, true},
+        {"torn off", [](ANetTestActor* actor) { actor->TearOff(); }, false},
+    };
+    StartServer(1);
+    for (const FCase& c : cases)
+    {
+        ANetTestActor* ending = SpawnReplicated<ANetTestActor>();
+        ANetTestActor* staying = SpawnReplicated<ANetTestActor>();
+        TickFrames(3);
+        ANetTestActor* endingCopy = FindClientCopy(0, ending);
+        ASSERT_NE(endingCopy, nullptr) << c.name;
+        UNetConnection* connection = ServerConnectionOf(0);
+        const int32 channels = connection->GetActorChannels().Num();
+        c.end(ending);
+        Tick();
+        EXPECT_EQ(connection->GetActorChannels().Num(), channels - 1) << c.name;
+        EXPECT_EQ(endingCopy->IsPendingKillPending(), c.bCopyDestroyed) << c.name;
+        EXPECT_NE(FindClientCopy(0, staying), nullptr) << c.name;
+        if (!ending->IsPendingKillPending()) ending->Destroy();
+        staying->Destroy();
+        TickFrames(2);
+    }
+}
+
+// A channel made for an actor that had already gone before the last look is closed all the same.
+TEST_F(ReplicationRelevancyTest, AChannelAddedForAGoneActorIsClosedAtTheNextFlush)
+{
+    StartServer(1);
+    ANetTestActor* actor = SpawnReplicated<ANetTestActor>(FVector(90000, 0, 0));  // beyond the cull distance: no channel
+    TickFrames(2);
+    UNetConnection* connection = ServerConnectionOf(0);
+    ASSERT_EQ(connection->FindActorChannel(actor), nullptr);
+    const FNetworkGUID guid = ServerDriver()->GuidCache->GetOrAssignNetGUID(actor);
+    actor->Destroy();
+    Tick();
+    UActorChannel* channel = NewObject<UActorChannel>(connection);
+    channel->Init(connection, actor, guid);
+    connection->AddActorChannel(channel);
+    ASSERT_EQ(connection->FindActorChannel(guid), channel);
+    Tick();
+    EXPECT_EQ(connection->FindActorChannel(guid), nullptr);
+}
+
 TEST_F(ReplicationRelevancyTest, DormantActorsAreNotSentAgainUntilFlushed)
 {
     StartServer(1);

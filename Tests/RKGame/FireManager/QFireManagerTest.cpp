@@ -641,6 +641,74 @@ TEST_F(QFireManagerTest, ABurningCellSpreadsAgainIntoANeighbourThatRegrewWhileIt
     EXPECT_TRUE(m_grid->IsBurning(centre));
 }
 
+TEST_F(QFireManagerTest, ABorderCellWithNothingLeftToCatchStillSpreadsIntoANeighbourThatRegrew)
+{
+    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "3");
+    StartWorld();
+    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "1000");
+    // x = 6 is the grid's last column: a border cell, kept in the spreading list for the grids beside it
+    const int32 border = Cell(6, 0);
+    const int32 above = Cell(6, 1);
+    const int32 below = Cell(6, -1);
+    m_fire->m_burningLifetime = 1000.0f;
+    m_fire->IgniteCell(*m_grid, border, 270.0f, nullptr, 0.0f);
+    ASSERT_TRUE(m_grid->m_burningCells[0].IsBorderCell());
+    m_fire->m_burningLifetime = 1.0f;
+    m_fire->IgniteCell(*m_grid, above, 0.0f, nullptr, 0.0f);
+    m_fire->IgniteCell(*m_grid, below, 0.0f, nullptr, 0.0f);
+    TickFrames(2);
+    EXPECT_TRUE(m_grid->m_isSpreading[border]);
+
+    AdvanceSeconds(1.5f);
+    ASSERT_FALSE(m_grid->IsBurning(above));
+    int32 frames = 0;
+    while (m_grid->m_cells[above].m_hitPoints < 0.0f && frames < 300)
+    {
+        TickFrames(1);
+        ++frames;
+    }
+    ASSERT_GE(m_grid->m_cells[above].m_hitPoints, 0.0f);
+    AdvanceSeconds(1.4f);
+    EXPECT_TRUE(m_grid->IsBurning(above));
+    EXPECT_FALSE(m_grid->IsBurning(Cell(5, 0)));
+    EXPECT_TRUE(m_grid->IsBurning(border));
+}
+
+// Records leave by swapping the last into their slot: its location and instigator go with it.
+TEST_F(QFireManagerTest, ARecordThatGoesOutKeepsTheOthersWithTheirOwnLocationAndInstigator)
+{
+    struct FCase
+    {
+        const char* Name;
+        int32 Expiring;  // the slot whose record goes out
+    };
+    const FCase cases[] = {{"first", 0}, {"middle", 1}, {"last", 2}};
+    for (const FCase& c : cases)
+    {
+        StartWorld();
+        AQFireTestPawn* pawns[] = {SpawnPawn(Centre(-6, 6)), SpawnPawn(Centre(0, 6)), SpawnPawn(Centre(6, 6))};
+        const int32 cells[] = {Cell(-3, -3), Cell(0, 0), Cell(3, 3)};
+        for (int32 i = 0; i < 3; ++i) m_fire->IgniteCell(*m_grid, cells[i], 0.0f, pawns[i], 0.0f);
+        m_grid->m_burningCells[c.Expiring].m_burningLifetime = 0.5f * Frame;
+        TickFrames(1);
+
+        ASSERT_EQ(m_grid->m_burningCells.Num(), 2) << c.Name;
+        ASSERT_EQ(m_grid->m_burningDetails.Num(), 2) << c.Name;
+        EXPECT_FALSE(m_grid->IsBurning(cells[c.Expiring])) << c.Name;
+        for (int32 i = 0; i < 3; ++i)
+        {
+            if (i == c.Expiring) continue;
+            const int32 slot = m_grid->m_burningSlotOfCell[cells[i]];
+            ASSERT_TRUE(m_grid->m_burningCells.IsValidIndex(slot)) << c.Name << " " << i;
+            EXPECT_EQ(m_grid->m_burningCells[slot].GetCellIndex(), cells[i]) << c.Name << " " << i;
+            EXPECT_EQ(m_grid->m_burningDetails[slot].m_location, GetQFireCellCentre(m_grid->m_cells[cells[i]].GetKey())) << c.Name << " " << i;
+            EXPECT_EQ(m_grid->m_burningDetails[slot].m_instigator.Get(), pawns[i]) << c.Name << " " << i;
+            EXPECT_FLOAT_EQ(m_grid->m_burningCells[slot].m_burningLifetime, 10.0f - Frame) << c.Name << " " << i;
+        }
+        TearDown();
+    }
+}
+
 TEST_F(QFireManagerTest, ActorsAreFoundInCellsLitAfterTheFireAroundThemChanged)
 {
     StartWorld();
