@@ -605,73 +605,54 @@ TEST_F(QFireManagerTest, OnlyActorsWithQueryCollisionStandingInABurningCellAreFo
     EXPECT_TRUE(reaching->m_damage.IsEmpty());
 }
 
+// Inside the grid a cell whose reach has all caught leaves the spreading list; on the border it stays
+// there for the grids beside it. Either way a neighbour that regrows while it burns catches again.
 TEST_F(QFireManagerTest, ABurningCellSpreadsAgainIntoANeighbourThatRegrewWhileItStillBurns)
 {
-    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "3");
-    StartWorld();
-    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "1000");
-    const int32 centre = Cell(0, 0);
-    const int32 above = Cell(0, 1);
-    const int32 below = Cell(0, -1);
-    // the centre lists both while they are intact; 270 reaches them (256) but not the sides (286)
-    m_fire->m_burningLifetime = 1000.0f;
-    m_fire->IgniteCell(*m_grid, centre, 270.0f, nullptr, 0.0f);
-    m_fire->m_burningLifetime = 1.0f;
-    m_fire->IgniteCell(*m_grid, above, 0.0f, nullptr, 0.0f);
-    m_fire->IgniteCell(*m_grid, below, 0.0f, nullptr, 0.0f);
-    TickFrames(1);
-    // everything it reaches burns: it is no longer walked for spreading
-    EXPECT_FALSE(m_grid->m_isSpreading[centre]);
-    EXPECT_EQ(m_grid->m_burningCells.Num(), 3);
-
-    // both burn out; the one above regrows while the centre still burns, and catches from it again
-    AdvanceSeconds(1.5f);
-    EXPECT_FALSE(m_grid->IsBurning(above));
-    int32 frames = 0;
-    while (m_grid->m_cells[above].m_hitPoints < 0.0f && frames < 300)
+    struct FCase
     {
-        TickFrames(1);
-        ++frames;
-    }
-    ASSERT_GE(m_grid->m_cells[above].m_hitPoints, 0.0f);
-    // 100 hit points at 100 a second, then it burns for a second
-    AdvanceSeconds(1.4f);
-    EXPECT_TRUE(m_grid->IsBurning(above));
-    EXPECT_FALSE(m_grid->IsBurning(Cell(1, 0)));
-    EXPECT_TRUE(m_grid->IsBurning(centre));
-}
-
-TEST_F(QFireManagerTest, ABorderCellWithNothingLeftToCatchStillSpreadsIntoANeighbourThatRegrew)
-{
-    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "3");
-    StartWorld();
-    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "1000");
-    // x = 6 is the grid's last column: a border cell, kept in the spreading list for the grids beside it
-    const int32 border = Cell(6, 0);
-    const int32 above = Cell(6, 1);
-    const int32 below = Cell(6, -1);
-    m_fire->m_burningLifetime = 1000.0f;
-    m_fire->IgniteCell(*m_grid, border, 270.0f, nullptr, 0.0f);
-    ASSERT_TRUE(m_grid->m_burningCells[0].IsBorderCell());
-    m_fire->m_burningLifetime = 1.0f;
-    m_fire->IgniteCell(*m_grid, above, 0.0f, nullptr, 0.0f);
-    m_fire->IgniteCell(*m_grid, below, 0.0f, nullptr, 0.0f);
-    TickFrames(2);
-    EXPECT_TRUE(m_grid->m_isSpreading[border]);
-
-    AdvanceSeconds(1.5f);
-    ASSERT_FALSE(m_grid->IsBurning(above));
-    int32 frames = 0;
-    while (m_grid->m_cells[above].m_hitPoints < 0.0f && frames < 300)
+        const char* Name;
+        int32 Column;      // of the burning cell and its neighbours above and below
+        int32 SideColumn;  // the neighbour beside it, which its reach does not take
+        bool bBorder;      // x = 6 is the grid's last column
+    };
+    const FCase cases[] = {{"inside", 0, 1, false}, {"border", 6, 5, true}};
+    for (const FCase& c : cases)
     {
-        TickFrames(1);
-        ++frames;
+        QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "3");
+        StartWorld();
+        QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "1000");
+        const int32 centre = Cell(c.Column, 0);
+        const int32 above = Cell(c.Column, 1);
+        const int32 below = Cell(c.Column, -1);
+        // the centre lists both while they are intact; 270 reaches them (256) but not the sides (286)
+        m_fire->m_burningLifetime = 1000.0f;
+        m_fire->IgniteCell(*m_grid, centre, 270.0f, nullptr, 0.0f);
+        ASSERT_EQ(m_grid->m_burningCells[0].IsBorderCell(), c.bBorder) << c.Name;
+        m_fire->m_burningLifetime = 1.0f;
+        m_fire->IgniteCell(*m_grid, above, 0.0f, nullptr, 0.0f);
+        m_fire->IgniteCell(*m_grid, below, 0.0f, nullptr, 0.0f);
+        TickFrames(2);
+        // everything it reaches burns: only a border cell is still walked for spreading
+        EXPECT_EQ(m_grid->m_isSpreading[centre] != 0, c.bBorder) << c.Name;
+        EXPECT_EQ(m_grid->m_burningCells.Num(), 3) << c.Name;
+
+        // both burn out; the one above regrows while the centre still burns, and catches from it again
+        AdvanceSeconds(1.5f);
+        ASSERT_FALSE(m_grid->IsBurning(above)) << c.Name;
+        int32 frames = 0;
+        while (m_grid->m_cells[above].m_hitPoints < 0.0f && frames < 300)
+        {
+            TickFrames(1);
+            ++frames;
+        }
+        ASSERT_GE(m_grid->m_cells[above].m_hitPoints, 0.0f) << c.Name;
+        // 100 hit points at 100 a second, then it burns for a second
+        AdvanceSeconds(1.4f);
+        EXPECT_TRUE(m_grid->IsBurning(above)) << c.Name;
+        EXPECT_FALSE(m_grid->IsBurning(Cell(c.SideColumn, 0))) << c.Name;
+        EXPECT_TRUE(m_grid->IsBurning(centre)) << c.Name;
     }
-    ASSERT_GE(m_grid->m_cells[above].m_hitPoints, 0.0f);
-    AdvanceSeconds(1.4f);
-    EXPECT_TRUE(m_grid->IsBurning(above));
-    EXPECT_FALSE(m_grid->IsBurning(Cell(5, 0)));
-    EXPECT_TRUE(m_grid->IsBurning(border));
 }
 
 // Records leave by swapping the last into their slot: its location and instigator go with it.
