@@ -1,5 +1,6 @@
 #include "Engine/Actor.h"
 
+#include "CoreUObject/ObjectDeathSerial.h"
 #include "CoreUObject/ScriptSubobjects.h"
 
 #include "Components/PrimitiveComponent.h"
@@ -85,6 +86,13 @@ ENetMode AActor::GetNetMode() const
 
 // ---------------------------------------------------------------------------------------------
 // spawning
+
+void AActor::TearOff()
+{
+    bTearOff = true;
+    ForceNetUpdate();
+    UE::CoreUObject::NoteObjectDeath();
+}
 
 void AActor::PostSpawnInitialize(const FTransform& transform, AActor* owner, APawn* instigator, bool bDeferConstruction)
 {

@@ -261,7 +261,8 @@ public:
     virtual void PostNetReceivePhysicState(const FRepMovement& state);
     void ForceNetUpdate() { m_forceNetUpdate = true; }
     bool ConsumeForceNetUpdate() { const bool b = m_forceNetUpdate; m_forceNetUpdate = false; return b; }
-    void TearOff() { bTearOff = true; ForceNetUpdate(); }
+    // Its channels end after one more send; the net driver learns of it through the object death serial.
+    void TearOff();
     virtual void TornOff() {}
     // Net dormancy: while dormant the actor is not sent again until flushed.
     void FlushNetDormancy() { m_dormancyFlushed = true; ForceNetUpdate(); }

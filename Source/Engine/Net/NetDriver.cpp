@@ -371,31 +371,11 @@ FRepSharedState& UNetDriver::GetSharedState(UObject* object, const FRepLayout& l
     return *slot;
 }
 
-bool UNetDriver::MayHaveDeadChannels() const
-{
-    if (!m_bDeadChannelsLooked || UE::CoreUObject::GetObjectDeathSerial() != m_deadChannelsSerial) return true;
-    // a torn-off actor lives on: it is found among the world's actors, until its channels are closed
-    for (const ULevel* level : World->GetLevels())
-    {
-        if (!level) continue;
-        for (const AActor* actor : level->Actors)
-        {
-            if (!actor || !actor->bTearOff) continue;
-            const FNetworkGUID guid = GuidCache->GetNetGUID(actor);
-            if (!guid.IsValid()) continue;
-            for (const UNetConnection* connection : ClientConnections)
-            {
-                if (connection && !connection->IsClosed() && connection->FindActorChannel(guid)) return true;
-            }
-        }
-    }
-    return false;
-}
-
 void UNetDriver::CloseDeadChannels()
 {
-    // most frames nothing has died or been torn off: the channels are not looked at then
-    if (!MayHaveDeadChannels()) return;
+    // most frames nothing has died or been torn off (a torn-off actor never gets a new channel): the
+    // channels are not looked at then
+    if (m_bDeadChannelsLooked && UE::CoreUObject::GetObjectDeathSerial() == m_deadChannelsSerial) return;
     // taken first: what dies while channels close here is looked for at the next flush
     m_deadChannelsSerial = UE::CoreUObject::GetObjectDeathSerial();
     m_bDeadChannelsLooked = true;

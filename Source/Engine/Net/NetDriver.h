@@ -252,8 +252,6 @@ private:
     void PurgeStaleState();
     // Closes the channels whose actor has gone or been torn off (a torn-off one is sent once more).
     void CloseDeadChannels();
-    // False only when no channel's actor can have died or been torn off since the last look.
-    bool MayHaveDeadChannels() const;
     void ResolveUnmappedReferences(UNetConnection* connection);
     void OnLevelAddedToWorld(ULevel* level, UWorld* world);
     void OnLevelRemovedFromWorld(ULevel* level, UWorld* world);
