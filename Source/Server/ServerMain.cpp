@@ -6,12 +6,14 @@
 // the connect timeout, exits with a non-zero status.
 #include "Core/CoreMinimal.h"
 #include "Core/Misc/App.h"
+#include "Core/Platform/PlatformMemory.h"
 #include "Launch/EngineLoop.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogServer, Log, All);
 
 int main(int argc, char** argv)
 {
+    FPlatformMemory::RestartWithHeapOnHugePages(argv);
     FEngineLoop loop;
     if (const int32 error = loop.PreInit(argc, argv)) return error;
     FEngineLoop::InstallSignalHandlers();

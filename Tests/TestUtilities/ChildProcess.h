@@ -141,6 +141,7 @@ public:
 
     bool Signal(int signal) { return m_pid > 0 && kill(m_pid, signal) == 0; }
     bool IsRunning() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     const std::string& Output() const { return m_output; }
 
     void Kill()

@@ -108,6 +108,36 @@ TEST(PlatformMemoryTest, AFixedReadingStandsWhateverTheProcessTouches)
     EXPECT_EQ(touched[TouchedBytes - 1], 0x5a);
 }
 
+TEST(PlatformMemoryTest, TheHeapIsPutOnHugePagesOnlyWhereTheMachineWaitsToBeAsked)
+{
+    const char* madvise = "always [madvise] never\n";
+    struct FCase
+    {
+        const char* Tunables;
+        const char* Machine;
+        const char* Expected;  // empty: no restart
+    };
+    const FCase cases[] = {
+        {nullptr, madvise, "glibc.malloc.hugetlb=1"},
+        {"", madvise, "glibc.malloc.hugetlb=1"},
+        // the operator's other tunables are kept
+        {"glibc.malloc.arena_max=2", madvise, "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+        // already asked for (the restarted run), or refused by whoever started us
+        {"glibc.malloc.hugetlb=1", madvise, ""},
+        {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=0", madvise, ""},
+        // huge pages already, none at all, or a machine that does not say
+        {nullptr, "[always] madvise never\n", ""},
+        {nullptr, "always madvise [never]\n", ""},
+        {nullptr, nullptr, ""},
+        {nullptr, "", ""},
+    };
+    for (const FCase& c : cases)
+    {
+        EXPECT_EQ(FPlatformMemory::HugePageHeapTunables(c.Tunables, c.Machine), c.Expected)
+            << (c.Tunables ? c.Tunables : "(unset)") << " / " << (c.Machine ? c.Machine : "(unknown)");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // host and process
 

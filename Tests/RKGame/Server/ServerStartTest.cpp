@@ -1,13 +1,16 @@
 // The real executable on the sample map, each run its own process over UDP on 127.0.0.1: the map's
 // game mode spawns the AI world and the spawn director, the game state logs its session id and sets
 // up the statistics systems only without a demo, clients learn the session and the join rules hold.
+#include "Core/Platform/PlatformMemory.h"
 #include "TestUtilities/ChildProcess.h"
 #include "TestUtilities/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -92,6 +95,30 @@ TEST(ServerStartTest, TheSampleMapStartsTheGamesFrameworkAndAClientJoinsIt)
     EXPECT_EQ(client.WaitForExit(Bound), 0);
     server.Signal(SIGTERM);
     EXPECT_EQ(server.WaitForExit(Bound), 0);
+}
+
+// The server restarts itself, in the same process, with its heap on huge pages where the machine
+// gives them on request; elsewhere (and under the sanitizer's own allocator) it runs as started.
+TEST(ServerStartTest, TheServerAsksForHugePagesForItsHeapWhereTheMachineWaitsToBeAsked)
+{
+    const std::string machine = ReadFile("/sys/kernel/mm/transparent_hugepage/enabled");
+    const char* outer = std::getenv("GLIBC_TUNABLES");
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string restartedWith;
+#else
+    const std::string restartedWith = FPlatformMemory::HugePageHeapTunables(outer, machine.empty() ? nullptr : machine.c_str());
+#endif
+    FChildProcess server;
+    int port = 0;
+    ASSERT_TRUE(StartServer(server, port, {})) << server.Output();
+    std::ifstream environFile("/proc/" + std::to_string(server.Pid()) + "/environ", std::ios::binary);
+    const std::string processEnvironment((std::istreambuf_iterator<char>(environFile)), std::istreambuf_iterator<char>());
+    const std::string tunables = restartedWith.empty() ? (outer ? outer : "") : restartedWith;
+    if (tunables.empty()) EXPECT_EQ(processEnvironment.find("GLIBC_TUNABLES="), std::string::npos) << "machine: " << machine;
+    else EXPECT_NE(processEnvironment.find("GLIBC_TUNABLES=" + tunables + '\0'), std::string::npos) << "machine: " << machine;
+    // the restarted run is the one started: it stops as any does
+    server.Signal(SIGINT);
+    EXPECT_EQ(server.WaitForExit(Bound), 0) << server.Output();
 }
 
 TEST(ServerStartTest, WithoutNoDemoTheStatisticsSystemsStayOffAndForceRejectRefusesEveryone)

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -105,4 +108,38 @@ uint64 FPlatformMemory::GetPageSize()
 {
     const long size = sysconf(_SC_PAGESIZE);
     return size > 0 ? static_cast<uint64>(size) : 4096;
+}
+
+std::string FPlatformMemory::HugePageHeapTunables(const char* currentTunables, const char* machineSetting)
+{
+    // "always" has the heap on huge pages already, "never" gives none; only "madvise" waits to be asked
+    if (!machineSetting || !std::strstr(machineSetting, "[madvise]")) return std::string();
+    const std::string current = currentTunables ? currentTunables : "";
+    // set either way by whoever started us, which is theirs to decide (and what ends the restart)
+    if (current.find("glibc.malloc.hugetlb=") != std::string::npos) return std::string();
+    return current.empty() ? std::string("glibc.malloc.hugetlb=1") : current + ":glibc.malloc.hugetlb=1";
+}
+
+void FPlatformMemory::RestartWithHeapOnHugePages(char** argv)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // the sanitizer has its own allocator, which the tunable does not reach
+    (void)argv;
+#else
+    if (!argv || !argv[0]) return;
+    // under valgrind a new program would run outside it
+    const char* preload = std::getenv("LD_PRELOAD");
+    if (preload && std::strstr(preload, "vgpreload")) return;
+    const std::string setting = ReadWholeMemoryFile("/sys/kernel/mm/transparent_hugepage/enabled");
+    const std::string tunables = HugePageHeapTunables(std::getenv("GLIBC_TUNABLES"), setting.empty() ? nullptr : setting.c_str());
+    if (tunables.empty()) return;
+    const char* before = std::getenv("GLIBC_TUNABLES");
+    const std::string previous = before ? before : "";
+    if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0) return;
+    execv("/proc/self/exe", argv);
+    // still here: this run goes on with 4 KiB pages, and its children as it was started
+    if (before) setenv("GLIBC_TUNABLES", previous.c_str(), 1);
+    else unsetenv("GLIBC_TUNABLES");
+    std::fprintf(stderr, "Could not restart with the heap on huge pages (%s); going on without\n", std::strerror(errno));
+#endif
 }
