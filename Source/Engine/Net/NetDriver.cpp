@@ -480,8 +480,7 @@ void UNetDriver::PrepareFromCache(AActor* actor, FReplicationCache& cache, FActo
         else cache.ComponentsSerial = actor->GetComponentsSerial();
     }
 
-    const int32 numParts = 1 + cache.Components.Num();
-    bool bSameSerials = cache.FrameSerial != 0 && cache.Serials.Num() == numParts && cache.Serials[0] == actorShared.ChangeSerial;
+    bool bSameSerials = cache.FrameSerial != 0 && cache.Actor.Serial == actorShared.ChangeSerial;
     for (int32 i = 0; i < cache.Components.Num(); ++i)
     {
         FReplicationPart& part = cache.Components[i];
@@ -493,13 +492,15 @@ void UNetDriver::PrepareFromCache(AActor* actor, FReplicationCache& cache, FActo
         entry.GUID = part.GUID;
         entry.Layout = part.Layout;
         entry.Shared = &shared;
-        if (bSameSerials && cache.Serials[i + 1] != shared.ChangeSerial) bSameSerials = false;
+        if (part.Serial != shared.ChangeSerial)
+        {
+            bSameSerials = false;
+            part.Serial = shared.ChangeSerial;
+        }
     }
     if (!bSameSerials)
     {
-        cache.Serials.SetNum(numParts);
-        cache.Serials[0] = actorShared.ChangeSerial;
-        for (int32 i = 0; i < cache.Components.Num(); ++i) cache.Serials[i + 1] = cache.Components[i].Shared->ChangeSerial;
+        cache.Actor.Serial = actorShared.ChangeSerial;
         cache.FrameSerial = FRepSharedState::NewChangeSerial();
     }
     outFrame.Serial = cache.FrameSerial;
@@ -737,7 +738,8 @@ void UNetDriver::PrefetchPreparation(const FConsideredActor& entry, int32 stage)
         break;
     case 2:
         forEachPart([](const FReplicationPart& part) {
-            FPlatformMemory::Prefetch(part.Shared.Get(), sizeof(FRepSharedState));
+            // what an update reads of the state itself lies in its first line
+            FPlatformMemory::Prefetch(part.Shared.Get());
             part.Layout->PrefetchImages(part.Object);
         });
         break;

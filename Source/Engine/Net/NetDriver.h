@@ -180,6 +180,8 @@ private:
         FNetworkGUID GUID;
         const FRepLayout* Layout = nullptr;
         TSharedPtr<FRepSharedState> Shared;
+        // the state's change serial at the cache's FrameSerial, beside what reads it
+        uint64 Serial = 0;
     };
     struct FReplicationCache
     {
@@ -188,8 +190,7 @@ private:
         TArray<FReplicationPart> Components;
         // the actor's component list when Components was worked out from it
         uint32 ComponentsSerial = 0;
-        // the parts' change serials at FrameSerial
-        TArray<uint64> Serials;
+        // 0 until the parts' serials are taken, and whenever the parts are found anew
         uint64 FrameSerial = 0;
         // made for this actor under the layouts of now (else it is made anew, and its layouts may be gone)
         bool Fits(const UObject* actor) const
@@ -222,7 +223,7 @@ private:
     void PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh, FReplicationCache* knownCache, int32 actorSerial);
     void RebuildReplicationCache(AActor* actor, FReplicationCache& cache);
     // Asks for one link of what preparing a due actor reads (stage 0: its cache, 1: the cache's parts,
-    // 2: their states and objects, 3: the states' snapshots), ahead of its turn.
+    // 2: their states and objects, 3: the states' blocks), ahead of its turn.
     void PrefetchPreparation(const FConsideredActor& entry, int32 stage) const;
     TSharedPtr<FRepSharedState>& FindOrAddSharedState(UObject* object);
     // GetOwningConnection, sparing the walk over the connections' owning actors while a flush knows
