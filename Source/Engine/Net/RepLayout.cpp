@@ -237,14 +237,21 @@ FRepSharedState::~FRepSharedState()
     ::operator delete(m_block, std::align_val_t(alignof(FValue)));
 }
 
+int32* FRepSharedState::FastArrayKeys(const FRepLayout& layout)
+{
+    return reinterpret_cast<int32*>(m_block + m_snapshotAt) - layout.GetNumFastArrays();
+}
+
 bool FRepSharedState::FitBlock(const FRepLayout& layout)
 {
     const int32 num = layout.Num();
     const int32 runs = layout.GetImageRuns().Num();
     const int32 snapshotSize = layout.GetSnapshotSize();
-    if (m_block && num == m_numValues && runs == m_numRuns && snapshotSize == m_snapshotSize) return false;
     const SIZE_T valuesSize = static_cast<SIZE_T>(num) * sizeof(FValue);
-    const SIZE_T snapshotAt = valuesSize + 2 * static_cast<SIZE_T>(num) + static_cast<SIZE_T>(runs);
+    // the keys lie just before the snapshot, found from it by the layout's count of fast arrays
+    const SIZE_T keysAt = (valuesSize + 2 * static_cast<SIZE_T>(num) + static_cast<SIZE_T>(runs) + alignof(int32) - 1) / alignof(int32) * alignof(int32);
+    const SIZE_T snapshotAt = keysAt + static_cast<SIZE_T>(layout.GetNumFastArrays()) * sizeof(int32);
+    if (m_block && num == m_numValues && runs == m_numRuns && snapshotSize == m_snapshotSize && static_cast<SIZE_T>(m_snapshotAt) == snapshotAt) return false;
     constexpr SIZE_T Line = alignof(FValue);
     const SIZE_T total = std::max<SIZE_T>(Line, (snapshotAt + static_cast<SIZE_T>(snapshotSize) + Line - 1) / Line * Line);
     uint8* const block = static_cast<uint8*>(::operator new(total, std::align_val_t(Line)));
@@ -261,7 +268,9 @@ bool FRepSharedState::FitBlock(const FRepLayout& layout)
         std::memset(active, 1, static_cast<SIZE_T>(num));
         m_switchesId = NextSwitchesId();
     }
-    std::memset(active + num, 0, 2 * static_cast<SIZE_T>(num) + static_cast<SIZE_T>(runs) - static_cast<SIZE_T>(num));
+    std::memset(active + num, 0, keysAt - valuesSize - static_cast<SIZE_T>(num));
+    int32* const keys = reinterpret_cast<int32*>(block + keysAt);
+    for (int32 k = 0; k < layout.GetNumFastArrays(); ++k) keys[k] = INDEX_NONE;
     const int32 keptSnapshot = m_block ? std::min(snapshotSize, m_snapshotSize) : 0;
     if (keptSnapshot > 0) std::memcpy(block + snapshotAt, Snapshot(), static_cast<SIZE_T>(keptSnapshot));
     std::memset(block + snapshotAt + keptSnapshot, 0, total - snapshotAt - static_cast<SIZE_T>(keptSnapshot));
@@ -453,8 +462,9 @@ bool FRepSharedState::UpdateValue(const FRepLayout& layout, int32 i, UObject* ob
         FFastArraySerializer* array = static_cast<FFastArraySerializer*>(data);
         FNetDeltaSerializeInfo identities;
         array->NetDeltaSerialize(identities);
-        const bool bKeyChanged = value.ArrayReplicationKey != array->ArrayReplicationKey;
-        value.ArrayReplicationKey = array->ArrayReplicationKey;
+        int32& key = FastArrayKeys(layout)[cmd.FastArrayIndex];
+        const bool bKeyChanged = key != array->ArrayReplicationKey;
+        key = array->ArrayReplicationKey;
         return bKeyChanged;
     }
     if (bCompareImages && !bActive)
@@ -581,6 +591,7 @@ void FRepLayout::Build(UClass* cls)
     m_class = cls;
     m_parents.Reset();
     m_snapshotSize = 0;
+    m_numFastArrays = 0;
     UObject* defaults = cls ? cls->GetDefaultObject() : nullptr;
     if (!defaults) return;
     TArray<FLifetimeProperty> lifetime;
@@ -596,6 +607,7 @@ void FRepLayout::Build(UClass* cls)
         cmd.Serializer = entry->Serializer;
         UScriptStruct* structType = property->GetOps().GetStruct();
         cmd.bIsFastArray = structType && structType->IsChildOf(FFastArraySerializer::StaticStruct());
+        if (cmd.bIsFastArray) cmd.FastArrayIndex = m_numFastArrays++;
         // a fast array marks its items its own way
         cmd.bIsPushBased = entry->bIsPushBased && !cmd.bIsFastArray;
         cmd.PushBit = UE::Net::PushModel::GetBit(property->GetFName());
@@ -665,7 +677,7 @@ void FRepLayout::BuildImageRuns()
             continue;
         }
         (cmd.FixedImageSize > 0 ? m_fixedImageParents : m_otherParents).Add(i);
-        if (cmd.FixedImageSize == 0 || cmd.bIsWeakReference) m_valuesReadEachUpdate.Add(i);
+        if ((cmd.FixedImageSize == 0 && !cmd.bIsFastArray) || cmd.bIsWeakReference) m_valuesReadEachUpdate.Add(i);
     }
     // the others start with what an update reads first (an array's header); a fast array's update
     // reads its keys and the identities it keeps, a few blocks on

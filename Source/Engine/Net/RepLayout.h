@@ -37,6 +37,8 @@ struct FRepParentCmd
     const FNetPropertySerializer* Serializer = nullptr;
     UFunction* RepNotifyFunc = nullptr;
     bool bIsFastArray = false;
+    // a fast array's place among the layout's fast arrays, by which a shared state keeps its key
+    int32 FastArrayIndex = INDEX_NONE;
     // The value's image (FNetPropertySerializer::GetImage) decides its comparison bytes even when it
     // holds references: they are plain object pointers, which name the same object while unchanged
     // (a weak or soft one may stop finding its object, a NetSerialize may write what it likes).
@@ -99,8 +101,6 @@ public:
         // Renewed whenever Bytes change, unique among every value's: a connection sent this serial
         // was sent these bytes (0: the empty bytes of a value never taken).
         uint64 BytesSerial = 0;
-        // fast arrays: the array's replication key
-        int32 ArrayReplicationKey = INDEX_NONE;
         // A value naming objects goes through each connection's package map; any other is these bits
         // on every connection.
         bool bHasReferences = false;
@@ -147,11 +147,14 @@ private:
     // per image run: every value of it that is switched on is decided by the snapshot alone, so a run
     // equal to the snapshot needs none of its values looked at
     uint8* RunDecides() { return SnapshotDecides() + m_numValues; }
+    // by FRepParentCmd::FastArrayIndex: the array's replication key at the last update
+    int32* FastArrayKeys(const class FRepLayout& layout);
     // the fixed images (FRepParentCmd::FixedImageSize) at the last serialization, side by side
     uint8* Snapshot() { return m_block + m_snapshotAt; }
 
     const class FRepLayout* m_layout = nullptr;
-    // the values, the switches, the snapshot decisions, the run decisions and the snapshot, in turn
+    // the values, the switches, the snapshot decisions, the run decisions, the fast arrays' replication
+    // keys and the snapshot, in turn
     uint8* m_block = nullptr;
     // renewed when a switch moves or the switches are made anew (GetSwitchesId)
     uint64 m_switchesId = 0;
@@ -259,8 +262,10 @@ public:
     // (fast arrays included)
     const TArray<int32>& GetFixedImageParents() const { return m_fixedImageParents; }
     const TArray<int32>& GetOtherParents() const { return m_otherParents; }
-    // the values an update of an unchanged object still reads: the others and the weak references
+    // the values whose records an update of an unchanged object still reads: the others but the fast
+    // arrays (whose keys a shared state keeps apart), and the weak references
     const TArray<int32>& GetValuesReadEachUpdate() const { return m_valuesReadEachUpdate; }
+    int32 GetNumFastArrays() const { return m_numFastArrays; }
     // the properties replicated by marking: in neither list above, looked at only when marked
     const TArray<int32>& GetPushParents() const { return m_pushParents; }
     // the same by their mark bit: bit b's are GetPushParentsByBit()[GetPushBitStarts()[b] .. [b + 1])
@@ -301,6 +306,7 @@ private:
 
     TArray<FRepParentCmd> m_parents;
     int32 m_snapshotSize = 0;
+    int32 m_numFastArrays = 0;
     TArray<FImageRun> m_imageRuns;
     TArray<int32> m_fixedImageParents;
     TArray<int32> m_otherParents;
