@@ -189,7 +189,8 @@ TEST(InlineArrayTest, CopiesAndMovesKeepTheirElementsWhereverTheyLive)
             EXPECT_EQ(ContainersTestContents(copy), ContainersTestSequence(from)) << from << " onto " << to;
             EXPECT_EQ(ContainersTestContents(source), ContainersTestSequence(from)) << from << " onto " << to;
             EXPECT_TRUE(copy == source);
-            if (from > 0) EXPECT_NE(copy.GetData(), source.GetData());
+            // a copy has storage of its own
+            EXPECT_TRUE(from == 0 || copy.GetData() != source.GetData()) << from << " onto " << to;
 
             TInlineArray<int32, 4> moved;
             ContainersTestFill(moved, to);

@@ -45,8 +45,8 @@ public:
     bool IsInline() const { return m_max == InlineCount; }
     bool IsValidIndex(int32 index) const { return index >= 0 && index < m_num; }
 
-    T* GetData() { return IsInline() ? m_inline : m_heap; }
-    const T* GetData() const { return IsInline() ? m_inline : m_heap; }
+    T* GetData() { return IsInline() ? reinterpret_cast<T*>(m_inline) : m_heap; }
+    const T* GetData() const { return IsInline() ? reinterpret_cast<const T*>(m_inline) : m_heap; }
     T& operator[](int32 index)
     {
         assert(IsValidIndex(index));
@@ -144,11 +144,13 @@ private:
         other.m_num = 0;
     }
 
-    union
-    {
-        T m_inline[InlineCount];
-        T* m_heap;
-    };
+    // the count first: it is read before the elements
     int32 m_num = 0;
     int32 m_max = InlineCount;
+    // raw room, so that elements with member initializers need no constructor run here
+    union
+    {
+        alignas(T) uint8 m_inline[sizeof(T) * InlineCount];
+        T* m_heap;
+    };
 };
