@@ -419,6 +419,8 @@ bool IsReplicatedComponent(const UActorComponent* component)
 void UNetDriver::RebuildReplicationCache(AActor* actor, FReplicationCache& cache)
 {
     cache.Components.Reset();
+    cache.ComponentsFound.Reset();
+    cache.States.SetNum(cache.States.IsEmpty() ? 0 : 1);
     cache.FrameSerial = 0;
     cache.ComponentsSerial = actor->GetComponentsSerial();
     for (UActorComponent* component : actor->GetComponents())
@@ -426,12 +428,14 @@ void UNetDriver::RebuildReplicationCache(AActor* actor, FReplicationCache& cache
         if (!IsReplicatedComponent(component)) continue;
         const FNetworkGUID guid = GuidCache->GetOrAssignNetGUID(component);
         if (!guid.IsValid()) continue;
-        FReplicationPart& part = cache.Components.Emplace_GetRef();
+        FReplicationPart part;
         part.Object = component;
-        part.Weak = FWeakObjectPtr(component);
         part.GUID = guid;
         part.Layout = &FRepLayout::Get(component->GetClass());
-        part.Shared = FindOrAddSharedState(component);
+        cache.States.Add(FindOrAddSharedState(component));
+        part.Shared = cache.States.Last().Get();
+        cache.Components.Add(part);
+        cache.ComponentsFound.Add(FWeakObjectPtr(component));
     }
 }
 
@@ -443,7 +447,8 @@ void UNetDriver::PrepareFromCache(AActor* actor, FReplicationCache& cache, FActo
         cache.LayoutGeneration = FRepLayout::GetCacheGeneration();
         cache.Actor.Object = actor;
         cache.Actor.Layout = &FRepLayout::Get(actor->GetClass());
-        cache.Actor.Shared = FindOrAddSharedState(actor);
+        cache.States.Add(FindOrAddSharedState(actor));
+        cache.Actor.Shared = cache.States[0].Get();
         RebuildReplicationCache(actor, cache);
     }
     FRepSharedState& actorShared = *cache.Actor.Shared;
@@ -469,7 +474,7 @@ void UNetDriver::PrepareFromCache(AActor* actor, FReplicationCache& cache, FActo
         for (UActorComponent* component : actor->GetComponents())
         {
             if (!IsReplicatedComponent(component)) continue;
-            if (matched >= cache.Components.Num() || cache.Components[matched].Object != component || cache.Components[matched].Weak.Get() != component)
+            if (matched >= cache.Components.Num() || cache.Components[matched].Object != component || cache.ComponentsFound[matched].Get() != component)
             {
                 bSameComponents = false;
                 break;
@@ -480,8 +485,7 @@ void UNetDriver::PrepareFromCache(AActor* actor, FReplicationCache& cache, FActo
         else cache.ComponentsSerial = actor->GetComponentsSerial();
     }
 
-    const int32 numParts = 1 + cache.Components.Num();
-    bool bSameSerials = cache.FrameSerial != 0 && cache.Serials.Num() == numParts && cache.Serials[0] == actorShared.ChangeSerial;
+    bool bSameSerials = cache.FrameSerial != 0 && cache.Actor.Serial == actorShared.ChangeSerial;
     for (int32 i = 0; i < cache.Components.Num(); ++i)
     {
         FReplicationPart& part = cache.Components[i];
@@ -493,13 +497,15 @@ void UNetDriver::PrepareFromCache(AActor* actor, FReplicationCache& cache, FActo
         entry.GUID = part.GUID;
         entry.Layout = part.Layout;
         entry.Shared = &shared;
-        if (bSameSerials && cache.Serials[i + 1] != shared.ChangeSerial) bSameSerials = false;
+        if (part.Serial != shared.ChangeSerial)
+        {
+            bSameSerials = false;
+            part.Serial = shared.ChangeSerial;
+        }
     }
     if (!bSameSerials)
     {
-        cache.Serials.SetNum(numParts);
-        cache.Serials[0] = actorShared.ChangeSerial;
-        for (int32 i = 0; i < cache.Components.Num(); ++i) cache.Serials[i + 1] = cache.Components[i].Shared->ChangeSerial;
+        cache.Actor.Serial = actorShared.ChangeSerial;
         cache.FrameSerial = FRepSharedState::NewChangeSerial();
     }
     outFrame.Serial = cache.FrameSerial;
@@ -694,7 +700,7 @@ void UNetDriver::DumpConsiderList()
 namespace
 {
 constexpr int32 ChannelPrefetchDistance = 8;
-constexpr int32 NumPrepareStages = 4;
+constexpr int32 NumPrepareStages = 3;
 
 // A candidate's place in the send order as one number: the more urgent first, equal ones by their
 // place in the list. A priority that is not a number (from a broken override) goes last rather than
@@ -718,7 +724,8 @@ void UNetDriver::PrefetchPreparation(const FConsideredActor& entry, int32 stage)
     const FReplicationCache& cache = *entry.Cache;
     if (stage == 0)
     {
-        FPlatformMemory::Prefetch(&cache, sizeof(FReplicationCache));
+        // the parts that fit in the cache with it; more lie elsewhere
+        FPlatformMemory::Prefetch(&cache, reinterpret_cast<const uint8*>(&cache.States) - reinterpret_cast<const uint8*>(&cache));
         return;
     }
     // one that no longer fits is made anew when the actor is prepared
@@ -727,17 +734,19 @@ void UNetDriver::PrefetchPreparation(const FConsideredActor& entry, int32 stage)
         visit(cache.Actor);
         for (const FReplicationPart& part : cache.Components)
         {
-            if (part.Shared.IsValid() && part.Layout) visit(part);
+            if (part.Shared && part.Layout) visit(part);
         }
     };
     switch (stage)
     {
     case 1:
-        FPlatformMemory::Prefetch(cache.Components.GetData(), static_cast<int64>(cache.Components.Num()) * static_cast<int64>(sizeof(FReplicationPart)));
-        break;
-    case 2:
+        if (!cache.Components.IsInline())
+        {
+            FPlatformMemory::Prefetch(cache.Components.GetData(), static_cast<int64>(cache.Components.Num()) * static_cast<int64>(sizeof(FReplicationPart)));
+        }
         forEachPart([](const FReplicationPart& part) {
-            FPlatformMemory::Prefetch(part.Shared.Get(), sizeof(FRepSharedState));
+            // what an update reads of the state itself lies in its first line
+            FPlatformMemory::Prefetch(part.Shared);
             part.Layout->PrefetchImages(part.Object);
         });
         break;

@@ -30,6 +30,7 @@
 // deltas), so a connection that has sent nothing for ConnectionTimeout of it is closed.
 #pragma once
 
+#include "Core/Containers/InlineArray.h"
 #include "Core/Misc/Url.h"
 #include "Core/Serialization/NetBitWriter.h"
 #include "Core/Templates/SharedPointer.h"
@@ -172,29 +173,35 @@ private:
         UActorChannel* Channel = nullptr;
         bool bClose = false;  // no longer relevant: its channel closes
     };
-    // What an actor's last replication frame found, kept while its replicated components stay the same.
+    // What an actor's last replication frame found, kept while its replicated components stay the
+    // same: what every frame reads of it (its state is held by the cache's States).
     struct FReplicationPart
     {
         UObject* Object = nullptr;
-        FWeakObjectPtr Weak;
-        FNetworkGUID GUID;
         const FRepLayout* Layout = nullptr;
-        TSharedPtr<FRepSharedState> Shared;
+        FRepSharedState* Shared = nullptr;
+        // the state's change serial at the cache's FrameSerial
+        uint64 Serial = 0;
+        FNetworkGUID GUID;
     };
-    struct FReplicationCache
+    // The parts of an actor with a few components lie in the cache itself, read in turn each frame.
+    struct alignas(64) FReplicationCache
     {
         uint32 LayoutGeneration = 0;
-        FReplicationPart Actor;
-        TArray<FReplicationPart> Components;
         // the actor's component list when Components was worked out from it
         uint32 ComponentsSerial = 0;
-        // the parts' change serials at FrameSerial
-        TArray<uint64> Serials;
+        // 0 until the parts' serials are taken, and whenever the parts are found anew
         uint64 FrameSerial = 0;
+        FReplicationPart Actor;
+        TInlineArray<FReplicationPart, 4> Components;
+        // the parts' states, the actor's first, then the components' in order (read when made anew)
+        TArray<TSharedPtr<FRepSharedState>> States;
+        // the components, by the same index as Components, for telling one reborn at the same address
+        TArray<FWeakObjectPtr> ComponentsFound;
         // made for this actor under the layouts of now (else it is made anew, and its layouts may be gone)
         bool Fits(const UObject* actor) const
         {
-            return LayoutGeneration == FRepLayout::GetCacheGeneration() && Actor.Object == actor && Actor.Shared.IsValid();
+            return LayoutGeneration == FRepLayout::GetCacheGeneration() && Actor.Object == actor && Actor.Shared != nullptr;
         }
     };
     struct FActorNetInfo
@@ -221,8 +228,8 @@ private:
     // The same, through a cache and serial already found for the actor (null: found here).
     void PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh, FReplicationCache* knownCache, int32 actorSerial);
     void RebuildReplicationCache(AActor* actor, FReplicationCache& cache);
-    // Asks for one link of what preparing a due actor reads (stage 0: its cache, 1: the cache's parts,
-    // 2: their states and objects, 3: the states' snapshots), ahead of its turn.
+    // Asks for one link of what preparing a due actor reads (stage 0: its cache with its parts, 1: their
+    // states and objects, 2: the states' blocks), ahead of its turn.
     void PrefetchPreparation(const FConsideredActor& entry, int32 stage) const;
     TSharedPtr<FRepSharedState>& FindOrAddSharedState(UObject* object);
     // GetOwningConnection, sparing the walk over the connections' owning actors while a flush knows

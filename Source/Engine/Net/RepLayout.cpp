@@ -72,14 +72,14 @@ bool TakeComparisonBytes(const FBitWriter& scratch, FRepSharedState::FValue& val
 {
     const int64 numBytes = scratch.GetNumBytes();
     const uint32 numBits = static_cast<uint32>(scratch.GetNumBits());
-    TArray<uint8>& out = value.Bytes;
+    auto& out = value.Bytes;
     const int32 total = static_cast<int32>(numBytes) + 4;
     if (out.Num() == total && value.NumBits == static_cast<int64>(numBits) &&
         (numBytes == 0 || std::memcmp(out.GetData(), scratch.GetData(), static_cast<SIZE_T>(numBytes)) == 0))
     {
         return false;
     }
-    out.SetNum(total);
+    out.SetNumUninitialized(total);
     if (numBytes > 0) std::memcpy(out.GetData(), scratch.GetData(), static_cast<SIZE_T>(numBytes));
     std::memcpy(out.GetData() + numBytes, &numBits, 4);
     value.NumBits = numBits;
@@ -231,6 +231,60 @@ uint64 FRepSharedState::NewChangeSerial()
     return NextChangeSerial();
 }
 
+FRepSharedState::~FRepSharedState()
+{
+    for (int32 i = 0; i < m_numValues; ++i) Values()[i].~FValue();
+    ::operator delete(m_block, std::align_val_t(alignof(FValue)));
+}
+
+int32* FRepSharedState::FastArrayKeys(const FRepLayout& layout)
+{
+    return reinterpret_cast<int32*>(m_block + m_snapshotAt) - layout.GetNumFastArrays();
+}
+
+bool FRepSharedState::FitBlock(const FRepLayout& layout)
+{
+    const int32 num = layout.Num();
+    const int32 runs = layout.GetImageRuns().Num();
+    const int32 snapshotSize = layout.GetSnapshotSize();
+    const SIZE_T valuesSize = static_cast<SIZE_T>(num) * sizeof(FValue);
+    // the keys lie just before the snapshot, found from it by the layout's count of fast arrays
+    const SIZE_T keysAt = (valuesSize + 2 * static_cast<SIZE_T>(num) + static_cast<SIZE_T>(runs) + alignof(int32) - 1) / alignof(int32) * alignof(int32);
+    const SIZE_T snapshotAt = keysAt + static_cast<SIZE_T>(layout.GetNumFastArrays()) * sizeof(int32);
+    if (m_block && num == m_numValues && runs == m_numRuns && snapshotSize == m_snapshotSize && static_cast<SIZE_T>(m_snapshotAt) == snapshotAt) return false;
+    constexpr SIZE_T Line = alignof(FValue);
+    const SIZE_T total = std::max<SIZE_T>(Line, (snapshotAt + static_cast<SIZE_T>(snapshotSize) + Line - 1) / Line * Line);
+    uint8* const block = static_cast<uint8*>(::operator new(total, std::align_val_t(Line)));
+
+    FValue* const values = reinterpret_cast<FValue*>(block);
+    const int32 kept = std::min(num, m_numValues);
+    for (int32 i = 0; i < kept; ++i) new (&values[i]) FValue(std::move(Values()[i]));
+    for (int32 i = kept; i < num; ++i) new (&values[i]) FValue();
+    uint8* const active = block + valuesSize;
+    // the switches stay while the layout has as many properties; made anew, every one is on
+    if (m_block && num == m_numValues) std::memcpy(active, CustomActive(), static_cast<SIZE_T>(num));
+    else
+    {
+        std::memset(active, 1, static_cast<SIZE_T>(num));
+        m_switchesId = NextSwitchesId();
+    }
+    std::memset(active + num, 0, keysAt - valuesSize - static_cast<SIZE_T>(num));
+    int32* const keys = reinterpret_cast<int32*>(block + keysAt);
+    for (int32 k = 0; k < layout.GetNumFastArrays(); ++k) keys[k] = INDEX_NONE;
+    const int32 keptSnapshot = m_block ? std::min(snapshotSize, m_snapshotSize) : 0;
+    if (keptSnapshot > 0) std::memcpy(block + snapshotAt, Snapshot(), static_cast<SIZE_T>(keptSnapshot));
+    std::memset(block + snapshotAt + keptSnapshot, 0, total - snapshotAt - static_cast<SIZE_T>(keptSnapshot));
+
+    for (int32 i = 0; i < m_numValues; ++i) Values()[i].~FValue();
+    ::operator delete(m_block, std::align_val_t(Line));
+    m_block = block;
+    m_numValues = num;
+    m_numRuns = runs;
+    m_snapshotSize = snapshotSize;
+    m_snapshotAt = static_cast<int32>(snapshotAt);
+    return true;
+}
+
 namespace
 {
 // The comparison bytes of every value are written here, one value at a time.
@@ -244,22 +298,17 @@ FRepComparisonWriter& ComparisonScratch()
 void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 frame, bool bCompareImages)
 {
     if (bValid && Frame == frame && m_layout == &layout) return;
-    const bool bFirst = !bValid || m_layout != &layout;
+    bool bFirst = !bValid || m_layout != &layout;
     m_layout = &layout;
     const int32 num = layout.Num();
-    if (CustomActive.Num() != num)
-    {
-        CustomActive.Init(1, num);
-        m_switchesId = NextSwitchesId();
-    }
-    if (Values.Num() != num) Values.SetNum(num);
+    // a block of another shape holds nothing of this layout's: taken as a first update
+    if ((bFirst || m_numValues != num) && FitBlock(layout)) bFirst = true;
     if (bFirst)
     {
         m_switchesId = NextSwitchesId();
-        for (FValue& value : Values) value.bImageValid = false;
-        m_snapshot.SetNumZeroed(layout.GetSnapshotSize());
-        m_snapshotDecides.Init(0, num);
-        m_runDecides.Init(0, layout.GetImageRuns().Num());
+        for (int32 i = 0; i < num; ++i) Values()[i].bImageValid = false;
+        std::memset(SnapshotDecides(), 0, static_cast<SIZE_T>(num));
+        std::memset(RunDecides(), 0, static_cast<SIZE_T>(m_numRuns));
         // an object whose class lays it out otherwise than its default object finds each value itself
         m_offsetsHold = true;
         for (const FRepParentCmd& cmd : layout.GetParents())
@@ -284,7 +333,10 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
         // the common case: no switch moved, so a run of fixed images equal to the snapshot is as it
         // was; only the runs that differ and the values without a fixed image are looked at
         const uint8* const base = reinterpret_cast<const uint8*>(object);
-        const uint8* const snapshot = m_snapshot.GetData();
+        const uint8* const snapshot = Snapshot();
+        const uint8* const active = CustomActive();
+        const uint8* const snapshotDecides = SnapshotDecides();
+        const uint8* const runDecides = RunDecides();
         const TArray<int32>& fixed = layout.GetFixedImageParents();
         for (int32 r = 0; r < runs.Num(); ++r)
         {
@@ -294,12 +346,12 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
                 if (UpdateRun(layout, r, object, bCompareImages)) bChanged = true;
                 continue;
             }
-            if (m_runDecides[r]) continue;
+            if (runDecides[r]) continue;
             // an unchanged run: only its values that the snapshot does not decide are looked at
             for (int32 n = run.FirstParent; n < run.FirstParent + run.NumParents; ++n)
             {
                 const int32 i = fixed[n];
-                if (!m_snapshotDecides[i] && CustomActive[i] != 0 && UpdateValue(layout, i, object, bCompareImages)) bChanged = true;
+                if (!snapshotDecides[i] && active[i] != 0 && UpdateValue(layout, i, object, bCompareImages)) bChanged = true;
             }
         }
         const TArray<FRepParentCmd>& parents = layout.GetParents();
@@ -307,7 +359,7 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
         {
             // one switched off was set aside in the frame it was switched off, and is compared afresh
             // in the frame it is switched on again (both move a switch)
-            if (CustomActive[i] == 0 && !parents[i].bIsFastArray) continue;
+            if (active[i] == 0 && !parents[i].bIsFastArray) continue;
             if (UpdateValue(layout, i, object, bCompareImages)) bChanged = true;
         }
     }
@@ -364,12 +416,12 @@ bool FRepSharedState::UpdateMarked(const FRepLayout& layout, UObject* object, bo
 
 void FRepSharedState::PrefetchForUpdate(const FRepLayout& layout) const
 {
-    FPlatformMemory::Prefetch(m_snapshot.GetData(), m_snapshot.Num());
-    FPlatformMemory::Prefetch(CustomActive.GetData(), CustomActive.Num());
-    FPlatformMemory::Prefetch(m_snapshotDecides.GetData(), m_snapshotDecides.Num());
-    FPlatformMemory::Prefetch(m_runDecides.GetData(), m_runDecides.Num());
-    if (Values.Num() != layout.Num()) return;
-    for (int32 i : layout.GetValuesReadEachUpdate()) FPlatformMemory::Prefetch(&Values[i], sizeof(FValue));
+    // a state not yet fitted to the layout is made anew by its update
+    if (!m_block || m_numValues != layout.Num()) return;
+    const uint8* const active = CustomActive();
+    FPlatformMemory::Prefetch(active, static_cast<int64>(m_block + m_snapshotAt - active) + layout.GetSnapshotSize());
+    const FValue* const values = Values();
+    for (int32 i : layout.GetValuesReadEachUpdate()) FPlatformMemory::Prefetch(&values[i], sizeof(FValue));
 }
 
 bool FRepSharedState::UpdateRun(const FRepLayout& layout, int32 r, UObject* object, bool bCompareImages)
@@ -383,36 +435,39 @@ bool FRepSharedState::UpdateRun(const FRepLayout& layout, int32 r, UObject* obje
         const int32 i = fixed[n];
         if (UpdateValue(layout, i, object, bCompareImages)) bChanged = true;
         // one switched off is not sent until it is switched on again, which has every value taken
-        if (!m_snapshotDecides[i] && CustomActive[i] != 0) decides = 0;
+        if (!SnapshotDecides()[i] && CustomActive()[i] != 0) decides = 0;
     }
-    m_runDecides[r] = decides;
+    RunDecides()[r] = decides;
     return bChanged;
 }
 
 bool FRepSharedState::UpdateValue(const FRepLayout& layout, int32 i, UObject* object, bool bCompareImages)
 {
     uint8* const base = reinterpret_cast<uint8*>(object);
-    uint8* const snapshot = m_snapshot.GetData();
+    uint8* const snapshot = Snapshot();
+    uint8* const snapshotDecides = SnapshotDecides();
+    const bool bActive = CustomActive()[i] != 0;
     const FRepParentCmd& cmd = layout.GetParents()[i];
     // a plain value compared in place with its bytes at the last serialization
-    if (m_snapshotDecides[i] && CustomActive[i] != 0 && bCompareImages && m_offsetsHold &&
+    if (snapshotDecides[i] && bActive && bCompareImages && m_offsetsHold &&
         IsSameImage(snapshot + cmd.SnapshotOffset, base + cmd.ValueOffset, cmd.FixedImageSize))
     {
         return false;
     }
-    m_snapshotDecides[i] = 0;
-    FValue& value = Values[i];
+    snapshotDecides[i] = 0;
+    FValue& value = Values()[i];
     void* data = m_offsetsHold ? base + cmd.ValueOffset : cmd.Property->ContainerPtrToValuePtr(object);
     if (cmd.bIsFastArray)
     {
         FFastArraySerializer* array = static_cast<FFastArraySerializer*>(data);
         FNetDeltaSerializeInfo identities;
         array->NetDeltaSerialize(identities);
-        const bool bKeyChanged = value.ArrayReplicationKey != array->ArrayReplicationKey;
-        value.ArrayReplicationKey = array->ArrayReplicationKey;
+        int32& key = FastArrayKeys(layout)[cmd.FastArrayIndex];
+        const bool bKeyChanged = key != array->ArrayReplicationKey;
+        key = array->ArrayReplicationKey;
         return bKeyChanged;
     }
-    if (bCompareImages && CustomActive[i] == 0)
+    if (bCompareImages && !bActive)
     {
         // never sent while switched off; switched on again, the new serial has it compared afresh
         value.bImageValid = false;
@@ -446,12 +501,11 @@ bool FRepSharedState::UpdateValue(const FRepLayout& layout, int32 i, UObject* ob
         {
             std::memcpy(snapshot + cmd.SnapshotOffset, image, static_cast<SIZE_T>(imageSize));
             value.Image.Reset();
-            m_snapshotDecides[i] = (!value.bHasReferences || cmd.bImageCoversReferences) && image == base + cmd.ValueOffset ? 1 : 0;
+            snapshotDecides[i] = (!value.bHasReferences || cmd.bImageCoversReferences) && image == base + cmd.ValueOffset ? 1 : 0;
         }
         else
         {
-            value.Image.SetNum(imageSize);
-            if (imageSize > 0) std::memcpy(value.Image.GetData(), image, static_cast<SIZE_T>(imageSize));
+            value.Image.Assign(image, imageSize);
         }
     }
     return bValueChanged;
@@ -474,14 +528,15 @@ void FRepSharedState::SetCustomIsActiveOverride(UObject* owningObject, FName pro
                *propertyName.ToString());
         return;
     }
-    if (!CustomActive.IsValidIndex(index)) return;
+    if (index >= m_numValues) return;
     const uint8 active = bIsActive ? 1 : 0;
-    if (CustomActive[index] != active)
+    uint8& slot = CustomActive()[index];
+    if (slot != active)
     {
         m_customChanged = true;
         m_switchesId = NextSwitchesId();
     }
-    CustomActive[index] = active;
+    slot = active;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -536,6 +591,7 @@ void FRepLayout::Build(UClass* cls)
     m_class = cls;
     m_parents.Reset();
     m_snapshotSize = 0;
+    m_numFastArrays = 0;
     UObject* defaults = cls ? cls->GetDefaultObject() : nullptr;
     if (!defaults) return;
     TArray<FLifetimeProperty> lifetime;
@@ -551,6 +607,7 @@ void FRepLayout::Build(UClass* cls)
         cmd.Serializer = entry->Serializer;
         UScriptStruct* structType = property->GetOps().GetStruct();
         cmd.bIsFastArray = structType && structType->IsChildOf(FFastArraySerializer::StaticStruct());
+        if (cmd.bIsFastArray) cmd.FastArrayIndex = m_numFastArrays++;
         // a fast array marks its items its own way
         cmd.bIsPushBased = entry->bIsPushBased && !cmd.bIsFastArray;
         cmd.PushBit = UE::Net::PushModel::GetBit(property->GetFName());
@@ -620,7 +677,7 @@ void FRepLayout::BuildImageRuns()
             continue;
         }
         (cmd.FixedImageSize > 0 ? m_fixedImageParents : m_otherParents).Add(i);
-        if (cmd.FixedImageSize == 0 || cmd.bIsWeakReference) m_valuesReadEachUpdate.Add(i);
+        if ((cmd.FixedImageSize == 0 && !cmd.bIsFastArray) || cmd.bIsWeakReference) m_valuesReadEachUpdate.Add(i);
     }
     // the others start with what an update reads first (an array's header); a fast array's update
     // reads its keys and the identities it keeps, a few blocks on
@@ -745,7 +802,7 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
     const int32 num = Num();
     FBitWriter& writer = static_cast<FBitWriter&>(ar);
     int32 count = 0;
-    if (IsUpToDate(shared, sent, context) || shared.Values.Num() != num)
+    if (IsUpToDate(shared, sent, context) || shared.NumValues() != num)
     {
         uint8 end = 0;
         writer.SerializeBits(&end, 1);
@@ -759,8 +816,7 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
     for (int32 i = 0; i < num; ++i)
     {
         const FRepParentCmd& cmd = m_parents[i];
-        const bool bActive = shared.CustomActive.IsValidIndex(i) ? shared.CustomActive[i] != 0 : true;
-        if (!IsConditionMet(cmd.Condition, context, bActive)) continue;
+        if (!IsConditionMet(cmd.Condition, context, shared.IsCustomActive(i))) continue;
         void* value = cmd.Property->ContainerPtrToValuePtr(object);
         if (cmd.bIsFastArray)
         {
@@ -791,9 +847,11 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
             }
             continue;
         }
-        const FRepSharedState::FValue& current = shared.Values[i];
+        const FRepSharedState::FValue& current = shared.GetValue(i);
+        TArray<uint8>& lastSent = sent.LastSent[i];
         // most values of a changed object are as they were: their serial tells without the bytes
-        if (!context.bInitial && sent.bSent[i] && (sent.LastSentSerial[i] == current.BytesSerial || sent.LastSent[i] == current.Bytes))
+        if (!context.bInitial && sent.bSent[i] &&
+            (sent.LastSentSerial[i] == current.BytesSerial || current.Bytes.Equals(lastSent.GetData(), lastSent.Num())))
         {
             sent.LastSentSerial[i] = current.BytesSerial;
             continue;
@@ -804,7 +862,8 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
         writer.SerializeInt(index, static_cast<uint32>(num));
         if (current.bHasReferences) SerializeValue(cmd, writer, value);
         else writer.SerializeBits(const_cast<uint8*>(current.Bytes.GetData()), current.NumBits);
-        sent.LastSent[i] = current.Bytes;
+        lastSent.SetNumUninitialized(current.Bytes.Num());
+        if (!current.Bytes.IsEmpty()) std::memcpy(lastSent.GetData(), current.Bytes.GetData(), static_cast<SIZE_T>(current.Bytes.Num()));
         sent.LastSentSerial[i] = current.BytesSerial;
         sent.bSent[i] = 1;
         ++count;

@@ -21,6 +21,7 @@
 #include "Net/NetworkGuid.h"
 #include "Net/RepChangedPropertyTracker.h"
 
+#include "Core/Containers/InlineArray.h"
 #include "Engine/EngineTypes.h"
 
 #include <memory>
@@ -36,6 +37,8 @@ struct FRepParentCmd
     const FNetPropertySerializer* Serializer = nullptr;
     UFunction* RepNotifyFunc = nullptr;
     bool bIsFastArray = false;
+    // a fast array's place among the layout's fast arrays, by which a shared state keeps its key
+    int32 FastArrayIndex = INDEX_NONE;
     // The value's image (FNetPropertySerializer::GetImage) decides its comparison bytes even when it
     // holds references: they are plain object pointers, which name the same object while unchanged
     // (a weak or soft one may stop finding its object, a NetSerialize may write what it likes).
@@ -63,10 +66,17 @@ struct FRepConditionContext
     ENetRole ClientRole = ROLE_SimulatedProxy;
 };
 
-// Server, per object, shared by every connection.
-class FRepSharedState final : public IRepChangedPropertyTracker
+// Server, per object, shared by every connection. What an update reads of an unchanged object lies
+// in the state's first cache line and one block sized once per layout (the values, then the
+// switches, the snapshot and what decides by it), so few lines are read per object and frame.
+class alignas(64) FRepSharedState final : public IRepChangedPropertyTracker
 {
 public:
+    FRepSharedState() = default;
+    ~FRepSharedState() override;
+    FRepSharedState(const FRepSharedState&) = delete;
+    FRepSharedState& operator=(const FRepSharedState&) = delete;
+
     // Once per frame: runs the object's PreReplication, then takes its values (a fast array: gives
     // its new items their identity and takes its key; one replicated by marking: only when marked,
     // at the first update, or when a switch moved). A frame in which a value or a custom switch
@@ -79,11 +89,14 @@ public:
     void SetCustomIsActiveOverride(UObject* owningObject, FName propertyName, bool bIsActive) override;
     uint64 GetSwitchesId() const override { return m_switchesId; }
 
-    struct FValue
+    // One cache line: most values are a few bytes, kept in the value itself.
+    struct alignas(64) FValue
     {
         // The serialized bits (references as object identities), then the bit count as 4 bytes, so
         // that values of different lengths never compare equal.
-        TArray<uint8> Bytes;
+        TInlineArray<uint8, 16> Bytes;
+        // the value's image when Bytes were taken (bImageValid), unless the snapshot keeps it
+        TInlineArray<uint8, 8> Image;
         int64 NumBits = 0;
         // Renewed whenever Bytes change, unique among every value's: a connection sent this serial
         // was sent these bytes (0: the empty bytes of a value never taken).
@@ -91,24 +104,26 @@ public:
         // A value naming objects goes through each connection's package map; any other is these bits
         // on every connection.
         bool bHasReferences = false;
-        // fast arrays: the array's replication key
-        int32 ArrayReplicationKey = INDEX_NONE;
-        // the value's image when Bytes were taken (bImageValid)
-        TArray<uint8> Image;
         bool bImageValid = false;
         // a weak reference (FRepParentCmd::bIsWeakReference): it found its object when Bytes were taken
         bool bReferenceFound = false;
     };
-    TArray<FValue> Values;
-    TArray<uint8> CustomActive;  // 1: active
-    // Asks for what the next Update reads of this state (the snapshot, the switches, the values
+    // The values by the layout's property index (none before the first update).
+    int32 NumValues() const { return m_numValues; }
+    const FValue& GetValue(int32 index) const
+    {
+        check(index >= 0 && index < m_numValues);
+        return Values()[index];
+    }
+    // The property's COND_Custom switch (PreReplication): false when switched off.
+    bool IsCustomActive(int32 index) const { return index < 0 || index >= m_numValues || CustomActive()[index] != 0; }
+    // Asks for what the next Update reads of this state (the block's switches and snapshot, the values
     // looked at every time), ahead of its turn.
     void PrefetchForUpdate(const class FRepLayout& layout) const;
 
     // Unique among every object's states: two equal serials mean the same values and switches.
     uint64 ChangeSerial = 0;
     uint64 Frame = 0;
-    bool bValid = false;
 
 private:
     // Takes the values replicated by marking that are due; true when one differs.
@@ -118,24 +133,49 @@ private:
     // Takes the values of one image run; true when one differs. Notes whether the snapshot alone now
     // decides the whole run.
     bool UpdateRun(const class FRepLayout& layout, int32 run, UObject* object, bool bCompareImages);
+    // Sizes the block for the layout, keeping what a layout of the same shape keeps (the values and
+    // switches by index, the snapshot's first bytes). True when its shape changed.
+    bool FitBlock(const class FRepLayout& layout);
 
-    const class FRepLayout* m_layout = nullptr;
-    bool m_customChanged = false;
-    // renewed when a switch moves or the switches are made anew (GetSwitchesId)
-    uint64 m_switchesId = 0;
-    // the layout's value offsets hold for this object (checked at its first update)
-    bool m_offsetsHold = false;
+    FValue* Values() { return reinterpret_cast<FValue*>(m_block); }
+    const FValue* Values() const { return reinterpret_cast<const FValue*>(m_block); }
+    // 1: active
+    uint8* CustomActive() { return m_block + static_cast<SIZE_T>(m_numValues) * sizeof(FValue); }
+    const uint8* CustomActive() const { return m_block + static_cast<SIZE_T>(m_numValues) * sizeof(FValue); }
+    // 1: the value's image in the snapshot alone decides whether it changed (taken, and valid for it)
+    uint8* SnapshotDecides() { return CustomActive() + m_numValues; }
     // per image run: every value of it that is switched on is decided by the snapshot alone, so a run
     // equal to the snapshot needs none of its values looked at
-    TArray<uint8> m_runDecides;
+    uint8* RunDecides() { return SnapshotDecides() + m_numValues; }
+    // by FRepParentCmd::FastArrayIndex: the array's replication key at the last update
+    int32* FastArrayKeys(const class FRepLayout& layout);
+    // the fixed images (FRepParentCmd::FixedImageSize) at the last serialization, side by side
+    uint8* Snapshot() { return m_block + m_snapshotAt; }
+
+    const class FRepLayout* m_layout = nullptr;
+    // the values, the switches, the snapshot decisions, the run decisions, the fast arrays' replication
+    // keys and the snapshot, in turn
+    uint8* m_block = nullptr;
+    // renewed when a switch moves or the switches are made anew (GetSwitchesId)
+    uint64 m_switchesId = 0;
+    int32 m_numValues = 0;
+    int32 m_snapshotAt = 0;
+    int32 m_customCall = 0;
+
+public:
+    bool bValid = false;
+
+private:
+    bool m_customChanged = false;
+    // the layout's value offsets hold for this object (checked at its first update)
+    bool m_offsetsHold = false;
+
+    // the block's shape beyond the values
+    int32 m_numRuns = 0;
+    int32 m_snapshotSize = 0;
     // PreReplication sets its switches in the same order every frame: the index each call found in
     // the last frame, by the call's place in the frame, is looked at before any search
-    TArray<int32> m_customSequence;
-    int32 m_customCall = 0;
-    // the fixed images (FRepParentCmd::FixedImageSize) at the last serialization, side by side
-    TArray<uint8> m_snapshot;
-    // 1: the value's image in the snapshot alone decides whether it changed (taken, and valid for it)
-    TArray<uint8> m_snapshotDecides;
+    TInlineArray<int32, 12> m_customSequence;
 };
 
 // Server, per connection and object: what was sent.
@@ -222,8 +262,10 @@ public:
     // (fast arrays included)
     const TArray<int32>& GetFixedImageParents() const { return m_fixedImageParents; }
     const TArray<int32>& GetOtherParents() const { return m_otherParents; }
-    // the values an update of an unchanged object still reads: the others and the weak references
+    // the values whose records an update of an unchanged object still reads: the others but the fast
+    // arrays (whose keys a shared state keeps apart), and the weak references
     const TArray<int32>& GetValuesReadEachUpdate() const { return m_valuesReadEachUpdate; }
+    int32 GetNumFastArrays() const { return m_numFastArrays; }
     // the properties replicated by marking: in neither list above, looked at only when marked
     const TArray<int32>& GetPushParents() const { return m_pushParents; }
     // the same by their mark bit: bit b's are GetPushParentsByBit()[GetPushBitStarts()[b] .. [b + 1])
@@ -264,6 +306,7 @@ private:
 
     TArray<FRepParentCmd> m_parents;
     int32 m_snapshotSize = 0;
+    int32 m_numFastArrays = 0;
     TArray<FImageRun> m_imageRuns;
     TArray<int32> m_fixedImageParents;
     TArray<int32> m_otherParents;

@@ -106,3 +106,124 @@ TEST(ScratchArrayTest, EmptyEachTimeAndNestedScopesGetTheirOwn)
     EXPECT_EQ(again->GetData(), firstData);
     EXPECT_EQ((*again)[0], 7);
 }
+
+#include "Core/Containers/InlineArray.h"
+
+namespace
+{
+template <int32 N>
+TArray<int32> ContainersTestContents(const TInlineArray<int32, N>& a)
+{
+    return TArray<int32>(a.GetData(), a.Num());
+}
+
+// 0, 1, 2 ... count - 1
+template <int32 N>
+void ContainersTestFill(TInlineArray<int32, N>& a, int32 count)
+{
+    a.Reset();
+    for (int32 i = 0; i < count; ++i) a.Add(i);
+}
+
+TArray<int32> ContainersTestSequence(int32 count)
+{
+    TArray<int32> out;
+    for (int32 i = 0; i < count; ++i) out.Add(i);
+    return out;
+}
+}
+
+// Growing past the inline room moves the elements to the heap; shrinking back within it moves them
+// in again. The kept elements survive each move and new ones are zero.
+TEST(InlineArrayTest, GrowsPastItsInlineRoomAndBackKeepingItsElements)
+{
+    TInlineArray<int32, 4> a;
+    EXPECT_TRUE(a.IsInline());
+    ContainersTestFill(a, 3);
+    EXPECT_TRUE(a.IsInline());
+    const int32* inlineData = a.GetData();
+
+    // the element added may live in the storage that growing replaces
+    a.Add(a[2]);
+    a.Add(a[0]);
+    EXPECT_FALSE(a.IsInline());
+    EXPECT_EQ(ContainersTestContents(a), (TArray<int32>{0, 1, 2, 2, 0}));
+    a.SetNum(40);
+    EXPECT_EQ(a.Num(), 40);
+    EXPECT_EQ(a[4], 0);
+    EXPECT_EQ(a[39], 0);
+
+    a.SetNum(4);
+    EXPECT_TRUE(a.IsInline());
+    EXPECT_EQ(a.GetData(), inlineData);
+    EXPECT_EQ(ContainersTestContents(a), (TArray<int32>{0, 1, 2, 2}));
+    a.SetNum(6);
+    EXPECT_EQ(ContainersTestContents(a), (TArray<int32>{0, 1, 2, 2, 0, 0}));
+    a.Reset();
+    EXPECT_TRUE(a.IsEmpty());
+    EXPECT_TRUE(a.IsInline());
+
+    const int32 source[] = {7, 8, 9, 10, 11, 12};
+    a.Assign(source, 6);
+    EXPECT_EQ(ContainersTestContents(a), (TArray<int32>{7, 8, 9, 10, 11, 12}));
+    EXPECT_TRUE(a.Equals(source, 6));
+    EXPECT_FALSE(a.Equals(source, 5));
+    a.Assign(source + 1, 2);
+    EXPECT_TRUE(a.IsInline());
+    EXPECT_EQ(ContainersTestContents(a), (TArray<int32>{8, 9}));
+}
+
+// Copies and moves between every pair of inline and heap arrays, and onto themselves.
+TEST(InlineArrayTest, CopiesAndMovesKeepTheirElementsWhereverTheyLive)
+{
+    const int32 sizes[] = {0, 2, 4, 5, 33};
+    for (int32 from : sizes)
+    {
+        for (int32 to : sizes)
+        {
+            TInlineArray<int32, 4> source;
+            ContainersTestFill(source, from);
+            TInlineArray<int32, 4> copy;
+            ContainersTestFill(copy, to);
+            copy = source;
+            EXPECT_EQ(ContainersTestContents(copy), ContainersTestSequence(from)) << from << " onto " << to;
+            EXPECT_EQ(ContainersTestContents(source), ContainersTestSequence(from)) << from << " onto " << to;
+            EXPECT_TRUE(copy == source);
+            // a copy has storage of its own
+            EXPECT_TRUE(from == 0 || copy.GetData() != source.GetData()) << from << " onto " << to;
+
+            TInlineArray<int32, 4> moved;
+            ContainersTestFill(moved, to);
+            moved = std::move(copy);
+            EXPECT_EQ(ContainersTestContents(moved), ContainersTestSequence(from)) << from << " moved onto " << to;
+            EXPECT_EQ(moved.IsInline(), from <= 4);
+            EXPECT_TRUE(copy.IsEmpty());
+            EXPECT_TRUE(copy.IsInline());
+            // what was moved from is still usable
+            copy.Add(5);
+            EXPECT_EQ(ContainersTestContents(copy), (TArray<int32>{5}));
+        }
+
+        TInlineArray<int32, 4> a;
+        ContainersTestFill(a, from);
+        const TInlineArray<int32, 4> constructed(a);
+        EXPECT_EQ(ContainersTestContents(constructed), ContainersTestSequence(from));
+        TInlineArray<int32, 4> taken(std::move(a));
+        EXPECT_EQ(ContainersTestContents(taken), ContainersTestSequence(from));
+        EXPECT_TRUE(a.IsEmpty());
+
+        // self-assignment leaves it as it was
+        TInlineArray<int32, 4>& self = taken;
+        taken = self;
+        EXPECT_EQ(ContainersTestContents(taken), ContainersTestSequence(from));
+        taken = std::move(self);
+        EXPECT_EQ(ContainersTestContents(taken), ContainersTestSequence(from));
+    }
+    TInlineArray<int32, 4> shorter;
+    ContainersTestFill(shorter, 3);
+    TInlineArray<int32, 4> longer;
+    ContainersTestFill(longer, 5);
+    EXPECT_TRUE(shorter != longer);
+    longer.SetNum(3);
+    EXPECT_TRUE(shorter == longer);
+}

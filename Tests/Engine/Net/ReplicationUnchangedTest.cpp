@@ -603,3 +603,51 @@ TEST_P(ReplicationUnchangedTest, ASwitchThatMovesRenewsTheSwitchesId)
 
 INSTANTIATE_TEST_SUITE_P(SkipUnchanged, ReplicationUnchangedTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+// A value's bytes are kept in the value while short and elsewhere once long: a string that grows past
+// that and shrinks back keeps the bytes it was taken with, renews its serial at each change only, and
+// reaches the clients each time.
+TEST_P(ReplicationUnchangedTest, AValueThatGrowsLongAndShortAgainKeepsItsBytesAndSerial)
+{
+    StartWithSkipping(1);
+    ANetTestComponentActor* actor = SpawnReplicated<ANetTestComponentActor>();
+    TickFrames(3);
+    const FRepLayout& layout = FRepLayout::Get(ANetTestComponentActor::StaticClass());
+    const int32 index = layout.FindParent(FName("m_label"));
+    ASSERT_NE(index, INDEX_NONE);
+
+    const FString longLabel("a label far longer than the few bytes a value keeps in itself");
+    const FString labels[] = {"ab", longLabel, "ab", longLabel + "!", "", "ab"};
+    TArray<TArray<uint8>> bytes;
+    TArray<uint64> serials;
+    for (const FString& label : labels)
+    {
+        actor->m_label = label;
+        TickFrames(2);
+        const FRepSharedState::FValue& value = ServerDriver()->GetSharedState(actor, layout).GetValue(index);
+        const TArray<uint8> taken(value.Bytes.GetData(), value.Bytes.Num());
+        const uint64 serial = value.BytesSerial;
+        ASSERT_GE(taken.Num(), 4) << *label;
+        uint32 numBits = 0;
+        std::memcpy(&numBits, taken.GetData() + taken.Num() - 4, 4);
+        EXPECT_EQ(static_cast<int64>(numBits), value.NumBits) << *label;
+        EXPECT_EQ(value.Bytes.IsInline(), taken.Num() <= 16) << *label;
+
+        ANetTestComponentActor* copy = FindClientCopy(0, actor);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->m_label, label);
+        // unchanged frames keep both
+        TickFrames(2);
+        const FRepSharedState::FValue& later = ServerDriver()->GetSharedState(actor, layout).GetValue(index);
+        EXPECT_TRUE(later.Bytes.Equals(taken.GetData(), taken.Num())) << *label;
+        EXPECT_EQ(later.BytesSerial, serial) << *label;
+        bytes.Add(taken);
+        serials.Add(serial);
+    }
+    EXPECT_GT(bytes[1].Num(), 16);
+    // the same string gives the same bytes each time, under a new serial
+    EXPECT_EQ(bytes[0], bytes[2]);
+    EXPECT_EQ(bytes[0], bytes[5]);
+    for (int32 i = 1; i < serials.Num(); ++i) EXPECT_NE(serials[i], serials[i - 1]) << i;
+    EXPECT_NE(bytes[1], bytes[3]);
+}
