@@ -2,8 +2,6 @@
 
 #include "Engine/EngineDelegates.h"
 
-#include "CoreUObject/ObjectDeathSerial.h"
-
 #include "Audio/AudioDevice.h"
 #include "Core/Misc/Paths.h"
 #include "Debug/DebugDrawRecorder.h"
@@ -370,7 +368,6 @@ bool UWorld::DestroyActor(AActor* actor, bool bNetForce, bool bShouldModifyLevel
         return false;
     }
     actor->m_beingDestroyed = true;
-    UE::CoreUObject::NoteObjectDeath();
     actor->Destroyed();
     if (actor->GetOwner()) actor->SetOwner(nullptr);
     const TArray<AActor*> children = actor->Children;

@@ -862,8 +862,8 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
         writer.SerializeInt(index, static_cast<uint32>(num));
         if (current.bHasReferences) SerializeValue(cmd, writer, value);
         else writer.SerializeBits(const_cast<uint8*>(current.Bytes.GetData()), current.NumBits);
-        lastSent.SetNumUninitialized(current.Bytes.Num());
-        if (!current.Bytes.IsEmpty()) std::memcpy(lastSent.GetData(), current.Bytes.GetData(), static_cast<SIZE_T>(current.Bytes.Num()));
+        lastSent.Reset();
+        lastSent.Append(current.Bytes.GetData(), current.Bytes.Num());
         sent.LastSentSerial[i] = current.BytesSerial;
         sent.bSent[i] = 1;
         ++count;

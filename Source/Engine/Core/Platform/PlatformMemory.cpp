@@ -2,10 +2,9 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -131,9 +130,10 @@ void FPlatformMemory::RestartWithHeapOnHugePages(char** argv)
     const char* preload = std::getenv("LD_PRELOAD");
     if (preload && std::strstr(preload, "vgpreload")) return;
     const std::string setting = ReadWholeMemoryFile("/sys/kernel/mm/transparent_hugepage/enabled");
-    const std::string tunables = HugePageHeapTunables(std::getenv("GLIBC_TUNABLES"), setting.empty() ? nullptr : setting.c_str());
-    if (tunables.empty()) return;
     const char* before = std::getenv("GLIBC_TUNABLES");
+    const std::string tunables = HugePageHeapTunables(before, setting.empty() ? nullptr : setting.c_str());
+    if (tunables.empty()) return;
+    // setenv may free the string getenv returned
     const std::string previous = before ? before : "";
     if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0) return;
     execv("/proc/self/exe", argv);
