@@ -10,6 +10,7 @@
 // value serialized and every part compared per connection each frame), for the ratio in one run.
 #include "AI/Pawns/QPawnAI.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
+#include "RKGame/SavedGamesIsolation.h"
 #include "AI/Replication/QAIMovementReplicationHandler.h"
 #include "AI/Replication/QPlayerMovementReplicationComponent.h"
 #include "Core/Platform/PlatformTime.h"
@@ -120,7 +121,7 @@ public:
     explicit AQBenchMovementGameInfo(const FObjectInitializer& init) : Super(init) { GameStateClass = AQGameReplicationInfo::StaticClass(); }
 };
 
-class FPawnMovementSession : public FLoopbackBenchSession
+class FPawnMovementSession : private FSessionSavedGames, public FLoopbackBenchSession
 {
 public:
     // bPaced: the pawns' records are paced by distance (AQBenchPacedPawn), else sent every frame.

@@ -14,6 +14,7 @@
 #include "BenchUtilities/BenchFire.h"
 #include "BenchUtilities/BenchFrames.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
+#include "RKGame/SavedGamesIsolation.h"
 
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "Pawn/QReplicatedMovementData.h"
@@ -94,7 +95,7 @@ FQS_CharacterDataTableRow CombatBenchRow()
     return row;
 }
 
-class FServerFrameCombatSession : public FLoopbackBenchSession
+class FServerFrameCombatSession : private FSessionSavedGames, public FLoopbackBenchSession
 {
 public:
     FServerFrameCombatSession(int32 numFighters, int32 numClients, bool cheapMovement)

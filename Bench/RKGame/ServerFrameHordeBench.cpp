@@ -22,6 +22,7 @@
 #include "BenchUtilities/BenchFire.h"
 #include "BenchUtilities/BenchFrames.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
+#include "RKGame/SavedGamesIsolation.h"
 
 #include "AI/BP_SampleHorde.h"
 #include "AI/Pawns/QPawnAI.h"
@@ -51,9 +52,11 @@ namespace
 constexpr const char* HordeBenchMap = "/Game/Maps/Sample_Horde";
 constexpr int32 HordeBenchFireSide = 100;  // cells on a side of the fire's square
 
-// What stands behind every world of the session: the project's configuration and the game's engine.
+// What stands behind every world of the session: its own saved games, the project's configuration and
+// the game's engine.
 struct FHordeBenchEnvironment
 {
+    FSessionSavedGames m_savedGames;
     FProjectConfigScope m_config;
     FSampleMapEngine m_engine;
 };

@@ -8,6 +8,7 @@
 #include "AI/World/QAIWorld.h"
 #include "BenchUtilities/BenchFrames.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
+#include "RKGame/SavedGamesIsolation.h"
 #include "Core/Platform/PlatformTime.h"
 #include "CoreGame/QGameInfo.h"
 #include "CoreGame/QGameReplicationInfo.h"
@@ -85,7 +86,7 @@ public:
     }
 };
 
-class FShockSpreadingSession : public FLoopbackBenchSession
+class FShockSpreadingSession : private FSessionSavedGames, public FLoopbackBenchSession
 {
 public:
     // perRow: pawns per row of the crowd, a metre apart (numPawns: one line)

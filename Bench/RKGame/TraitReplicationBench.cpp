@@ -7,6 +7,7 @@
 // idle), for the part of the bytes that is the traits'.
 #include "BenchUtilities/BenchFrames.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
+#include "RKGame/SavedGamesIsolation.h"
 #include "Core/Platform/PlatformTime.h"
 #include "CoreGame/QGameInfo.h"
 #include "CoreGame/QGameReplicationInfo.h"
@@ -48,7 +49,7 @@ public:
     explicit AQBenchTraitGameInfo(const FObjectInitializer& init) : Super(init) { GameStateClass = AQGameReplicationInfo::StaticClass(); }
 };
 
-class FTraitReplicationSession : public FLoopbackBenchSession
+class FTraitReplicationSession : private FSessionSavedGames, public FLoopbackBenchSession
 {
 public:
     FTraitReplicationSession(int32 numPawns, int32 numClients) : FLoopbackBenchSession(TraitMapName, numClients, 9, AQBenchTraitGameInfo::StaticClass())

@@ -5,6 +5,7 @@
 // each client gets per second; the clients apply outside the timing. Both should grow linearly with
 // the number of vehicles.
 #include "BenchUtilities/LoopbackBenchSession.h"
+#include "RKGame/SavedGamesIsolation.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/Level.h"
 #include "Engine/PhysicsAsset.h"
@@ -77,6 +78,7 @@ TArray<AQVehicle*> SpawnRollingVehicles(UWorld* world, int32 count)
 static void BM_RollingVehiclesServerFrame(benchmark::State& state)
 {
     const int32 vehicles = static_cast<int32>(state.range(0));
+    const FSessionSavedGames savedGames;
     FLoopbackBenchSession session("/Game/Maps/VehicleBench", 2, 139);
     const TArray<AQVehicle*> rolling = VehicleRollingBench::SpawnRollingVehicles(session.Server(), vehicles);
     for (int32 frame = 0; frame < 30; ++frame) session.Tick();  // open the channels, get rolling
