@@ -16,6 +16,7 @@
 #include "GameFramework/PlayerStart.h"
 #include "GameFramework/PlayerState.h"
 #include "GameFramework/SpectatorPawn.h"
+#include "Net/NetTestHooks.h"
 #include "Net/UnrealNetwork.h"
 
 IMPLEMENT_CLASS(AGameMode, "/Script/Engine", CLASS_Config)
@@ -48,11 +49,18 @@ bool EncroachingBlockingGeometry(UWorld* world, const APawn* pawnToFit, const FV
     return false;
 }
 
+// One stream for the process, so that the starts of successive players and matches spread. A test's
+// reset puts it back to its seed: each test or benchmark session then places its players as the first
+// did, and the bodies it makes on the way go into the physics scene in the same order.
+constexpr int32 StartSpotSeed = 0x5eed;
+
 FRandomStream& StartSpotRandom()
 {
-    static FRandomStream stream(0x5eed);
+    static FRandomStream stream(StartSpotSeed);
     return stream;
 }
+
+const bool GStartSpotReset = (UE::Net::AddResetForTestsHook([] { StartSpotRandom().Initialize(StartSpotSeed); }), true);
 
 // A player's name is shown to everyone and written to logs: control characters from a join or a
 // profile are dropped, then the name is cut to its length.

@@ -7,6 +7,7 @@
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/Controller.h"
+#include "Net/NetTestHooks.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 #include "Trait/QQTEStruggle.h"
@@ -17,6 +18,8 @@ IMPLEMENT_CLASS(UQTrait_QTE_AI, "/Script/RKGame", CLASS_Config)
 namespace
 {
 int32 GQTEAILastStruggleId = 0;
+// the ids travel with the struggle's data: a test's reset starts them again, so each session sends the same
+const bool GStruggleIdReset = (UE::Net::AddResetForTestsHook([] { GQTEAILastStruggleId = 0; }), true);
 }  // namespace
 
 UQTrait_QTE_AI::UQTrait_QTE_AI(const FObjectInitializer& init) : Super(init)

@@ -5,6 +5,7 @@
 #include "GameFramework/DefaultPawn.h"
 #include "GameFramework/GameSession.h"
 #include "GameFramework/SpectatorPawn.h"
+#include "Net/NetTestHooks.h"
 #include "Online/OnlineSubsystem.h"
 
 using FrameworkTest::Events;
@@ -269,6 +270,24 @@ TEST_F(LoginFlowTest, UnknownTagFallsBackToAnyStartThenToTheWorldSettings)
     FLogCapture capture;
     EXPECT_EQ(m_gameMode->FindPlayerStart(nullptr, "Nowhere"), m_world->GetWorldSettings());
     EXPECT_TRUE(capture.Contains("NO PLAYERSTART", "LogGameMode"));
+}
+
+// A benchmark plays one session after another in one process: each must place its players as the
+// first did, or the bodies made on the way enter the physics scene in another order and the fight differs.
+TEST_F(LoginFlowTest, ATestResetPutsTheStartDrawsBackWhileSuccessiveDrawsSpread)
+{
+    StartWorld();
+    for (int32 i = 0; i < 8; ++i) AddStart(FVector(100.0f * i, 0.0f, 0.0f));
+    const auto draw = [this] {
+        TArray<AActor*> starts;
+        for (int32 i = 0; i < 12; ++i) starts.Add(m_gameMode->ChoosePlayerStart(nullptr));
+        return starts;
+    };
+    UE::Net::ResetForTests();
+    const TArray<AActor*> first = draw();
+    EXPECT_NE(draw(), first) << "the process's stream goes on between players";
+    UE::Net::ResetForTests();
+    EXPECT_EQ(draw(), first);
 }
 
 TEST_F(LoginFlowTest, KeptStartSpotIsReusedWhileTheGameModeAllowsIt)

@@ -11,6 +11,7 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "GameplayContext/QGameplayNames.h"
+#include "Net/NetTestHooks.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
@@ -471,6 +472,17 @@ TEST_F(QTraitQTETest, AVictimAlreadyInAStruggleIsNotTakenOverByASecondAttacker)
     TickFrames(30);
     EXPECT_EQ(second->GetAttachParentActor(), nullptr);
     EXPECT_FALSE(second->Attacker()->m_isAttached);
+}
+
+// The ids travel with every struggle's data, so a session that started from another's last id would
+// send other bytes: a test's reset starts them again.
+TEST(QTraitQTEStruggleIdTest, IdsCountOnAcrossStrugglesAndATestResetStartsThemAgain)
+{
+    UE::Net::ResetForTests();
+    EXPECT_EQ(UQTrait_QTE_AI::NextStruggleId(), 1);
+    EXPECT_EQ(UQTrait_QTE_AI::NextStruggleId(), 2);
+    UE::Net::ResetForTests();
+    EXPECT_EQ(UQTrait_QTE_AI::NextStruggleId(), 1);
 }
 
 TEST_F(QTraitQTETest, TwoWalkersReachingOnePlayerInOneFrameMakeOneStruggleOnEveryMachine)
