@@ -3,13 +3,14 @@
 // benchmark runs outside its timing. A session on a map file (FromMapFile) loads the map on every
 // world and plays it under the map's own game mode, as the real server and client do; the game's
 // engine and project configuration must stand behind it then (FSampleMapEngine, FProjectConfigScope).
-// Every session starts from the same random state and reads the same memory figures, so that two runs
-// play the same game.
+// Every session starts from the same random state, names its objects from the same numbers and reads
+// the same memory figures, so that two runs, and two sessions of one run, play the same game.
 #pragma once
 
 #include "Core/Math/UnrealMathUtility.h"
 #include "Core/Platform/PlatformMemory.h"
 #include "CoreUObject/GarbageCollection.h"
+#include "CoreUObject/UObjectGlobals.h"
 #include "Engine/MapLoader.h"
 #include "Engine/World.h"
 #include "GameFramework/GameMode.h"
@@ -54,6 +55,7 @@ public:
     {
         UE::Net::ResetForTests();
         FMath::ResetRandForTests();
+        ResetUniqueObjectNamesForTests();
         const FPlatformMemoryStats memory = FixedMemoryStats();
         FPlatformMemory::SetFixedStats(&memory);
         std::srand(1);  // what the spawn steps draw their spawn rules' seeds from

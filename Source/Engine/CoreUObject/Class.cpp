@@ -173,6 +173,13 @@ const TArray<UClass*>& GetAllClasses()
     return Registry().classes;
 }
 
+void ResetUniqueObjectNamesForTests()
+{
+    FRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    for (UClass* cls : registry.classes) cls->ResetUniqueNumberForTests();
+}
+
 UClass* FindClassByName(const FString& rawName)
 {
     FRegistry& registry = Registry();

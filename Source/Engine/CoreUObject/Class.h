@@ -198,6 +198,7 @@ public:
 
     // For MakeUniqueObjectName: "QPawn_0", "QPawn_1", ...
     int32 NextUniqueNumber() { return m_uniqueCounter++; }
+    void ResetUniqueNumberForTests() { m_uniqueCounter = 0; }
 
     // Registers a class made at run time (script classes from content) under its package.
     static UClass* CreateScriptClass(UClass* parent, const FString& packageName, const FString& className);

@@ -88,6 +88,11 @@ void GetObjectsWithOuter(const UObject* outer, TArray<UObject*>& results, bool b
 
 // Every class registered so far, in registration order.
 const TArray<UClass*>& GetAllClasses();
+// Every class's made names start again from "_0", as in a fresh process; a name an object of the same
+// outer still has is skipped as always. For test and benchmark sessions run one after another: the
+// names travel with what a server sends, so a session that went on from the last one's numbers
+// would send other bytes and play another game.
+void ResetUniqueObjectNamesForTests();
 UClass* FindClassByName(const FString& name);  // "AQPawn", "QPawn" or "/Script/RKGame.QPawn"
 UEnum* FindEnumByPath(const FString& path);
 

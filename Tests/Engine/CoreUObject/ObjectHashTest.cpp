@@ -132,3 +132,22 @@ TEST(ObjectHashTest, ThousandsOfNamesStayFindableWhileTheyLeaveInAnyOrder)
     CollectGarbage();
     EXPECT_EQ(StaticFindObject(UTestComponent::StaticClass(), nullptr, "Scattered0"), nullptr);
 }
+
+// Benchmark sessions of one process name their objects as the first did; a name still taken in the
+// outer is passed over as always.
+TEST(ObjectHashTest, MadeNamesStartAgainAfterATestResetAndPassOverThoseStillTaken)
+{
+    UTestComponent* outer = NewObject<UTestComponent>();
+    outer->AddToRoot();
+    UTestComponent* other = NewObject<UTestComponent>();
+    other->AddToRoot();
+    const FString base = UTestComponent::StaticClass()->GetName();
+    ResetUniqueObjectNamesForTests();
+    EXPECT_EQ(NewObject<UTestComponent>(outer)->GetName(), base + "_0");
+    EXPECT_EQ(NewObject<UTestComponent>(outer)->GetName(), base + "_1");
+    ResetUniqueObjectNamesForTests();
+    EXPECT_EQ(NewObject<UTestComponent>(other)->GetName(), base + "_0") << "free in another outer";
+    EXPECT_EQ(NewObject<UTestComponent>(outer)->GetName(), base + "_2") << "_1 is still taken here";
+    outer->RemoveFromRoot();
+    other->RemoveFromRoot();
+}
