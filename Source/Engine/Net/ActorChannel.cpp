@@ -209,7 +209,7 @@ bool UActorChannel::ArePartsUpToDate(const FActorReplicationFrame& frame, const 
     return true;
 }
 
-bool UActorChannel::MakeConditionContext(const FActorReplicationFrame& frame, FRepConditionContext& outContext) const
+bool UActorChannel::MakeConditionContext(const FActorReplicationFrame& frame, const UNetConnection* connection, FRepConditionContext& outContext) const
 {
     // The channel's actor is the frame's when its weak pointer has the frame's slot and serial, and
     // that actor is alive: the object table is looked into once per frame, not once per connection.
@@ -220,24 +220,24 @@ bool UActorChannel::MakeConditionContext(const FActorReplicationFrame& frame, FR
     {
         return false;
     }
-    if (!frame.Layout || !frame.Shared || !Connection || Connection->IsClosed()) return false;
+    if (!frame.Layout || !frame.Shared || !connection || connection->IsClosed()) return false;
     outContext.bInitial = !m_opened;
-    outContext.bIsOwner = frame.OwningConnection == Connection;
+    outContext.bIsOwner = frame.OwningConnection == connection;
     const ENetRole remote = actor->GetRemoteRole();
     outContext.ClientRole = (remote == ROLE_AutonomousProxy && !outContext.bIsOwner) ? ROLE_SimulatedProxy : remote;
     return true;
 }
 
-bool UActorChannel::HasNothingNew(const FActorReplicationFrame& frame) const
+bool UActorChannel::HasNothingNew(const FActorReplicationFrame& frame, const UNetConnection* connection) const
 {
     FRepConditionContext context;
-    return m_opened && MakeConditionContext(frame, context) && IsUpToDate(frame, context);
+    return m_opened && MakeConditionContext(frame, connection, context) && IsUpToDate(frame, context);
 }
 
 void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
 {
     FRepConditionContext context;
-    if (!MakeConditionContext(frame, context)) return;
+    if (!MakeConditionContext(frame, Connection, context)) return;
     if (m_opened && IsUpToDate(frame, context)) return;
     AActor* actor = frame.Actor;
     UNetDriver* driver = Connection->Driver;

@@ -38,19 +38,16 @@ public:
     AActor* GetActor() const { return Actor.Get(); }
     bool IsOpened() const { return m_opened; }
     // Asks for what a frame's look at the channel reads (the driver asks a few actors ahead).
-    void PrefetchLook() const
-    {
-        const char* first = reinterpret_cast<const char*>(this);
-        FPlatformMemory::Prefetch(first, reinterpret_cast<const char*>(&m_comparedFrameSerial + 1) - first);
-    }
+    void PrefetchLook() const { FPlatformMemory::Prefetch(&Actor, LookBytes); }
 
     // ---- server ----------------------------------------------------------------------------
     // Sends the actor: everything the first time, then what changed since the last call. The first
     // form works out the frame's shared part itself (at most once per frame of the driver).
     void ReplicateActor();
     void ReplicateActor(const FActorReplicationFrame& frame);
-    // Whether an open channel of the frame's actor would find nothing to send in it.
-    bool HasNothingNew(const FActorReplicationFrame& frame) const;
+    // Whether an open channel of the frame's actor would find nothing to send in it. connection: the
+    // channel's own (the one it was found in), passed so that the look reads no more of the channel.
+    bool HasNothingNew(const FActorReplicationFrame& frame, const UNetConnection* connection) const;
     // Sends the close and leaves the connection.
     void Close(EChannelCloseReason reason);
 
@@ -61,13 +58,23 @@ public:
     void ResolveUnmapped();
     bool HasUnmapped() const;
 
-    TWeakObjectPtr<AActor> Actor;
-    FNetworkGUID ActorGUID;
-    UNetConnection* Connection = nullptr;
-    // server: sent once while the actor is dormant; not sent again until flushed
-    bool bDormant = false;
-    // server: the client reported that it has made (or found) the actor of the open bunch
-    bool bSpawnAcked = false;
+private:
+    static constexpr int64 LookBytes = 64;
+    // what a frame's look reads of it (its id, whether it was announced, Sent's comparison) first
+    struct FSubobjectState
+    {
+        FNetworkGUID GUID;
+        bool bAnnounced = false;
+        FRepConnectionState Sent;
+        TWeakObjectPtr<UActorComponent> Component;
+        TArray<FRepUnmappedProperty> Unmapped;
+    };
+
+public:
+    // ---- what every frame's look at the channel reads (the driver's for each relevant actor and
+    // connection, and HasNothingNew), in one cache line of LookBytes from Actor: the public members
+    // and the private ones interleave to fill it
+    alignas(64) TWeakObjectPtr<AActor> Actor;
     // server: the last time the actor was relevant to this connection
     double LastRelevantTime = 0.0;
     // server: the last time the actor was sent (or found to have nothing new) here; its priority on
@@ -75,14 +82,32 @@ public:
     double LastUpdateTime = 0.0;
 
 private:
-    struct FSubobjectState
-    {
-        FNetworkGUID GUID;
-        TWeakObjectPtr<UActorComponent> Component;
-        FRepConnectionState Sent;
-        TArray<FRepUnmappedProperty> Unmapped;
-        bool bAnnounced = false;
-    };
+    using FMovementBytes = FActorReplicationFrame::FMovementBytes;
+    // the frame serial (FActorReplicationFrame::Serial) at which every part was last found up to date
+    uint64 m_comparedFrameSerial = 0;
+    FMovementBytes m_lastMovement{};
+
+public:
+    FNetworkGUID ActorGUID;
+    // server: sent once while the actor is dormant; not sent again until flushed
+    bool bDormant = false;
+
+private:
+    ENetRole m_lastRole = ROLE_None;
+    bool m_opened = false;
+    // the conditions at m_comparedFrameSerial
+    uint8 m_comparedFrameConditions = 0;
+
+public:
+    // ---- beyond the look; the next line starts with what a look at a changed actor's parts reads
+    UNetConnection* Connection = nullptr;
+    // server: the client reported that it has made (or found) the actor of the open bunch
+    bool bSpawnAcked = false;
+
+private:
+    // by the order their components were first seen; a few per actor, found by their place
+    TArray<FSubobjectState> m_subobjects;
+    FRepConnectionState m_sent;
 
     // The state of a component by its id; hint: where it is looked for first (a server's components
     // keep the frame's order). Null when there is none.
@@ -94,9 +119,10 @@ private:
     // actorContext is the actor's own (owner and role hold for its components too).
     bool WriteComponentRecord(FNetBitWriter& bunch, const FActorReplicationFrame::FComponent& component, const FRepConditionContext& actorContext,
                               int32 hint);
-    // The conditions the frame's values are sent under here; false when the frame is not of this
-    // channel's actor (gone, or another in its slot) or has nothing to send with.
-    bool MakeConditionContext(const FActorReplicationFrame& frame, FRepConditionContext& outContext) const;
+    // The conditions the frame's values are sent under here (connection: the channel's own); false
+    // when the frame is not of this channel's actor (gone, or another in its slot) or has nothing to
+    // send with.
+    bool MakeConditionContext(const FActorReplicationFrame& frame, const UNetConnection* connection, FRepConditionContext& outContext) const;
     // Whether an open channel has nothing to send this frame (nothing moved, no role, value or
     // switch changed since each part's last comparison), so that no bunch need be built.
     bool IsUpToDate(const FActorReplicationFrame& frame, const FRepConditionContext& context) const;
@@ -104,7 +130,6 @@ private:
     bool ArePartsUpToDate(const FActorReplicationFrame& frame, const FRepConditionContext& context) const;
     // After a send: notes the frame's serial when every part is now up to date.
     void NoteComparedFrame(const FActorReplicationFrame& frame, FRepConditionContext context);
-    using FMovementBytes = FActorReplicationFrame::FMovementBytes;
 
 public:
     // The transform of a moved actor as an update carries it: location and rotation, then, for a
@@ -126,17 +151,7 @@ private:
     bool ReadComponentRecord(FBitReader& bunch, TArray<TPair<UActorComponent*, FRepReceiveResult>>& notifies);
     static void CallComponentNotifies(TArray<TPair<UActorComponent*, FRepReceiveResult>>& notifies);
 
-    // what every frame's look at the channel reads, beside the times above: one cache line or two
-    FMovementBytes m_lastMovement{};
+    // read by the look only for an actor that sends physics
     FActorReplicationFrame::FPhysics m_lastPhysics;
-    ENetRole m_lastRole = ROLE_None;
-    bool m_opened = false;
-    // the frame serial (FActorReplicationFrame::Serial) and conditions at which every part was last
-    // found up to date
-    uint8 m_comparedFrameConditions = 0;
-    uint64 m_comparedFrameSerial = 0;
-    FRepConnectionState m_sent;
-    // by the order their components were first seen; a few per actor, found by their place
-    TArray<FSubobjectState> m_subobjects;
     TArray<FRepUnmappedProperty> m_unmapped;
 };

@@ -114,10 +114,11 @@ public:
 private:
     bool Sort(int32 arrayKey);
 
+    // what Holds reads first, side by side
     int32 m_arrayKey = INDEX_NONE;
     TArray<FEntry> m_inOrder;  // id, key of each item in the items' order
-    TArray<FEntry> m_taking;   // the same, being taken (the last order kept beside it)
     TSharedPtr<FFastArrayItemKeys::FBlock> m_sorted;
+    TArray<FEntry> m_taking;   // the same, being taken (the last order kept beside it)
     TSharedPtr<const FFastArrayItemKeys::FBlock> m_sortedShared;  // the same block, as connections hold it
     TArray<int32> m_sortedPositions;
 };
@@ -209,9 +210,16 @@ public:
     template <typename TItem, typename TSerializer>
     static bool FastArrayDeltaSerialize(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer);
 
-    TMap<int32, int32> ItemMap;  // id -> index, rebuilt when stale
+    // The keys and the identity cache lie first, beside the table of virtual functions: every frame's
+    // look at an unchanged array reads them and the items' count, and little else.
     int32 IDCounter = 0;
     int32 ArrayReplicationKey = 0;
+
+private:
+    FFastArrayIdentityCache m_identities;  // server: kept across connections until the array changes
+
+public:
+    TMap<int32, int32> ItemMap;  // id -> index, rebuilt when stale
 
 private:
     // Items without an identity (or with one another item has) get theirs; the identities sorted.
@@ -221,8 +229,6 @@ private:
     static bool WriteDelta(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer);
     template <typename TItem, typename TSerializer>
     static bool ReadDelta(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer);
-
-    FFastArrayIdentityCache m_identities;  // server: kept across connections until the array changes
 };
 
 namespace UE::Net::FastArray

@@ -855,7 +855,7 @@ void UNetDriver::GatherCandidates(double now)
             }
             // Most actors have nothing new for a connection in most frames: their turn among the
             // updates would only find that out, so they are not ranked for one.
-            if (channel && !bClose && channel->HasNothingNew(entry.Frame))
+            if (channel && !bClose && channel->HasNothingNew(entry.Frame, connection))
             {
                 channel->LastUpdateTime = now;
                 channel->bDormant = entry.bDormantActor;

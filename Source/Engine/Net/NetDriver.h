@@ -213,8 +213,8 @@ private:
     };
     // The records by the actor's slot in the object table, which every flush reaches without a hash:
     // a slot is the record of the actor whose serial it holds (0: none), and passes to the next
-    // object of that slot only once the actor is gone.
-    struct FActorNetInfoSlot
+    // object of that slot only once the actor is gone. A record lies in one cache line.
+    struct alignas(32) FActorNetInfoSlot
     {
         int32 Serial = 0;
         FActorNetInfo Info;

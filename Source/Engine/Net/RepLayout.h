@@ -181,16 +181,17 @@ private:
 // Server, per connection and object: what was sent.
 struct FRepConnectionState
 {
+    // The shared state's serial and this connection's conditions (FRepLayout::ConditionKey) at the
+    // last comparison: while both still hold, nothing is due. First, as a frame's look at an
+    // unchanged object reads nothing else.
+    uint64 ComparedSerial = 0;
+    uint8 ComparedConditions = 0;
     TArray<TArray<uint8>> LastSent;
     // the shared value's FValue::BytesSerial when LastSent was last found equal to it
     TArray<uint64> LastSentSerial;
     TArray<uint8> bSent;
     TArray<FFastArrayDeltaState> DeltaStates;
     TArray<uint8> bDeltaSent;
-    // The shared state's serial and this connection's conditions (FRepLayout::ConditionKey) at the
-    // last comparison: while both still hold, nothing is due.
-    uint64 ComparedSerial = 0;
-    uint8 ComparedConditions = 0;
 };
 
 // A property value's copy, made before an update so its RepNotify can get the old value.
