@@ -74,6 +74,7 @@ public:
         if (proxy->stage != m_stageCurrent) return;
         Unlink(proxy);
         proxy->stage = ParkedStage;
+        static_cast<btCollisionObject*>(proxy->m_clientObject)->setUserIndex3(QueryOnlyParkedMark);
     }
 
     // What refitting the parked leaves with their own bounds would have counted.
@@ -114,6 +115,8 @@ private:
     {
         btDbvtProxy* proxy = static_cast<btDbvtProxy*>(absProxy);
         if (proxy->stage != ParkedStage) return;
+        btCollisionObject& object = *static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (object.getUserIndex3() == QueryOnlyParkedMark) object.setUserIndex3(QueryOnlyMark);
         proxy->stage = m_stageCurrent;
         btDbvtProxy*& list = m_stageRoots[m_stageCurrent];
         proxy->links[0] = nullptr;
@@ -138,6 +141,13 @@ public:
         {
             btCollisionObject* object = m_collisionObjects[i];
             if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+            // most query-only leaves are parked, which the object tells without a look at the leaf (a
+            // body re-filed while its leaf was parked carries the plain mark still)
+            if (object->getUserIndex3() == QueryOnlyParkedMark)
+            {
+                ++numParked;
+                continue;
+            }
             if (object->getUserIndex3() == QueryOnlyMark)
             {
                 btBroadphaseProxy* proxy = object->getBroadphaseHandle();

@@ -49,12 +49,15 @@ enum class EObjectRole : int
 
 // The user index 3 of the Bullet object of a body that only queries use (FImpl::QualifiesAsQueryOnly),
 // which the step and the broadphase read from the object in hand: its bounds stay as placed, or the next
-// step works them out anew (its place was taken from the motion state).
+// step works them out anew (its place was taken from the motion state), or its leaf is parked (the
+// broadphase's FBodyBroadphase::Park, told by the object so that the step need not look at the leaf).
 inline constexpr int QueryOnlyMark = 1;
 inline constexpr int QueryOnlyMovedMark = 2;
+inline constexpr int QueryOnlyParkedMark = 3;
 inline bool IsQueryOnlyObject(const btCollisionObject& object)
 {
-    return object.getUserIndex3() == QueryOnlyMark || object.getUserIndex3() == QueryOnlyMovedMark;
+    const int mark = object.getUserIndex3();
+    return mark == QueryOnlyMark || mark == QueryOnlyMovedMark || mark == QueryOnlyParkedMark;
 }
 
 struct FBodyRecord
