@@ -399,3 +399,34 @@ TEST_F(SimulationTest, AForceActsInTheTickAfterItWasAddedOnly)
     EXPECT_TRUE(Scene.GetLinearVelocity(box).Equals(velocity, 1e-4f));
     EXPECT_TRUE(Scene.GetAngularVelocityInRadians(box).Equals(spin, 1e-4f));
 }
+
+// Whether a body simulates stays right as others start and stop simulating, are destroyed and
+// their slots are taken again.
+TEST_F(SimulationTest, EachBodyTellsWhetherItSimulatesWhileOthersComeAndGo)
+{
+    const FPhysicsBodyHandle a = AddDynamicBox(Scene, FVector(0, 0, 0), FVector(10, 10, 10), 1, 1.f);
+    const FPhysicsBodyHandle b = AddDynamicBox(Scene, FVector(100, 0, 0), FVector(10, 10, 10), 2, 1.f);
+    const FPhysicsBodyHandle wall = AddStaticBox(Scene, FVector(200, 0, 0), FVector(10, 10, 10), 3);
+    EXPECT_TRUE(Scene.IsSimulatingPhysics(a));
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(wall));
+
+    Scene.SetSimulatePhysics(a, false);
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(a));
+    EXPECT_TRUE(Scene.IsSimulatingPhysics(b));
+
+    Scene.DestroyBody(b);
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(b));
+    const FPhysicsBodyHandle c = AddDynamicBox(Scene, FVector(300, 0, 0), FVector(10, 10, 10), 4, 1.f);
+    EXPECT_TRUE(Scene.IsSimulatingPhysics(c));
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(a));
+
+    Scene.SetSimulatePhysics(a, true);
+    Scene.DestroyBody(c);
+    EXPECT_TRUE(Scene.IsSimulatingPhysics(a));
+    Scene.SetCollisionEnabled(a, ECollisionEnabled::QueryOnly);
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(a));
+    const FPhysicsBodyHandle d = AddDynamicBox(Scene, FVector(400, 0, 0), FVector(10, 10, 10), 5, 1.f);
+    EXPECT_TRUE(Scene.IsSimulatingPhysics(d));
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(a));
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(wall));
+}
