@@ -74,6 +74,7 @@ public:
         if (proxy->stage != m_stageCurrent) return;
         Unlink(proxy);
         proxy->stage = ParkedStage;
+        static_cast<btCollisionObject*>(proxy->m_clientObject)->setUserIndex3(QueryOnlyParkedMark);
     }
 
     // What refitting the parked leaves with their own bounds would have counted.
@@ -114,6 +115,8 @@ private:
     {
         btDbvtProxy* proxy = static_cast<btDbvtProxy*>(absProxy);
         if (proxy->stage != ParkedStage) return;
+        btCollisionObject& object = *static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (object.getUserIndex3() == QueryOnlyParkedMark) object.setUserIndex3(QueryOnlyMark);
         proxy->stage = m_stageCurrent;
         btDbvtProxy*& list = m_stageRoots[m_stageCurrent];
         proxy->links[0] = nullptr;
@@ -138,6 +141,13 @@ public:
         {
             btCollisionObject* object = m_collisionObjects[i];
             if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+            // most query-only leaves are parked, which the object tells without a look at the leaf (a
+            // body re-filed while its leaf was parked carries the plain mark still)
+            if (object->getUserIndex3() == QueryOnlyParkedMark)
+            {
+                ++numParked;
+                continue;
+            }
             if (object->getUserIndex3() == QueryOnlyMark)
             {
                 btBroadphaseProxy* proxy = object->getBroadphaseHandle();
@@ -160,6 +170,27 @@ public:
             }
         }
         broadphase.CountParkedRefits(numParked);
+    }
+
+    // Bullet's own walks of every non-static body, which for a kinematic or query-only body (most of a
+    // crowd's) do nothing but read its motion state's pointer and clear forces it never had: only a
+    // simulated body takes forces and hands its motion to its motion state. The flags are read first, in
+    // the line the step's other walks read too.
+    void synchronizeMotionStates() override
+    {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isActive() && !body->isStaticOrKinematicObject()) synchronizeSingleMotionState(body);
+        }
+    }
+    void clearForces() override
+    {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isStaticOrKinematicObject()) body->clearForces();
+        }
     }
 };
 
@@ -484,6 +515,7 @@ void FPhysScene::FImpl::ApplySimulationState(FBodyRecord& record)
 {
     btRigidBody& rigid = *record.Rigid;
     FBodyInstance& body = record.Instance;
+    record.NoteSettings();
     const bool bWasQueryOnly = record.bQueryOnly;
     const uint32 interpolationStep = record.InterpolationStep;
     NoteFilingChange();
@@ -660,7 +692,7 @@ void FPhysScene::FImpl::NoteMoveForSweepLeaves(const FBodyRecord& record)
 void FPhysScene::FImpl::SetWorldTransform(FBodyRecord& record, const btTransform& transform, ETeleportType teleport)
 {
     btRigidBody& rigid = *record.Rigid;
-    const bool bKinematicMove = record.Instance.bKinematic && !record.Instance.bSimulatePhysics && teleport == ETeleportType::None;
+    const bool bKinematicMove = record.bKinematic && !record.bSimulating && teleport == ETeleportType::None;
     if (record.bQueryOnly && record.InterpolationStep != StepCount)
     {
         // The first move since a step: where it is now is where that step left a kinematic body's
@@ -676,7 +708,7 @@ void FPhysScene::FImpl::SetWorldTransform(FBodyRecord& record, const btTransform
         // The step works a kinematic body's velocity out from here to the new place; a teleport has none.
         rigid.setInterpolationWorldTransform(transform);
     }
-    if (record.Instance.bSimulatePhysics)
+    if (record.bSimulating)
     {
         rigid.setCenterOfMassTransform(transform);
         if (teleport == ETeleportType::ResetPhysics)
@@ -772,6 +804,7 @@ FPhysicsBodyHandle FPhysScene::CreateBody(const FBodyInstance& setup, const FKAg
                *setup.BoneName.ToString());
         record.Instance.bSimulatePhysics = false;
     }
+    record.NoteSettings();
     const btTransform world = ToBt(transform);
     record.Rigid->setWorldTransform(world);
     record.Rigid->setInterpolationWorldTransform(world);
@@ -988,6 +1021,7 @@ void FPhysScene::SetGenerateOverlapEvents(FPhysicsBodyHandle body, bool bGenerat
     if (FBodyRecord* record = m_impl->Find(body))
     {
         record->Instance.bGenerateOverlapEvents = bGenerate;
+        record->NoteSettings();
         record->bMovedSinceTick = true;
     }
 }
@@ -1026,7 +1060,7 @@ void FPhysScene::SetSimulatePhysics(FPhysicsBodyHandle body, bool bSimulate)
 bool FPhysScene::IsSimulatingPhysics(FPhysicsBodyHandle body) const
 {
     const FBodyRecord* record = m_impl->Find(body);
-    return record && record->Instance.bSimulatePhysics;
+    return record && record->bSimulating;
 }
 
 void FPhysScene::SetKinematic(FPhysicsBodyHandle body, bool bKinematic)
@@ -1166,6 +1200,7 @@ void FPhysScene::AddForce(FPhysicsBodyHandle body, const FVector& force, bool bA
     FBodyRecord* record = m_impl->Find(body);
     if (!record || !record->Instance.bSimulatePhysics || force.ContainsNaN()) return;
     record->PendingForce += bAccelChange ? force * record->MassKg : force;
+    record->bPendingForce = true;
     record->Rigid->activate(true);
 }
 
@@ -1176,6 +1211,7 @@ void FPhysScene::AddForceAtLocation(FPhysicsBodyHandle body, const FVector& forc
     record->PendingForce += force;
     const FVector arm = location - FromBt(record->Rigid->getCenterOfMassPosition());
     record->PendingTorque += arm ^ force;
+    record->bPendingForce = true;
     record->Rigid->activate(true);
 }
 
@@ -1197,6 +1233,7 @@ void FPhysScene::AddTorqueInRadians(FPhysicsBodyHandle body, const FVector& torq
     {
         record->PendingTorque += torque;
     }
+    record->bPendingForce = true;
     record->Rigid->activate(true);
 }
 

@@ -49,27 +49,45 @@ enum class EObjectRole : int
 
 // The user index 3 of the Bullet object of a body that only queries use (FImpl::QualifiesAsQueryOnly),
 // which the step and the broadphase read from the object in hand: its bounds stay as placed, or the next
-// step works them out anew (its place was taken from the motion state).
+// step works them out anew (its place was taken from the motion state), or its leaf is parked (the
+// broadphase's FBodyBroadphase::Park, told by the object so that the step need not look at the leaf).
 inline constexpr int QueryOnlyMark = 1;
 inline constexpr int QueryOnlyMovedMark = 2;
+inline constexpr int QueryOnlyParkedMark = 3;
 inline bool IsQueryOnlyObject(const btCollisionObject& object)
 {
-    return object.getUserIndex3() == QueryOnlyMark || object.getUserIndex3() == QueryOnlyMovedMark;
+    const int mark = object.getUserIndex3();
+    return mark == QueryOnlyMark || mark == QueryOnlyMovedMark || mark == QueryOnlyParkedMark;
 }
 
 struct FBodyRecord
 {
-    FBodyInstance Instance;
+    // What a placement and the scene's per-frame walks of its bodies read comes first, in the record's
+    // first line: a record spans nine, and these are read for hundreds of bodies every frame.
     uint32 Serial = 0;
     bool bInUse = false;
+    // Kinematic, but only queries use it: Bullet files it as static, so the step works out no velocity for
+    // it, keeps its bounds as placed and looks for no pairs with it (FImpl::QualifiesAsQueryOnly).
+    bool bQueryOnly = false;
+    bool bMovedSinceTick = true;  // overlaps of this body need a fresh look
+    bool bPendingForce = false;   // PendingForce or PendingTorque is not zero
+    // Instance's simulate, kinematic and overlap-event settings as the scene last filed them (NoteSettings)
+    bool bSimulating = false;
+    bool bKinematic = false;
+    bool bOverlapEvents = false;  // events asked for, with query collision
+    // While query-only: the step count up to which its interpolation transform is where it was at the last
+    // step, as the step would have left it for a kinematic body (SetWorldTransform keeps it so).
+    uint32 InterpolationStep = 0;
+    std::unique_ptr<btDefaultMotionState> MotionState;
+    std::unique_ptr<btRigidBody> Rigid;                 // the simple shape (or the only one)
+    std::unique_ptr<btCollisionObject> ComplexObject;   // the triangle mesh when there is simple too
+
+    FBodyInstance Instance;
 
     FKAggregateGeom SimpleGeom;        // kept to rebuild on scale changes
     FTriMeshCollisionData ComplexGeom;
     TArray<UPhysicalMaterial*> ComplexMaterials;
 
-    std::unique_ptr<btDefaultMotionState> MotionState;
-    std::unique_ptr<btRigidBody> Rigid;                 // the simple shape (or the only one)
-    std::unique_ptr<btCollisionObject> ComplexObject;   // the triangle mesh when there is simple too
     std::vector<std::unique_ptr<btCollisionShape>> Shapes;
     std::unique_ptr<btTriangleIndexVertexArray> MeshInterface;
     std::vector<btScalar> MeshVertices;
@@ -78,7 +96,6 @@ struct FBodyRecord
 
     bool bHasSimple = false;
     bool bHasComplex = false;
-    bool bMovedSinceTick = true;  // overlaps of this body need a fresh look
     float VolumeCm3 = 0.f;        // of the simple geometry, scaled
     float MassKg = 0.f;           // when simulating
     FVector PendingForce = FVector::ZeroVector;   // kg cm / s^2, applied every substep of the next Tick
@@ -87,18 +104,20 @@ struct FBodyRecord
     // the impact out of the velocity by the time the contact is reported)
     FVector PreStepLinearVelocity = FVector::ZeroVector;   // cm/s
     FVector PreStepAngularVelocity = FVector::ZeroVector;  // rad/s
-    // Kinematic, but only queries use it: Bullet files it as static, so the step works out no velocity for
-    // it, keeps its bounds as placed and looks for no pairs with it (FImpl::QualifiesAsQueryOnly).
-    bool bQueryOnly = false;
-    // While query-only: the step count up to which its interpolation transform is where it was at the last
-    // step, as the step would have left it for a kinematic body (SetWorldTransform keeps it so).
-    uint32 InterpolationStep = 0;
     TArray<int32> Joints;  // slots of the constraints on it
     // the owners the resolver found for this body, kept while they live (a body's owners never change)
     mutable TWeakObjectPtr<AActor> ResolvedActor;
     mutable TWeakObjectPtr<UPrimitiveComponent> ResolvedComponent;
 
-    bool IsDynamic() const { return bInUse && Instance.bSimulatePhysics; }
+    bool IsDynamic() const { return bInUse && bSimulating; }
+    // Takes the settings the first line keeps from Instance; done whenever they may have changed, before
+    // Bullet hears of the change (its pair search asks whether bodies are dynamic).
+    void NoteSettings()
+    {
+        bSimulating = Instance.bSimulatePhysics;
+        bKinematic = Instance.bKinematic;
+        bOverlapEvents = Instance.bGenerateOverlapEvents && CollisionEnabledHasQuery(Instance.CollisionEnabled);
+    }
 };
 
 struct FConstraintRecord

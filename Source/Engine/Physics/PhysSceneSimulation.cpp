@@ -16,7 +16,7 @@ namespace
 // that block each other touch, they do not overlap.
 bool WantsOverlapEvents(const FBodyRecord& record)
 {
-    return record.bInUse && record.Instance.bGenerateOverlapEvents && CollisionEnabledHasQuery(record.Instance.CollisionEnabled);
+    return record.bInUse && record.bOverlapEvents;
 }
 
 // The two bodies of a hit or overlap event and whose they are.
@@ -192,14 +192,16 @@ void FPhysScene::Tick(float deltaSeconds)
     }
     for (auto& record : m_impl->Bodies)
     {
+        if (!record->bPendingForce) continue;
         record->PendingForce = FVector::ZeroVector;
         record->PendingTorque = FVector::ZeroVector;
+        record->bPendingForce = false;
     }
 
     // overlap begin and end
     TMap<uint64, FPhysicsOverlapEvent> current;
     auto isMoving = [](const FBodyRecord& record) {
-        return record.bMovedSinceTick || record.Instance.bKinematic || (record.Instance.bSimulatePhysics && record.Rigid->isActive());
+        return record.bMovedSinceTick || record.bKinematic || (record.bSimulating && record.Rigid->isActive());
     };
     for (const auto& pair : m_impl->OverlapPairs)
     {

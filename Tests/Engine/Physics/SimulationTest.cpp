@@ -308,3 +308,125 @@ TEST_F(SimulationTest, TheLastTickTellsHowManySubstepsItRan)
         EXPECT_EQ(Scene.GetNumSubstepsOfLastTick(), c.expected) << c.delta;
     }
 }
+
+// Each change of a body's settings after it was made reaches the step and the scene's own checks
+// of simulation and overlap events from the next Tick on.
+TEST_F(SimulationTest, SettingsChangedAfterCreationTakeEffect)
+{
+    struct FCase
+    {
+        const char* name;
+        void (*change)(FPhysScene& scene, FPhysicsBodyHandle body);
+        bool bSimulates;
+    };
+    const FCase cases[] = {
+        {"unchanged", [](FPhysScene&, FPhysicsBodyHandle) {}, true},
+        {"simulation off", [](FPhysScene& scene, FPhysicsBodyHandle body) { scene.SetSimulatePhysics(body, false); }, false},
+        {"query collision only", [](FPhysScene& scene, FPhysicsBodyHandle body) { scene.SetCollisionEnabled(body, ECollisionEnabled::QueryOnly); }, false},
+        {"profile without physics", [](FPhysScene& scene, FPhysicsBodyHandle body) { scene.SetCollisionProfileName(body, FName("OverlapAll")); }, false},
+        {"kinematic while simulating", [](FPhysScene& scene, FPhysicsBodyHandle body) { scene.SetKinematic(body, true); }, true},
+        {"off and on again",
+         [](FPhysScene& scene, FPhysicsBodyHandle body) {
+             scene.SetSimulatePhysics(body, false);
+             scene.SetSimulatePhysics(body, true);
+         },
+         true},
+    };
+    for (const FCase& c : cases)
+    {
+        FPhysScene scene;
+        const FPhysicsBodyHandle box = AddDynamicBox(scene, FVector(0, 0, 500), FVector(10, 10, 10), 1, 1.f);
+        c.change(scene, box);
+        EXPECT_EQ(scene.IsSimulatingPhysics(box), c.bSimulates) << c.name;
+        TickSeconds(scene, 0.5f);
+        EXPECT_EQ(scene.GetBodyTransform(box).GetLocation().Z < 450.f, c.bSimulates) << c.name;
+    }
+}
+
+TEST_F(SimulationTest, OverlapEventsFollowChangedSettings)
+{
+    struct FCase
+    {
+        const char* name;
+        void (*change)(FPhysScene& scene, FPhysicsBodyHandle mover);
+        bool bBegins;
+    };
+    const FCase cases[] = {
+        {"unchanged", [](FPhysScene&, FPhysicsBodyHandle) {}, true},
+        {"events off", [](FPhysScene& scene, FPhysicsBodyHandle mover) { scene.SetGenerateOverlapEvents(mover, false); }, false},
+        {"no collision", [](FPhysScene& scene, FPhysicsBodyHandle mover) { scene.SetCollisionEnabled(mover, ECollisionEnabled::NoCollision); }, false},
+        {"off and on again",
+         [](FPhysScene& scene, FPhysicsBodyHandle mover) {
+             scene.SetGenerateOverlapEvents(mover, false);
+             scene.SetGenerateOverlapEvents(mover, true);
+         },
+         true},
+    };
+    for (const FCase& c : cases)
+    {
+        FPhysScene scene;
+        FBodyInstance trigger = MakeBody(FName("Trigger"), 1);
+        trigger.bGenerateOverlapEvents = true;
+        scene.CreateBody(trigger, BoxGeom(FVector(100, 100, 100)), FTransform::Identity);
+        FBodyInstance pawn = MakeBody(FName("Pawn"), 2);
+        pawn.bGenerateOverlapEvents = true;
+        pawn.bKinematic = true;
+        const FPhysicsBodyHandle mover = scene.CreateBody(pawn, SphereGeom(30), FTransform(FVector(500, 0, 0)));
+        int32 begins = 0;
+        scene.OnPhysicsOverlap.AddLambda([&](const FPhysicsOverlapEvent& event) { begins += event.bBegin ? 1 : 0; });
+        scene.Tick(1.f / 30.f);
+        c.change(scene, mover);
+        scene.SetBodyTransform(mover, FTransform(FVector(50, 0, 0)));
+        scene.Tick(1.f / 30.f);
+        EXPECT_EQ(begins, c.bBegins ? 1 : 0) << c.name;
+    }
+}
+
+TEST_F(SimulationTest, AForceActsInTheTickAfterItWasAddedOnly)
+{
+    Scene.SetGravityZ(0.f);
+    Scene.SetSubstepDeltaTime(1.f / 100.f);
+    const FPhysicsBodyHandle box = AddDynamicBox(Scene, FVector::ZeroVector, FVector(10, 10, 10), 1, 4.f);
+    Scene.SetLinearDamping(box, 0.f);
+    // 400 kg cm/s^2 on 4 kg for 1/100 s adds 1 cm/s, pushed along and turned about Z by the arm
+    Scene.AddForceAtLocation(box, FVector(400, 0, 0), FVector(0, 10, 0));
+    Scene.Tick(1.f / 100.f);
+    const FVector velocity = Scene.GetLinearVelocity(box);
+    const FVector spin = Scene.GetAngularVelocityInRadians(box);
+    EXPECT_NEAR(velocity.X, 1.f, 0.01f);
+    EXPECT_GT(FMath::Abs(spin.Z), 0.f);
+    for (int32 i = 0; i < 3; ++i) Scene.Tick(1.f / 100.f);
+    EXPECT_TRUE(Scene.GetLinearVelocity(box).Equals(velocity, 1e-4f));
+    EXPECT_TRUE(Scene.GetAngularVelocityInRadians(box).Equals(spin, 1e-4f));
+}
+
+// Whether a body simulates stays right as others start and stop simulating, are destroyed and
+// their slots are taken again.
+TEST_F(SimulationTest, EachBodyTellsWhetherItSimulatesWhileOthersComeAndGo)
+{
+    const FPhysicsBodyHandle a = AddDynamicBox(Scene, FVector(0, 0, 0), FVector(10, 10, 10), 1, 1.f);
+    const FPhysicsBodyHandle b = AddDynamicBox(Scene, FVector(100, 0, 0), FVector(10, 10, 10), 2, 1.f);
+    const FPhysicsBodyHandle wall = AddStaticBox(Scene, FVector(200, 0, 0), FVector(10, 10, 10), 3);
+    EXPECT_TRUE(Scene.IsSimulatingPhysics(a));
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(wall));
+
+    Scene.SetSimulatePhysics(a, false);
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(a));
+    EXPECT_TRUE(Scene.IsSimulatingPhysics(b));
+
+    Scene.DestroyBody(b);
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(b));
+    const FPhysicsBodyHandle c = AddDynamicBox(Scene, FVector(300, 0, 0), FVector(10, 10, 10), 4, 1.f);
+    EXPECT_TRUE(Scene.IsSimulatingPhysics(c));
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(a));
+
+    Scene.SetSimulatePhysics(a, true);
+    Scene.DestroyBody(c);
+    EXPECT_TRUE(Scene.IsSimulatingPhysics(a));
+    Scene.SetCollisionEnabled(a, ECollisionEnabled::QueryOnly);
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(a));
+    const FPhysicsBodyHandle d = AddDynamicBox(Scene, FVector(400, 0, 0), FVector(10, 10, 10), 5, 1.f);
+    EXPECT_TRUE(Scene.IsSimulatingPhysics(d));
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(a));
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(wall));
+}
