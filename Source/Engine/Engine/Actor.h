@@ -301,9 +301,10 @@ public:
 
     // ---- members (the engine's names) ------------------------------------------------------
     FActorTickFunction PrimaryActorTick;
-    TArray<FName> Tags;
+    // right after the tick function: its run reads the dilation on the function's last line
     float CustomTimeDilation = 1.0f;
     float InitialLifeSpan = 0.0f;
+    TArray<FName> Tags;
     bool bHidden = false;
     bool bActorEnableCollision = true;
     bool bReplicates = false;
