@@ -50,7 +50,15 @@ class AActor : public UObject
 {
     DECLARE_CLASS(AActor, UObject)
 
+    // Kept on the object's first cache line, beside the vtable and the flags that every virtual
+    // call and weak look-up reads: GetWorld and HasAuthority, asked of most actors every frame,
+    // then read no line of their own.
+    ULevel* m_level = nullptr;
+
 public:
+    ENetRole Role = ROLE_Authority;
+    ENetRole RemoteRole = ROLE_None;
+
     explicit AActor(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
@@ -293,9 +301,10 @@ public:
 
     // ---- members (the engine's names) ------------------------------------------------------
     FActorTickFunction PrimaryActorTick;
-    TArray<FName> Tags;
+    // right after the tick function: its run reads the dilation on the function's last line
     float CustomTimeDilation = 1.0f;
     float InitialLifeSpan = 0.0f;
+    TArray<FName> Tags;
     bool bHidden = false;
     bool bActorEnableCollision = true;
     bool bReplicates = false;
@@ -326,8 +335,7 @@ public:
     TArray<FQActorReplicationLODData> m_replicationLOD;
     TArray<FQActorReplicationLODData> m_replicationLODSquared;
     void BuildReplicationLODSquared();
-    ENetRole Role = ROLE_Authority;
-    ENetRole RemoteRole = ROLE_None;
+    // Role and RemoteRole: at the class's start
     AActor* Owner = nullptr;
     APawn* Instigator = nullptr;
     TArray<AActor*> Children;
@@ -354,7 +362,7 @@ private:
     void PostActorConstruction();
     void RegisterActorTickFunctions(bool bRegister);
 
-    ULevel* m_level = nullptr;
+    // m_level: at the class's start
     int32 m_levelSlot = INDEX_NONE;  // where it was put in the level's Actors: a hint, checked before use
     TArray<UActorComponent*> m_ownedComponents;
     uint32 m_componentsSerial = 0;

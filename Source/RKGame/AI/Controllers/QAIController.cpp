@@ -211,11 +211,14 @@ void AQAIController::SetRoamingOverride(const FVector& position)
 
 bool AQAIController::ShouldReset()
 {
+    const FQS_CharacterDataTableRow* row = GetCharacterData();
+    // asked every frame, and most rows have no reset range: that answer needs only the row, not the
+    // pawn, the world or the roaming state (their checks below are for the rows that reset)
+    if (row && !(row->m_resetRange > 0.0f)) return false;
     const APawn* pawn = GetPawn();
     const UWorld* world = GetWorld();
-    const FQS_CharacterDataTableRow* row = GetCharacterData();
     if (!ensureMsgf(pawn, "pawn") || !ensureMsgf(world, "world") || !ensureMsgf(row, "m_characterData")) return false;
-    if (!m_isRoamingLocationOnNavMesh || !(row->m_resetRange > 0.0f)) return false;
+    if (!m_isRoamingLocationOnNavMesh) return false;
     const float now = world->GetTimeSeconds();
     if (now - m_lastResetEventTime < row->m_resetEventRetriggerDelay) return false;
     if (FVector::DistSquared(m_roamingLocation, pawn->GetActorLocation()) < row->m_resetRange * row->m_resetRange) return false;

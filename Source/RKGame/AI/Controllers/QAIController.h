@@ -103,7 +103,8 @@ public:
     // the row's bounds; a zero position changes nothing (ensure).
     void SetRoamingOverride(const FVector& position);
     // Whether the AI strayed beyond the row's reset range from its roaming location; true at most once
-    // per the row's retrigger delay. False without pawn, world or row.
+    // per the row's retrigger delay. False without pawn, world or row, and for a row without reset
+    // range (then the pawn and world are not looked at).
     bool ShouldReset();
 
     // ---- behaviour -----------------------------------------------------------------------------

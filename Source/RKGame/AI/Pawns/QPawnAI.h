@@ -142,7 +142,12 @@ public:
     void OnRep_CharacterDataNameSet();
     void OnRep_TimestampAIStartedSeeingTarget() { OnTimestampAIStartedSeeingTarget(); }
 
+    // What the pawn's tick reads every frame (the debug switches, the spawning and reload flags, the
+    // stumble clock) shares one cache line with the spawning state.
+    class UQAIDebugComponent* m_aiDebugComponent = nullptr;  // default subobject "AI Debug Component"
     QE_DecidedSpawningState m_spawningState = QE_DecidedSpawningState::NotDecided;  // replicated
+    // Server: a player's behaviour debugging watches the pawn (see StartDebugging below).
+    bool m_serverWantsBehaviorDebugData = false;  // replicated, notify OnRep_BehaviorDebugNodes
     // ---- spawning priority ----
     int32 m_spawningPriority = 0;  // the EQSpawningPriority group the AI world counts it in (server)
     uint32 m_poolReplicationID = 0xFFFFFFFFu;        // replicated; the actor pool's index, none yet
@@ -159,9 +164,9 @@ public:
     bool m_canTakeStumbleDamage = true;
     bool m_hasMontageDisableAvoidance = false;
     bool m_tempNotRotateTowardsTargetShooting = false;
+    float m_timeDurationUntilWallStumbleAgain = 0.0f;
     float m_threatRating = 0.0f;
     float m_weaponLootTimeout = 300.0f;
-    float m_timeDurationUntilWallStumbleAgain = 0.0f;
     float m_wallStumbleFrequency = 0.5f;
     float m_wallBounceHitForce = 0.3f;
     float m_lastStumbleCascadeTimeStamp = 0.0f;
@@ -639,7 +644,7 @@ public:
     // while it is set the debug records below replicate with it.
     void StartDebugging();  // also asks the behaviour component to rebuild its debug data
     void StopDebugging();
-    bool m_serverWantsBehaviorDebugData = false;  // replicated, notify OnRep_BehaviorDebugNodes
+    // m_serverWantsBehaviorDebugData: with the tick's switches above
     // Client: both behaviour debug arrays have arrived once. m_replicatedDebugNodes and
     // m_replicatedDebugProcedures: on a client, that array arrived since the HUD's last refresh (the
     // player controller clears them); on the server, that the behaviour component rebuilt it.
@@ -656,7 +661,7 @@ public:
     FQS_DebugPathData m_pathDebugData;
     TArray<FQBehaviorNodeDebugData> m_behaviorDebugNodes;            // post-order, by the behaviour component
     TArray<FQBehaviorProcedureDebugData> m_behaviorDebugProcedures;  // by the behaviour component
-    class UQAIDebugComponent* m_aiDebugComponent = nullptr;  // default subobject "AI Debug Component"
+    // m_aiDebugComponent: with the tick's switches above
     // Server, every tick before the stability tick: fills the records above while the pawn is watched
     // (one flag test otherwise). The stance and special action are copied even without controller.
     void UpdateDebugData();

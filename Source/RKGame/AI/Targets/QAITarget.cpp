@@ -14,6 +14,9 @@
 #include "Kismet/QKismetFunctionLibrary.h"
 #include "Vehicle/QVehicle.h"
 
+// the per-frame fields stay on the record's first line only while the record fills two lines exactly
+static_assert(sizeof(FQAITarget) == 128 && alignof(FQAITarget) == 64);
+
 FQAITarget::FQAITarget(UQAITargetListComponent* owner, AActor* actor) : m_owner(owner)
 {
     checkf(actor != nullptr, "actor !=NULL");
@@ -28,7 +31,7 @@ FQAITarget::FQAITarget(UQAITargetListComponent* owner, AActor* actor) : m_owner(
                    : UQKismetFunctionLibrary::IsPawnHumanControlled(pawn) ? EQAITargetKind::PlayerPawn : EQAITargetKind::OtherPawn;
 }
 
-FQAITarget::FQAITarget(UQAITargetListComponent* owner, FName name) : m_name(name), m_owner(owner)
+FQAITarget::FQAITarget(UQAITargetListComponent* owner, FName name) : m_owner(owner), m_name(name)
 {
     Reset();
     if (owner) m_world = owner->GetWorld();

@@ -28,7 +28,7 @@ enum class EQAITargetKind : int32
     Actor = 4,       // vehicles, attackable objects
 };
 
-struct FQAITarget
+struct alignas(64) FQAITarget
 {
     static constexpr float Unset = -3.4028235e38f;  // times not yet stamped: the first interval test passes
 
@@ -97,37 +97,39 @@ struct FQAITarget
     // Attacked less than the row's m_recentlyAttackedTime ago; false without world or row.
     bool WasRecentlyAttacked() const;
 
-    // the sight flags
-    bool m_isInSight = false;  // the owner's vision sees it now
-    bool m_isSpotted = false;  // in sight long enough to count as seen
-    float m_timeInSight = 0.0f;
-    float m_lastSeenTime = Unset;
-    float m_timeSpotted = Unset;  // 0 in the update it became spotted, then growing
+    // What the list's tick, ranking and searches and the behaviour's event checks read of a slot in
+    // every frame fills the record's first cache line (the record is 64-aligned), so a pass over the
+    // eight slots reads one line a slot instead of the whole record.
+    TWeakObjectPtr<AActor> m_actor;
+    EQAITargetKind m_kind = EQAITargetKind::None;
     float m_noiseReactionDelay = Unset;
+    float m_lastSensedTime = Unset;
+    float m_aggro = Unset;
+    float m_aggroTime = Unset;
+    bool m_isValidTarget = false;       // a slot with it set is in use
+    bool m_isForcedToCombat = false;    // by a sensing volume
+    bool m_isAggroDirty = false;
+    bool m_isInSight = false;           // the owner's vision sees it now
+    bool m_isSpotted = false;           // in sight long enough to count as seen
+    bool m_needsInvestigation = false;  // a new sensed location to investigate or react to
+    bool m_isMeleeMarked = false;
+    // what the sensing volumes the owner listens to last said of the actor
+    bool m_hasSensingVolumeState = false;
+    TWeakObjectPtr<UQAITargetListComponent> m_owner;
+    TWeakObjectPtr<UWorld> m_world;
+    float m_timeSpotted = Unset;  // 0 in the update it became spotted, then growing
+    float m_lastSeenTime = Unset;
+    float m_timeInSight = 0.0f;
+    // the second line: what the aggro and the sensors' updates read
+    bool m_isInsideSensingVolume = false;
     float m_lastHeardTime = Unset;
     float m_lastSharedTime = Unset;
-    // the behaviour's flags
-    bool m_isMeleeMarked = false;
-    bool m_needsInvestigation = false;  // a new sensed location to investigate or react to
-    bool m_isValidTarget = false;       // a slot with it set is in use
-    float m_lastSensedTime = Unset;
     float m_lastDamageTime = Unset;
     float m_lastAttackedTime = Unset;  // when the owner last fired at it
     float m_damageDealt = 0.0f;
     float m_extraTime = Unset;
-    float m_aggro = Unset;
-    float m_aggroTime = Unset;
     FName m_name;
     FVector m_lastSensedLocation = FVector::ZeroVector;
-    TWeakObjectPtr<UWorld> m_world;
-    TWeakObjectPtr<UQAITargetListComponent> m_owner;
-    TWeakObjectPtr<AActor> m_actor;
-    EQAITargetKind m_kind = EQAITargetKind::None;
-    bool m_isForcedToCombat = false;  // by a sensing volume
-    bool m_isAggroDirty = false;
-    // what the sensing volumes the owner listens to last said of the actor
-    bool m_hasSensingVolumeState = false;
-    bool m_isInsideSensingVolume = false;
 
 private:
     // the world time; false without a world

@@ -83,6 +83,13 @@ public:
 
     int32 m_bestTargetIndex = -1;  // slot of the highest aggro, -1 for none
     bool m_targetsChanged = false;  // a slot was taken since the last refresh
+
+protected:
+    // Beside the best slot and the activity flag: a record's questions to its row and the tick find
+    // the controller on a line they read anyway.
+    AQAIController* m_controller = nullptr;
+
+public:
     FQAITarget m_targets[NumTargets];
     // The sensing volumes this list listens to (the sensing-volume manager keeps it).
     TArray<AQAISensingVolume*> m_sensingVolumes;
@@ -99,6 +106,4 @@ protected:
     // The owner, which must be an AI controller.
     virtual void CacheOwningController();
     virtual void ClearOwningController() { m_controller = nullptr; }
-
-    AQAIController* m_controller = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "Vehicle/QVehicle.h"
 
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <limits>
 
 namespace
@@ -106,6 +107,22 @@ TEST_F(QAITargetListTest, ANewListHoldsNoTargetAndTicksOnItsOwn)
     {
         EXPECT_EQ(slot.m_name, FName("No target"));
         EXPECT_EQ(slot.m_kind, EQAITargetKind::None);
+    }
+}
+
+TEST_F(QAITargetListTest, EverySlotOfASpawnedListStartsACacheLine)
+{
+    // a slot's per-frame fields share one line only while the object system honours the record's
+    // alignment; a few lists, since a 16-byte aligned block is 64-aligned by chance once in four
+    const UQAITargetListComponent* lists[] = {m_list, SpawnAI(FVector(300.0f, 0.0f, 0.0f))->GetTargetListComponent(),
+                                              SpawnAI(FVector(600.0f, 0.0f, 0.0f))->GetTargetListComponent()};
+    for (const UQAITargetListComponent* list : lists)
+    {
+        ASSERT_NE(list, nullptr);
+        for (const FQAITarget& slot : list->m_targets)
+        {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(&slot) % 64, 0u) << *list->GetName() << " slot " << (&slot - list->m_targets);
+        }
     }
 }
 
