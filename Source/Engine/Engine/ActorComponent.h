@@ -77,6 +77,19 @@ public:
     bool ComponentHasTag(FName tag) const { return ComponentTags.Contains(tag); }
 
     FActorComponentTickFunction PrimaryComponentTick;
+
+private:
+    // next to the tick function: each frame's tick reads them with it
+    bool m_registered = false;
+    bool m_initialized = false;
+    bool m_begunPlay = false;
+    bool m_isActive = false;
+    bool m_beingDestroyed = false;
+    mutable std::atomic<uint32> m_ownerSerial{0};  // the outer-change serial m_owner was found at
+    mutable std::atomic<AActor*> m_owner{nullptr};
+    UWorld* m_world = nullptr;
+
+public:
     TArray<FName> ComponentTags;
     bool bAutoActivate = false;
     bool bAutoRegister = true;
@@ -102,12 +115,4 @@ protected:
 private:
     friend class AActor;
     AActor* FindOwner() const;
-    mutable std::atomic<AActor*> m_owner{nullptr};
-    mutable std::atomic<uint32> m_ownerSerial{0};  // the outer-change serial m_owner was found at
-    UWorld* m_world = nullptr;
-    bool m_registered = false;
-    bool m_initialized = false;
-    bool m_begunPlay = false;
-    bool m_isActive = false;
-    bool m_beingDestroyed = false;
 };

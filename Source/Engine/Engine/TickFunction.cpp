@@ -15,15 +15,22 @@ FTickFunction::~FTickFunction()
 {
     UnRegisterTickFunction();
     InvalidateDependentsEffectiveGroup();
+    if (!m_links) return;
     // no function keeps a pointer to this one past its life
-    for (const FPrerequisite& p : m_prerequisites)
+    for (const FPrerequisite& p : m_links->Prerequisites)
     {
-        if (p.function) p.function->m_dependents.erase(this);
+        if (p.function && p.function->m_links) p.function->m_links->Dependents.erase(this);
     }
-    for (FTickFunction* dependent : m_dependents)
+    for (FTickFunction* dependent : m_links->Dependents)
     {
-        dependent->m_prerequisites.RemoveAll([this](const FPrerequisite& p) { return p.function == this; });
+        dependent->m_links->Prerequisites.RemoveAll([this](const FPrerequisite& p) { return p.function == this; });
     }
+}
+
+FTickFunction::FLinks& FTickFunction::Links()
+{
+    if (!m_links) m_links = std::make_unique<FLinks>();
+    return *m_links;
 }
 
 void FTickFunction::RegisterTickFunction(ULevel* level)
@@ -57,26 +64,28 @@ void FTickFunction::InvalidateEffectiveGroup()
 
 void FTickFunction::InvalidateDependentsEffectiveGroup()
 {
-    for (FTickFunction* dependent : m_dependents) dependent->InvalidateEffectiveGroup();
+    if (!m_links) return;
+    for (FTickFunction* dependent : m_links->Dependents) dependent->InvalidateEffectiveGroup();
 }
 
 void FTickFunction::AddPrerequisite(UObject* targetObject, FTickFunction& targetFunction)
 {
     if (&targetFunction == this) return;
-    for (const FPrerequisite& existing : m_prerequisites)
+    FLinks& links = Links();
+    for (const FPrerequisite& existing : links.Prerequisites)
     {
         if (existing.function == &targetFunction) return;
     }
-    m_prerequisites.Add(FPrerequisite{TWeakObjectPtr<UObject>(targetObject), &targetFunction});
-    targetFunction.m_dependents.insert(this);
+    links.Prerequisites.Add(FPrerequisite{TWeakObjectPtr<UObject>(targetObject), &targetFunction});
+    targetFunction.Links().Dependents.insert(this);
     InvalidateEffectiveGroup();
 }
 
 void FTickFunction::RemovePrerequisite(UObject* targetObject, FTickFunction& targetFunction)
 {
-    if (m_prerequisites.RemoveAll([&](const FPrerequisite& p) { return p.function == &targetFunction; }) > 0)
+    if (m_links && m_links->Prerequisites.RemoveAll([&](const FPrerequisite& p) { return p.function == &targetFunction; }) > 0)
     {
-        targetFunction.m_dependents.erase(this);
+        if (targetFunction.m_links) targetFunction.m_links->Dependents.erase(this);
         InvalidateEffectiveGroup();
     }
 }
@@ -148,14 +157,17 @@ void FTickTaskManager::Remove(FTickFunction* function)
     function->m_newSlot = INDEX_NONE;
     --m_numLive;
     // registered functions that wait on it stop waiting; the others keep the link
-    TArray<FTickFunction*> released;
-    for (FTickFunction* dependent : function->m_dependents)
+    if (function->m_links)
     {
-        if (dependent->m_manager != this) continue;
-        dependent->m_prerequisites.RemoveAll([function](const FTickFunction::FPrerequisite& p) { return p.function == function; });
-        released.Add(dependent);
+        TArray<FTickFunction*> released;
+        for (FTickFunction* dependent : function->m_links->Dependents)
+        {
+            if (dependent->m_manager != this) continue;
+            dependent->m_links->Prerequisites.RemoveAll([function](const FTickFunction::FPrerequisite& p) { return p.function == function; });
+            released.Add(dependent);
+        }
+        for (FTickFunction* dependent : released) function->m_links->Dependents.erase(dependent);
     }
-    for (FTickFunction* dependent : released) function->m_dependents.erase(dependent);
     // the holes are swept once they are half the list, so removals stay constant time on average
     if (m_walking == 0 && m_holes > 64 && m_holes * 2 > m_functions.Num()) CompactFunctions();
 }
@@ -260,22 +272,30 @@ ETickingGroup FTickTaskManager::WorkOutEffectiveGroup(FTickFunction* function)
         return group;
     }
     const int32 uncacheableBefore = m_effectiveGroupUncacheable;
+    // a kept group is the function's own (a later prerequisite's is not kept): any prerequisite of
+    // that group is one a run may have to tick first
+    bool bPrerequisiteInGroup = false;
     function->m_visiting = true;
-    for (const FTickFunction::FPrerequisite& p : function->m_prerequisites)
+    if (function->m_links)
     {
-        if (!p.function || !p.function->m_manager) continue;
-        // the object's check last: most prerequisites do not move the function at all
-        const ETickingGroup other = EffectiveGroup(p.function);
-        if (other > group && other < TG_NewlySpawned)
+        for (const FTickFunction::FPrerequisite& p : function->m_links->Prerequisites)
         {
-            NoteUncacheable(m_effectiveGroupUncacheable);
-            if (p.object.IsValid()) group = other;
+            if (!p.function || !p.function->m_manager) continue;
+            // the object's check last: most prerequisites do not move the function at all
+            const ETickingGroup other = EffectiveGroup(p.function);
+            bPrerequisiteInGroup |= other == group;
+            if (other > group && other < TG_NewlySpawned)
+            {
+                NoteUncacheable(m_effectiveGroupUncacheable);
+                if (p.object.IsValid()) group = other;
+            }
         }
     }
     function->m_visiting = false;
     if (m_effectiveGroupUncacheable == uncacheableBefore)
     {
         function->m_effectiveGroup = group;
+        function->m_prerequisiteInGroup = bPrerequisiteInGroup;
         function->m_effectiveGroupValid = true;
     }
     return group;
@@ -284,15 +304,18 @@ ETickingGroup FTickTaskManager::WorkOutEffectiveGroup(FTickFunction* function)
 void FTickTaskManager::RunOne(FTickFunction* function, ETickingGroup group)
 {
     if (function->m_lastFrame == m_frame || function->m_visiting) return;
-    function->m_visiting = true;
-    // prerequisites of the same group run first
-    for (const FTickFunction::FPrerequisite& p : function->m_prerequisites)
+    // prerequisites of the same group run first; a function whose kept group has none skips the list
+    if (MayWaitInGroup(function, group))
     {
-        FTickFunction* pre = p.function;
-        if (!pre || pre->m_lastFrame == m_frame || pre->m_visiting || pre->m_manager != this) continue;
-        if (EffectiveGroup(pre) == group && p.object.IsValid()) RunOne(pre, group);
+        function->m_visiting = true;
+        for (const FTickFunction::FPrerequisite& p : function->m_links->Prerequisites)
+        {
+            FTickFunction* pre = p.function;
+            if (!pre || pre->m_lastFrame == m_frame || pre->m_visiting || pre->m_manager != this) continue;
+            if (EffectiveGroup(pre) == group && p.object.IsValid()) RunOne(pre, group);
+        }
+        function->m_visiting = false;
     }
-    function->m_visiting = false;
     function->m_lastFrame = m_frame;
     if (!function->m_enabled || !function->bCanEverTick) return;
     if (m_paused && !function->bTickEvenWhenPaused) return;
@@ -310,8 +333,8 @@ void FTickTaskManager::RunOne(FTickFunction* function, ETickingGroup group)
 namespace
 {
 constexpr size_t PrefetchDistance = 8;
-// what a walk reads of a function: its group and switches at the start, its frame stamp further on
-constexpr int64 FunctionBytesRead = 3 * 64;
+// what a walk reads of a function: its fields and, right after them, the target of an actor's or a component's
+constexpr int64 FunctionBytesRead = sizeof(FActorComponentTickFunction);
 }
 
 void FTickTaskManager::Visit(int32 slot, ETickingGroup group)
@@ -350,7 +373,8 @@ void FTickTaskManager::RunTickGroup(ETickingGroup group)
         while (d < numDue || l < numLook)
         {
             // the functions live all over the heap: the next few are asked for ahead of their turn, and,
-            // half way there, their lists of prerequisites (a block of its own, which running one reads first)
+            // half way there, the lists of prerequisites of those that wait on one in this group (a block of
+            // its own, which running one reads first)
             if (d + PrefetchDistance < numDue)
             {
                 if (const FTickFunction* later = m_functions[due[d + PrefetchDistance]]) FPlatformMemory::Prefetch(later, FunctionBytesRead);
@@ -358,7 +382,7 @@ void FTickTaskManager::RunTickGroup(ETickingGroup group)
             if (d + PrefetchDistance / 2 < numDue)
             {
                 const FTickFunction* soon = m_functions[due[d + PrefetchDistance / 2]];
-                if (soon && !soon->m_prerequisites.IsEmpty()) FPlatformMemory::Prefetch(soon->m_prerequisites.GetData());
+                if (soon && MayWaitInGroup(soon, group) && !soon->m_links->Prerequisites.IsEmpty()) FPlatformMemory::Prefetch(soon->m_links->Prerequisites.GetData());
             }
             const int32 fromDue = d < numDue ? due[d] : INT32_MAX;
             const int32 fromLook = l < numLook ? m_lookAgain[l] : INT32_MAX;

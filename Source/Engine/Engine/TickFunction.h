@@ -5,6 +5,7 @@
 
 #include "Engine/EngineTypes.h"
 
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -60,7 +61,7 @@ public:
     // This function runs after the target's in the same frame; a target in a later group pulls this one there.
     void AddPrerequisite(UObject* targetObject, FTickFunction& targetFunction);
     void RemovePrerequisite(UObject* targetObject, FTickFunction& targetFunction);
-    int32 GetNumPrerequisites() const { return m_prerequisites.Num(); }
+    int32 GetNumPrerequisites() const { return m_links ? m_links->Prerequisites.Num() : 0; }
 
     virtual void ExecuteTick(float deltaTime, ELevelTick tickType) = 0;
     virtual FString DiagnosticMessage() const { return FString("FTickFunction"); }
@@ -78,19 +79,31 @@ private:
         TWeakObjectPtr<UObject> object;
         FTickFunction* function;
     };
-    TArray<FPrerequisite> m_prerequisites;
-    // the functions that wait on this one, so a removal touches only them
-    std::unordered_set<FTickFunction*> m_dependents;
-    FTickTaskManager* m_manager = nullptr;
-    int32 m_slot = INDEX_NONE;       // in the manager's list
-    int32 m_newSlot = INDEX_NONE;    // in the manager's list of this frame's new functions
-    bool m_enabled = true;
-    bool m_enableSet = false;  // SetTickFunctionEnable was called
+    // What a frame's run seldom reads, in a block of its own, so that what it reads every frame lies in
+    // as few cache lines as can be.
+    struct FLinks
+    {
+        TArray<FPrerequisite> Prerequisites;
+        // the functions that wait on this one, so a removal touches only them
+        std::unordered_set<FTickFunction*> Dependents;
+    };
+    FLinks& Links();
+
+    // what every frame's run reads, after the public fields and before the derived function's target
     float m_timeSinceTick = 0.0f;  // for TickInterval
     uint64 m_lastFrame = 0;
+    bool m_enabled = true;
+    bool m_enableSet = false;  // SetTickFunctionEnable was called
     bool m_visiting = false;
     bool m_effectiveGroupValid = false;
     ETickingGroup m_effectiveGroup = TG_PrePhysics;
+    // kept with the group: a prerequisite may tick in that same group, so a run looks at the
+    // prerequisites first (most functions wait only on ones of earlier groups)
+    bool m_prerequisiteInGroup = true;
+    int32 m_slot = INDEX_NONE;       // in the manager's list
+    int32 m_newSlot = INDEX_NONE;    // in the manager's list of this frame's new functions
+    FTickTaskManager* m_manager = nullptr;
+    std::unique_ptr<FLinks> m_links;  // made by the first prerequisite or dependent
 };
 
 inline FTickGroupField& FTickGroupField::operator=(ETickingGroup group)
@@ -141,6 +154,13 @@ private:
         return WorkOutEffectiveGroup(function);
     }
     ETickingGroup WorkOutEffectiveGroup(FTickFunction* function);
+    // Whether a run of the function in the group looks at its prerequisites: not when its kept group is
+    // that one and no prerequisite shares it (those of earlier groups have had their turn).
+    static bool MayWaitInGroup(const FTickFunction* function, ETickingGroup group)
+    {
+        if (!function->m_links) return false;
+        return !function->m_effectiveGroupValid || function->m_effectiveGroup != group || function->m_prerequisiteInGroup;
+    }
 
     void CompactFunctions();
     void ClearNewlyAdded();

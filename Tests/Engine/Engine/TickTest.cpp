@@ -658,3 +658,92 @@ TEST_F(TickTest, ChurnKeepsTheOrderOfALookAtEveryFunction)
     }
     for (int32 id = 0; id < Count; ++id) EXPECT_EQ(ticks[id]->IsTickFunctionRegistered(), model.States[id].bRegistered);
 }
+
+// A function whose prerequisites have all ticked in earlier groups does not wait on them; once a change
+// brings one of them to its group, it waits again: the prerequisite ticks first although registered
+// later. Each change is made between frames and, by an earlier group's tick, within a frame.
+TEST_F(TickTest, APrerequisiteBroughtToTheGroupIsWaitedOnAgain)
+{
+    struct FCase
+    {
+        const char* what;
+        const char* first;  // what ticks before the dependent once changed
+        // dependent, prerequisite, the prerequisite's own prerequisite, the owner of the links
+        void (*change)(FTickFunction&, FTickFunction&, FTickFunction&, UObject*);
+    };
+    const FCase cases[] = {
+        {"the prerequisite moved to the group", "pre", [](FTickFunction&, FTickFunction& pre, FTickFunction&, UObject*) { pre.TickGroup = TG_DuringPhysics; }},
+        {"the dependent moved to the prerequisite's group", "pre", [](FTickFunction& dependent, FTickFunction& pre, FTickFunction&, UObject*) {
+             dependent.TickGroup = TG_PrePhysics;
+             pre.TickGroup = TG_PrePhysics;
+         }},
+        {"the prerequisite pulled there by its own", "pre", [](FTickFunction&, FTickFunction& pre, FTickFunction& root, UObject* owner) {
+             root.TickGroup = TG_DuringPhysics;
+             pre.AddPrerequisite(owner, root);
+         }},
+        {"a prerequisite of the group added", "root", [](FTickFunction& dependent, FTickFunction&, FTickFunction& root, UObject* owner) {
+             root.TickGroup = TG_DuringPhysics;
+             dependent.AddPrerequisite(owner, root);
+         }},
+        {"the dependent switched off and on", "pre", [](FTickFunction& dependent, FTickFunction& pre, FTickFunction&, UObject*) {
+             dependent.SetTickFunctionEnable(false);
+             dependent.SetTickFunctionEnable(true);
+             pre.TickGroup = TG_DuringPhysics;
+         }},
+    };
+    for (const FCase& c : cases)
+    {
+        for (const bool bWithinFrame : {false, true})
+        {
+            UObject* owner = NewObject<UObject>();
+            FRecordingTick dependent(m_log, "dependent"), other(m_log, "other"), pre(m_log, "pre"), root(m_log, "root");
+            dependent.TickGroup = TG_DuringPhysics;
+            other.TickGroup = TG_DuringPhysics;
+            pre.TickGroup = TG_PrePhysics;
+            root.TickGroup = TG_PostPhysics;
+            dependent.AddPrerequisite(owner, pre);
+            struct FChanger : FTickFunction
+            {
+                const FCase* theCase = nullptr;
+                FTickFunction* functions[3] = {};
+                UObject* owner = nullptr;
+                bool bArmed = false;
+                void ExecuteTick(float, ELevelTick) override
+                {
+                    if (!bArmed) return;
+                    bArmed = false;
+                    theCase->change(*functions[0], *functions[1], *functions[2], owner);
+                }
+            } changer;
+            changer.bCanEverTick = true;
+            changer.TickGroup = TG_PrePhysics;
+            changer.theCase = &c;
+            changer.functions[0] = &dependent;
+            changer.functions[1] = &pre;
+            changer.functions[2] = &root;
+            changer.owner = owner;
+            // the changer goes first within the pre-physics group, before the prerequisite
+            for (FTickFunction* fn : TArray<FTickFunction*>{&changer, &dependent, &other, &pre, &root}) fn->RegisterTickFunction(m_world->PersistentLevel);
+            for (int32 i = 0; i < 2; ++i)
+            {
+                m_log.Reset();
+                m_world->Tick(LEVELTICK_All, 0.1f);
+                EXPECT_EQ(m_log, (TArray<FString>{"pre", "dependent", "other", "root"})) << c.what << ", frame " << i;
+            }
+            if (bWithinFrame) changer.bArmed = true;
+            else c.change(dependent, pre, root, owner);
+            // the frame of the change and the one after it
+            for (const char* when : {bWithinFrame ? "within the frame" : "between frames", "the frame after"})
+            {
+                m_log.Reset();
+                m_world->Tick(LEVELTICK_All, 0.1f);
+                const int32 firstAt = m_log.Find(c.first);
+                const int32 dependentAt = m_log.Find("dependent");
+                ASSERT_NE(firstAt, INDEX_NONE) << c.what << ", " << when;
+                ASSERT_NE(dependentAt, INDEX_NONE) << c.what << ", " << when;
+                EXPECT_LT(firstAt, dependentAt) << c.what << ", " << when;
+                EXPECT_EQ(m_log.Num(), 4) << c.what << ", " << when;
+            }
+        }
+    }
+}
