@@ -24,7 +24,8 @@ FOwnSavedGames OwnSavedGames;
 FSessionSavedGames::FSessionSavedGames()
 {
     using RKGameBenchSavedGames::OwnSavedGames;
-    // what an earlier session queued is written where that session saved
+    // a save queued before this session (a benchmark without sessions queues them too) is written
+    // where it was meant to go, not in this session's directory, where a client would load it
     UQSaveGame::FlushSaveQueueAtExit();
     const std::string dir = OwnSavedGames.m_dir.Path().string() + "/session-" + std::to_string(++OwnSavedGames.m_sessions);
     FPaths::SetSavedGamesDirFallback(FString(dir.c_str()));
