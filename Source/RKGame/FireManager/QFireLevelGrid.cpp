@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 // ---------------------------------------------------------------------------------------------
@@ -53,6 +54,83 @@ int32 FQFireLevelGrid::FindCell(FQFireCellKey key) const
 bool FQFireLevelGrid::IsBorderKey(FQFireCellKey key) const
 {
     return key.x == m_minKeyX || key.x == m_maxKeyX || key.y <= m_minKeyY + 1 || key.y >= m_maxKeyY - 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// burning clocks
+
+namespace
+{
+// the same bits: a clock is shared only by records whose float operations give the same results
+bool QFireClockSameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+}
+
+FQFireBurningClock* FQFireLevelGrid::MakeClock(float burningLifetime, float effectTime, float dotAccumulator)
+{
+    std::unique_ptr<FQFireBurningClock> made = m_spareClocks.IsEmpty() ? std::make_unique<FQFireBurningClock>() : m_spareClocks.Pop(false);
+    FQFireBurningClock* clock = made.get();
+    clock->m_burningLifetime = burningLifetime;
+    clock->m_effectTime = effectTime;
+    clock->m_dotAccumulator = dotAccumulator;
+    clock->m_grid = this;
+    m_burningClocks.Add(std::move(made));
+    return clock;
+}
+
+FQFireBurningClock* FQFireLevelGrid::ClockForIgnition(int32 cellIndex, float burningLifetime, float effectTime)
+{
+    FQFireBurningClock* clock = m_freshClock;
+    if (!clock || !QFireClockSameBits(clock->m_burningLifetime, burningLifetime) || !QFireClockSameBits(clock->m_effectTime, effectTime))
+    {
+        clock = MakeClock(burningLifetime, effectTime, 0.0f);
+        m_freshClock = clock;
+    }
+    clock->m_cells.Add(cellIndex);
+    return clock;
+}
+
+FQFireBurningClock* FQFireLevelGrid::TakeOwnClock(FQFireBurningClock& shared, const FQFireLifetime& lifetime)
+{
+    for (int32 i = 0; i < shared.m_cells.Num(); ++i)
+    {
+        const int32 cellIndex = shared.m_cells[i];
+        const int32 slot = m_burningSlotOfCell.IsValidIndex(cellIndex) ? m_burningSlotOfCell[cellIndex] : -1;
+        if (!m_burningCells.IsValidIndex(slot) || &m_burningCells[slot].m_burningLifetime != &lifetime) continue;
+        if (shared.m_cells.Num() == 1)
+        {
+            // its times leave those of a cell lit now
+            if (m_freshClock == &shared) m_freshClock = nullptr;
+            return &shared;
+        }
+        shared.m_cells.RemoveAtSwap(i);
+        FQFireBurningClock* own = MakeClock(shared.m_burningLifetime, shared.m_effectTime, shared.m_dotAccumulator);
+        own->m_cells.Add(cellIndex);
+        return own;
+    }
+    return nullptr;
+}
+
+void FQFireLevelGrid::ReleaseClock(int32 index)
+{
+    std::unique_ptr<FQFireBurningClock> clock = std::move(m_burningClocks[index]);
+    m_burningClocks.RemoveAtSwap(index, 1, false);
+    if (m_freshClock == clock.get()) m_freshClock = nullptr;
+    clock->m_cells.Reset(clock->m_cells.Max());
+    m_spareClocks.Add(std::move(clock));
+}
+
+FQFireLifetime& FQFireLifetime::operator=(float seconds)
+{
+    // a record outside a grid's list (a copy) has no clock of its own to take: it keeps what it reads
+    if (!m_clock || !m_clock->m_grid) return *this;
+    FQFireBurningClock* own = m_clock->m_grid->TakeOwnClock(*m_clock, *this);
+    if (!own) return *this;
+    m_clock = own;
+    own->m_burningLifetime = seconds;
+    return *this;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "CoreUObject/CoreUObject.h"
 #include "CoreUObject/WeakObjectPtr.h"
 
+#include <memory>
+
 class AQPawn;
 class UActorComponent;
 class ULevel;
@@ -49,17 +51,41 @@ struct FQFireGridCell
     FQFireCellKey GetKey() const { return FQFireCellKey::FromWord(m_key); }
 };
 
-// What a burning cell's record needs every frame (its clocks) and to spread. Every record is aged
-// every frame, so it stays at 32 bytes, two to a cache line; the rest of the record lies in
-// FQFireBurningCellDetail, in FQFireLevelGrid::m_burningDetails at the same slot.
+struct FQFireLevelGrid;
+
+// The clocks of the burning records lit in one tick with the same times. They age alike, bit for bit,
+// so a frame ages each clock once instead of every record, and a clock's records go out together.
+struct FQFireBurningClock
+{
+    float m_burningLifetime = 0.0f;  // remaining seconds of burning
+    float m_effectTime = 0.0f;       // remaining seconds of the burning effect
+    float m_dotAccumulator = 0.0f;   // damage-over-time period clock; reset past the manager's period
+    TArray<int32> m_cells;           // the cells whose records are on it
+    FQFireLevelGrid* m_grid = nullptr;
+};
+
+// A burning record's remaining seconds of burning, read from the clock it shares. A write gives the
+// record a clock of its own first, so it changes that record only.
+class FQFireLifetime
+{
+public:
+    operator float() const { return m_clock ? m_clock->m_burningLifetime : 0.0f; }
+    FQFireLifetime& operator=(float seconds);
+    FQFireBurningClock* GetClock() const { return m_clock; }
+    void SetClock(FQFireBurningClock* clock) { m_clock = clock; }
+
+private:
+    FQFireBurningClock* m_clock = nullptr;  // owned by the grid; none for a record outside a grid's list
+};
+
+// What a burning cell's record needs to spread, and its clock. The ageing reads only the clocks; the
+// rest of the record lies in FQFireBurningCellDetail, in FQFireLevelGrid::m_burningDetails at the same slot.
 struct FQFireBurningCell
 {
     // low 30 bits: the cell index (signed); bit 30 reserved (0); bit 31: the cell is on the grid's border
     uint32 m_packed = 0;
-    float m_burningLifetime = 0.0f;  // remaining seconds of burning
-    float m_effectTime = 0.0f;       // remaining seconds of the burning effect
-    float m_dotAccumulator = 0.0f;   // damage-over-time period clock; reset past the manager's period
     float m_reach = 0.0f;            // remaining spread reach, world units
+    FQFireLifetime m_burningLifetime;
     uint16 m_neighbours[QFireGrid::NumNeighbours] = {QFireGrid::NoCell, QFireGrid::NoCell, QFireGrid::NoCell,
                                                      QFireGrid::NoCell, QFireGrid::NoCell, QFireGrid::NoCell};
 
@@ -72,7 +98,7 @@ struct FQFireBurningCell
     bool IsBorderCell() const { return (m_packed & 0x80000000u) != 0; }
     void SetBorderCell(bool border) { m_packed = border ? (m_packed | 0x80000000u) : (m_packed & 0x7FFFFFFFu); }
 };
-static_assert(sizeof(FQFireBurningCell) == 32, "the ageing walk reads every burning record each frame: keep two to a cache line");
+static_assert(sizeof(FQFireBurningCell) == 32, "the spreading walk reads a burning record per spreading cell: keep two to a cache line");
 
 // The part of a burning cell's record the ageing does not read.
 struct FQFireBurningCellDetail
@@ -109,6 +135,11 @@ struct FQFireLevelGrid
     TArray<FQFireBurningCell> m_burningCells;
     TArray<FQFireBurningCellDetail> m_burningDetails;  // one per burning record, at the same slot
     TArray<FQFireBurnedCell> m_burnedCells;
+    // the clocks of the burning records, in no order, and cleared ones kept for reuse
+    TArray<std::unique_ptr<FQFireBurningClock>> m_burningClocks;
+    TArray<std::unique_ptr<FQFireBurningClock>> m_spareClocks;
+    // made since the last ageing: a cell lit now with the same times joins it
+    FQFireBurningClock* m_freshClock = nullptr;
     TArray<uint16> m_borderCells;
     FBox m_bounds{ForceInit};  // x and y extents of the cells
     int16 m_minKeyX = 0, m_maxKeyX = 0, m_minKeyY = 0, m_maxKeyY = 0;
@@ -140,6 +171,16 @@ struct FQFireLevelGrid
     int32 LowerBound(FQFireCellKey key) const;
     bool IsBorderKey(FQFireCellKey key) const;
     bool IsBurning(int32 cellIndex) const { return m_burningSlotOfCell.IsValidIndex(cellIndex) && m_burningSlotOfCell[cellIndex] >= 0; }
+    // The clock for a record of the cell lit now with these times (the fresh one when its times are
+    // the same bits), with the cell listed on it.
+    FQFireBurningClock* ClockForIgnition(int32 cellIndex, float burningLifetime, float effectTime);
+    // A clock of its own, with the times of shared, for the listed record whose lifetime that is;
+    // shared itself when it is that record's alone, none when no listed record holds lifetime.
+    FQFireBurningClock* TakeOwnClock(FQFireBurningClock& shared, const FQFireLifetime& lifetime);
+    // Clears the clock at that index of m_burningClocks and keeps it for reuse (the last one moves there).
+    void ReleaseClock(int32 index);
+    // A clock with these times, on no cell yet.
+    FQFireBurningClock* MakeClock(float burningLifetime, float effectTime, float dotAccumulator);
     // The slot of the cell's burnt record, -1 when none.
     int32 FindBurnedRecord(int32 cellIndex) const
     {

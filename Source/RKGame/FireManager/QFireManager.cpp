@@ -377,34 +377,71 @@ void UQFireManager::RemoveBurningRecord(FQFireLevelGrid& grid, int32 slot)
     grid.m_burningDetails.RemoveAt(last);
 }
 
+void UQFireManager::RemoveBurntOutRecords(FQFireLevelGrid& grid, float now)
+{
+    // The records on the clocks that ran out, in slot order. They leave as a walk over every slot would
+    // take them out: each one's slot gets the last record, which is looked at there next.
+    TArray<int32>& slots = m_burntOutSlotScratch;
+    slots.Reset();
+    bool bListed = true;
+    for (const std::unique_ptr<FQFireBurningClock>& clock : grid.m_burningClocks)
+    {
+        if (clock->m_burningLifetime > 0.0f) continue;
+        for (int32 cellIndex : clock->m_cells)
+        {
+            const int32 slot = grid.m_burningSlotOfCell.IsValidIndex(cellIndex) ? grid.m_burningSlotOfCell[cellIndex] : -1;
+            bListed &= grid.m_burningCells.IsValidIndex(slot) && grid.m_burningCells[slot].m_burningLifetime.GetClock() == clock.get();
+            slots.Add(slot);
+        }
+    }
+    std::sort(slots.GetData(), slots.GetData() + slots.Num());
+    for (int32 i = 1; bListed && i < slots.Num(); ++i) bListed = slots[i - 1] != slots[i];
+    if (!bListed)
+    {
+        // a cell lit twice over: its clocks do not name every record, so every slot is looked at
+        slots.Reset();
+        for (int32 slot = 0; slot < grid.m_burningCells.Num(); ++slot) slots.Add(slot);
+    }
+    for (int32 slot : slots)
+    {
+        if (slot >= grid.m_burningCells.Num()) break;
+        while (slot < grid.m_burningCells.Num() && !(grid.m_burningCells[slot].m_burningLifetime > 0.0f))
+        {
+            const int32 cellIndex = grid.m_burningCells[slot].GetCellIndex();
+            RemoveBurningRecord(grid, slot);
+            if (grid.IsValidCellIndex(cellIndex) && grid.FindBurnedRecord(cellIndex) < 0)
+            {
+                FQFireBurnedCell& burned = grid.m_burnedCells.Emplace_GetRef();
+                burned.SetCellIndex(cellIndex);
+                burned.m_burnTime = now;
+                grid.m_burnedSlotOfCell[cellIndex] = grid.m_burnedCells.Num() - 1;
+            }
+        }
+    }
+    for (int32 i = 0; i < grid.m_burningClocks.Num();)
+    {
+        if (grid.m_burningClocks[i]->m_burningLifetime > 0.0f) ++i;
+        else grid.ReleaseClock(i);  // the last clock takes the index
+    }
+}
+
 void UQFireManager::TickLevelGrid(UWorld* world, FQFireLevelGrid& grid, float deltaSeconds)
 {
     if (grid.m_cells.IsEmpty()) return;
     const float now = world ? world->GetTimeSeconds() : 0.0f;
 
-    // ageing, everywhere; an expired cell is burnt and remembered for regrowth
-    for (int32 i = 0; i < grid.m_burningCells.Num();)
+    // ageing, everywhere: the records lit together share a clock, aged once
+    grid.m_freshClock = nullptr;
+    bool bAnyOut = false;
+    for (const std::unique_ptr<FQFireBurningClock>& clock : grid.m_burningClocks)
     {
-        FQFireBurningCell& burning = grid.m_burningCells[i];
-        burning.m_burningLifetime -= deltaSeconds;
-        burning.m_effectTime -= deltaSeconds;
-        burning.m_dotAccumulator += deltaSeconds;
-        if (burning.m_dotAccumulator > m_dotUpdatePeriod) burning.m_dotAccumulator = 0.0f;
-        if (burning.m_burningLifetime > 0.0f)
-        {
-            ++i;
-            continue;
-        }
-        const int32 cellIndex = burning.GetCellIndex();
-        RemoveBurningRecord(grid, i);  // the last record takes the slot and is examined next
-        if (grid.IsValidCellIndex(cellIndex) && grid.FindBurnedRecord(cellIndex) < 0)
-        {
-            FQFireBurnedCell& burned = grid.m_burnedCells.Emplace_GetRef();
-            burned.SetCellIndex(cellIndex);
-            burned.m_burnTime = now;
-            grid.m_burnedSlotOfCell[cellIndex] = grid.m_burnedCells.Num() - 1;
-        }
+        clock->m_burningLifetime -= deltaSeconds;
+        clock->m_effectTime -= deltaSeconds;
+        clock->m_dotAccumulator += deltaSeconds;
+        if (clock->m_dotAccumulator > m_dotUpdatePeriod) clock->m_dotAccumulator = 0.0f;
+        bAnyOut |= !(clock->m_burningLifetime > 0.0f);
     }
+    if (bAnyOut) RemoveBurntOutRecords(grid, now);
     if (!world || !world->IsServer()) return;
 
     TArray<FQFireCellDamage>& cellDamage = m_cellDamageScratch;
@@ -648,8 +685,7 @@ void UQFireManager::IgniteCell(FQFireLevelGrid& grid, int32 cellIndex, float rea
     cell.m_hitPoints = -1.0f;
     FQFireBurningCell& burning = grid.m_burningCells.Emplace_GetRef();
     FQFireBurningCellDetail& detail = grid.m_burningDetails.Emplace_GetRef();
-    burning.m_burningLifetime = m_burningLifetime - elapsedSeconds;
-    burning.m_effectTime = m_burningVfxTime - elapsedSeconds;
+    burning.m_burningLifetime.SetClock(grid.ClockForIgnition(cellIndex, m_burningLifetime - elapsedSeconds, m_burningVfxTime - elapsedSeconds));
     burning.SetCellIndex(cellIndex);
     detail.m_location = GetCellLocation(grid, cell);
     detail.m_instigator = instigator;

@@ -153,6 +153,9 @@ protected:
     // The burning cell of the grid the actor stands in, -1 when none.
     int32 FindBurningCellOf(const FQFireLevelGrid& grid, const AActor* actor) const;
     void RemoveBurningRecord(FQFireLevelGrid& grid, int32 slot);
+    // Takes out the records whose clocks ran out, in the order a walk over every slot would, each cell
+    // remembered as burnt at now; their clocks are kept for reuse.
+    void RemoveBurntOutRecords(FQFireLevelGrid& grid, float now);
     void DestroyGrid(FQFireLevelGrid* grid);
     void OnLevelsChanged();
     // Client: asks the server for the state of new grids once a local player controller of ours exists.
@@ -175,4 +178,5 @@ protected:
     TArray<FQFireCellDamage> m_cellDamageScratch;
     TArray<FQFireActorDamageParams> m_actorDamageScratch;
     TArray<FOverlapResult> m_overlapScratch;
+    TArray<int32> m_burntOutSlotScratch;
 };

@@ -719,3 +719,150 @@ TEST_F(QFireManagerTest, ActorsAreFoundInCellsLitAfterTheFireAroundThemChanged)
     EXPECT_EQ(west->m_damage.Num(), 2);
     EXPECT_EQ(east->m_damage.Num(), eastBefore + 2);
 }
+
+// The records lit in one tick share their clock and go out together; a walk that aged every record
+// and swapped the last one into the slot of each that went out is what the grid must still match:
+// the same records left in the same slots with the same seconds, the same cells burnt in the same order.
+TEST_F(QFireManagerTest, RecordsGoOutOnTheirFrameInTheOrderOfAWalkOverEveryRecord)
+{
+    enum class EKind
+    {
+        Light,        // with Seconds as the configured lifetime
+        SetLifetime,  // the cell's record gets Seconds left
+        Regrow,       // the burnt cell is intact again
+    };
+    struct FEvent
+    {
+        int32 Frame;
+        EKind Kind;
+        int32 X, Y;
+        float Seconds;
+    };
+    struct FCase
+    {
+        const char* Name;
+        std::vector<FEvent> Events;
+        int32 Frames;
+    };
+    const FCase cases[] = {
+        {"lit in one tick",
+         {{0, EKind::Light, 0, 0, 3.5f * Frame}, {0, EKind::Light, 1, 0, 3.5f * Frame}, {0, EKind::Light, 2, 0, 3.5f * Frame},
+          {0, EKind::Light, 3, 0, 3.5f * Frame}},
+         6},
+        {"lit over several ticks, going out between each other",
+         {{0, EKind::Light, 0, 0, 9.5f * Frame}, {0, EKind::Light, 1, 1, 2.5f * Frame}, {0, EKind::Light, 2, 2, 9.5f * Frame},
+          {1, EKind::Light, -1, 0, 1.5f * Frame}, {1, EKind::Light, -2, 0, 7.5f * Frame}, {2, EKind::Light, 3, 3, 0.5f * Frame},
+          {2, EKind::Light, 4, 4, 5.0f * Frame}, {4, EKind::Light, -3, -3, 2.5f * Frame}, {4, EKind::Light, -4, -4, 2.5f * Frame}},
+         12},
+        {"one of a tick's records put out before its time, another given more",
+         {{0, EKind::Light, 0, 0, 6.5f * Frame}, {0, EKind::Light, 0, 1, 6.5f * Frame}, {0, EKind::Light, 0, 2, 6.5f * Frame},
+          {0, EKind::Light, 0, 3, 6.5f * Frame}, {2, EKind::SetLifetime, 0, 1, 0.5f * Frame}, {2, EKind::SetLifetime, 0, 3, 20.0f * Frame},
+          {3, EKind::SetLifetime, 0, 2, 0.0f}},
+         30},
+        {"a record given its time again in the tick it was lit, then one lit with that time",
+         {{0, EKind::Light, 0, 0, 4.5f * Frame}, {0, EKind::Light, 1, 0, 4.5f * Frame}, {0, EKind::SetLifetime, 1, 0, 2.5f * Frame},
+          {0, EKind::Light, 2, 0, 2.5f * Frame}, {0, EKind::Light, 3, 0, 4.5f * Frame}},
+         8},
+        {"a burnt cell regrows and is lit again",
+         {{0, EKind::Light, 0, 0, 2.5f * Frame}, {0, EKind::Light, 5, 5, 2.5f * Frame}, {0, EKind::Light, -5, -5, 12.5f * Frame},
+          {4, EKind::Regrow, 0, 0, 0.0f}, {5, EKind::Light, 0, 0, 2.5f * Frame}, {6, EKind::Regrow, 5, 5, 0.0f},
+          {6, EKind::Light, 5, 5, 1.5f * Frame}},
+         16},
+        {"a cell lit twice over",
+         {{0, EKind::Light, 0, 0, 3.5f * Frame}, {0, EKind::Light, 1, 0, 3.5f * Frame}, {0, EKind::Light, 0, 0, 5.5f * Frame},
+          {1, EKind::Light, 2, 0, 1.5f * Frame}},
+         8},
+    };
+    struct FModelRecord
+    {
+        int32 Cell;
+        float Lifetime;
+    };
+    for (const FCase& c : cases)
+    {
+        StartWorld();
+        TArray<FModelRecord> burning;
+        TArray<int32> burnt;
+        for (int32 frame = 0; frame < c.Frames; ++frame)
+        {
+            for (const FEvent& e : c.Events)
+            {
+                if (e.Frame != frame) continue;
+                const int32 cell = Cell(e.X, e.Y);
+                ASSERT_GE(cell, 0) << c.Name;
+                if (e.Kind == EKind::Light)
+                {
+                    m_fire->m_burningLifetime = e.Seconds;
+                    m_fire->IgniteCell(*m_grid, cell, 0.0f, nullptr, 0.0f);
+                    burning.Add({cell, e.Seconds});
+                }
+                else if (e.Kind == EKind::SetLifetime)
+                {
+                    const int32 slot = m_grid->m_burningSlotOfCell[cell];
+                    ASSERT_TRUE(m_grid->m_burningCells.IsValidIndex(slot)) << c.Name;
+                    m_grid->m_burningCells[slot].m_burningLifetime = e.Seconds;
+                    burning[slot].Lifetime = e.Seconds;
+                }
+                else
+                {
+                    const int32 at = burnt.Find(cell);
+                    ASSERT_NE(at, INDEX_NONE) << c.Name;
+                    m_fire->RestoreCell(*m_grid, cell);
+                    burnt.RemoveAtSwap(at);
+                }
+            }
+            m_fire->TickLevelGrid(nullptr, *m_grid, Frame);
+            for (int32 i = 0; i < burning.Num();)
+            {
+                burning[i].Lifetime -= Frame;
+                if (burning[i].Lifetime > 0.0f)
+                {
+                    ++i;
+                    continue;
+                }
+                if (!burnt.Contains(burning[i].Cell)) burnt.Add(burning[i].Cell);
+                burning[i] = burning.Last();
+                burning.Pop();
+            }
+
+            ASSERT_EQ(m_grid->m_burningCells.Num(), burning.Num()) << c.Name << " frame " << frame;
+            for (int32 i = 0; i < burning.Num(); ++i)
+            {
+                EXPECT_EQ(m_grid->m_burningCells[i].GetCellIndex(), burning[i].Cell) << c.Name << " frame " << frame << " slot " << i;
+                EXPECT_EQ(static_cast<float>(m_grid->m_burningCells[i].m_burningLifetime), burning[i].Lifetime)
+                    << c.Name << " frame " << frame << " slot " << i;
+            }
+            ASSERT_EQ(m_grid->m_burnedCells.Num(), burnt.Num()) << c.Name << " frame " << frame;
+            for (int32 i = 0; i < burnt.Num(); ++i)
+            {
+                EXPECT_EQ(m_grid->m_burnedCells[i].GetCellIndex(), burnt[i]) << c.Name << " frame " << frame << " burnt " << i;
+            }
+        }
+        EXPECT_TRUE(m_grid->m_burningCells.IsEmpty()) << c.Name << ": every case runs until its fire is out";
+        EXPECT_TRUE(m_grid->m_burningClocks.IsEmpty()) << c.Name;
+        TearDown();
+    }
+}
+
+// A write to one record's lifetime leaves the others lit with it as they were.
+TEST_F(QFireManagerTest, AWriteToOneRecordsLifetimeChangesThatRecordOnly)
+{
+    StartWorld();
+    const int32 cells[] = {Cell(0, 0), Cell(1, 0), Cell(2, 0)};
+    for (int32 cell : cells) m_fire->IgniteCell(*m_grid, cell, 0.0f, nullptr, 0.0f);
+    ASSERT_EQ(m_grid->m_burningCells.Num(), 3);
+    m_fire->TickLevelGrid(nullptr, *m_grid, Frame);
+    m_grid->m_burningCells[1].m_burningLifetime = 2.0f;
+    m_grid->m_burningCells[1].m_burningLifetime = 3.0f;  // a second write keeps its own clock
+    EXPECT_FLOAT_EQ(m_grid->m_burningCells[0].m_burningLifetime, 10.0f - Frame);
+    EXPECT_FLOAT_EQ(m_grid->m_burningCells[1].m_burningLifetime, 3.0f);
+    EXPECT_FLOAT_EQ(m_grid->m_burningCells[2].m_burningLifetime, 10.0f - Frame);
+    EXPECT_EQ(m_grid->m_burningClocks.Num(), 2);
+    // a copy of a record is not one of the grid's: writing it changes nothing
+    FQFireBurningCell copy = m_grid->m_burningCells[0];
+    copy.m_burningLifetime = 1.0f;
+    EXPECT_FLOAT_EQ(m_grid->m_burningCells[0].m_burningLifetime, 10.0f - Frame);
+    EXPECT_FLOAT_EQ(m_grid->m_burningCells[2].m_burningLifetime, 10.0f - Frame);
+    // a record on no clock reads as out
+    EXPECT_FLOAT_EQ(FQFireBurningCell().m_burningLifetime, 0.0f);
+}
