@@ -82,12 +82,18 @@ FQFireBurningClock* FQFireLevelGrid::MakeClock(float burningLifetime, float effe
 
 FQFireBurningClock* FQFireLevelGrid::ClockForIgnition(int32 cellIndex, float burningLifetime, float effectTime)
 {
-    FQFireBurningClock* clock = m_freshClock;
-    if (!clock || !QFireClockSameBits(clock->m_burningLifetime, burningLifetime) || !QFireClockSameBits(clock->m_effectTime, effectTime))
+    // the latest first: the cells a tick lights mostly share their times
+    for (int32 i = m_burningClocks.Num() - 1; i >= m_firstFreshClock; --i)
     {
-        clock = MakeClock(burningLifetime, effectTime, 0.0f);
-        m_freshClock = clock;
+        FQFireBurningClock* clock = m_burningClocks[i].get();
+        if (QFireClockSameBits(clock->m_burningLifetime, burningLifetime) && QFireClockSameBits(clock->m_effectTime, effectTime) &&
+            QFireClockSameBits(clock->m_dotAccumulator, 0.0f))
+        {
+            clock->m_cells.Add(cellIndex);
+            return clock;
+        }
     }
+    FQFireBurningClock* clock = MakeClock(burningLifetime, effectTime, 0.0f);
     clock->m_cells.Add(cellIndex);
     return clock;
 }
@@ -99,12 +105,8 @@ FQFireBurningClock* FQFireLevelGrid::TakeOwnClock(FQFireBurningClock& shared, co
         const int32 cellIndex = shared.m_cells[i];
         const int32 slot = m_burningSlotOfCell.IsValidIndex(cellIndex) ? m_burningSlotOfCell[cellIndex] : -1;
         if (!m_burningCells.IsValidIndex(slot) || &m_burningCells[slot].m_burningLifetime != &lifetime) continue;
-        if (shared.m_cells.Num() == 1)
-        {
-            // its times leave those of a cell lit now
-            if (m_freshClock == &shared) m_freshClock = nullptr;
-            return &shared;
-        }
+        // a fresh clock that takes other times is joined only by cells lit with those
+        if (shared.m_cells.Num() == 1) return &shared;
         shared.m_cells.RemoveAtSwap(i);
         FQFireBurningClock* own = MakeClock(shared.m_burningLifetime, shared.m_effectTime, shared.m_dotAccumulator);
         own->m_cells.Add(cellIndex);
@@ -117,7 +119,7 @@ void FQFireLevelGrid::ReleaseClock(int32 index)
 {
     std::unique_ptr<FQFireBurningClock> clock = std::move(m_burningClocks[index]);
     m_burningClocks.RemoveAtSwap(index, 1, false);
-    if (m_freshClock == clock.get()) m_freshClock = nullptr;
+    m_firstFreshClock = FMath::Min(m_firstFreshClock, m_burningClocks.Num());
     clock->m_cells.Reset(clock->m_cells.Max());
     m_spareClocks.Add(std::move(clock));
 }

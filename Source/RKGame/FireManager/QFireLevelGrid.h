@@ -135,11 +135,11 @@ struct FQFireLevelGrid
     TArray<FQFireBurningCell> m_burningCells;
     TArray<FQFireBurningCellDetail> m_burningDetails;  // one per burning record, at the same slot
     TArray<FQFireBurnedCell> m_burnedCells;
-    // the clocks of the burning records, in no order, and cleared ones kept for reuse
+    // the clocks of the burning records, and cleared ones kept for reuse; those from m_firstFreshClock
+    // on were made since the last ageing, and a cell lit now with the same times joins one of them
     TArray<std::unique_ptr<FQFireBurningClock>> m_burningClocks;
     TArray<std::unique_ptr<FQFireBurningClock>> m_spareClocks;
-    // made since the last ageing: a cell lit now with the same times joins it
-    FQFireBurningClock* m_freshClock = nullptr;
+    int32 m_firstFreshClock = 0;
     TArray<uint16> m_borderCells;
     FBox m_bounds{ForceInit};  // x and y extents of the cells
     int16 m_minKeyX = 0, m_maxKeyX = 0, m_minKeyY = 0, m_maxKeyY = 0;
@@ -171,13 +171,14 @@ struct FQFireLevelGrid
     int32 LowerBound(FQFireCellKey key) const;
     bool IsBorderKey(FQFireCellKey key) const;
     bool IsBurning(int32 cellIndex) const { return m_burningSlotOfCell.IsValidIndex(cellIndex) && m_burningSlotOfCell[cellIndex] >= 0; }
-    // The clock for a record of the cell lit now with these times (the fresh one when its times are
-    // the same bits), with the cell listed on it.
+    // The clock for a record of the cell lit now with these times (one made since the last ageing
+    // whose times are the same bits, else a new one), with the cell listed on it.
     FQFireBurningClock* ClockForIgnition(int32 cellIndex, float burningLifetime, float effectTime);
     // A clock of its own, with the times of shared, for the listed record whose lifetime that is;
     // shared itself when it is that record's alone, none when no listed record holds lifetime.
     FQFireBurningClock* TakeOwnClock(FQFireBurningClock& shared, const FQFireLifetime& lifetime);
     // Clears the clock at that index of m_burningClocks and keeps it for reuse (the last one moves there).
+    // Called by the ageing only, before m_firstFreshClock is set.
     void ReleaseClock(int32 index);
     // A clock with these times, on no cell yet.
     FQFireBurningClock* MakeClock(float burningLifetime, float effectTime, float dotAccumulator);

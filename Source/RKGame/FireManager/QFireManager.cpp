@@ -431,7 +431,6 @@ void UQFireManager::TickLevelGrid(UWorld* world, FQFireLevelGrid& grid, float de
     const float now = world ? world->GetTimeSeconds() : 0.0f;
 
     // ageing, everywhere: the records lit together share a clock, aged once
-    grid.m_freshClock = nullptr;
     bool bAnyOut = false;
     for (const std::unique_ptr<FQFireBurningClock>& clock : grid.m_burningClocks)
     {
@@ -442,6 +441,7 @@ void UQFireManager::TickLevelGrid(UWorld* world, FQFireLevelGrid& grid, float de
         bAnyOut |= !(clock->m_burningLifetime > 0.0f);
     }
     if (bAnyOut) RemoveBurntOutRecords(grid, now);
+    grid.m_firstFreshClock = grid.m_burningClocks.Num();
     if (!world || !world->IsServer()) return;
 
     TArray<FQFireCellDamage>& cellDamage = m_cellDamageScratch;
