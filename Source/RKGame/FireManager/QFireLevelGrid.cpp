@@ -105,7 +105,7 @@ FQFireBurningClock* FQFireLevelGrid::TakeOwnClock(FQFireBurningClock& shared, co
         const int32 cellIndex = shared.m_cells[i];
         const int32 slot = m_burningSlotOfCell.IsValidIndex(cellIndex) ? m_burningSlotOfCell[cellIndex] : -1;
         if (!m_burningCells.IsValidIndex(slot) || &m_burningCells[slot].m_burningLifetime != &lifetime) continue;
-        // a fresh clock that takes other times is joined only by cells lit with those
+        // the record's alone: later cells join it only with its new times
         if (shared.m_cells.Num() == 1) return &shared;
         shared.m_cells.RemoveAtSwap(i);
         FQFireBurningClock* own = MakeClock(shared.m_burningLifetime, shared.m_effectTime, shared.m_dotAccumulator);

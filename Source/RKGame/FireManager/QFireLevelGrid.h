@@ -53,8 +53,9 @@ struct FQFireGridCell
 
 struct FQFireLevelGrid;
 
-// The clocks of the burning records lit in one tick with the same times. They age alike, bit for bit,
-// so a frame ages each clock once instead of every record, and a clock's records go out together.
+// The clocks of burning records whose times are the same bits, mostly those lit in one tick. They age
+// alike, bit for bit, so a frame ages each clock once instead of every record, and a clock's records go
+// out together.
 struct FQFireBurningClock
 {
     float m_burningLifetime = 0.0f;  // remaining seconds of burning
@@ -65,7 +66,8 @@ struct FQFireBurningClock
 };
 
 // A burning record's remaining seconds of burning, read from the clock it shares. A write gives the
-// record a clock of its own first, so it changes that record only.
+// record a clock of its own first, so it changes that record only. A copy goes with its record (the
+// record moving to another slot).
 class FQFireLifetime
 {
 public:
@@ -129,6 +131,11 @@ struct FQFireBurnedCell
 
 struct FQFireLevelGrid
 {
+    FQFireLevelGrid() = default;
+    // its clocks point back at it
+    FQFireLevelGrid(const FQFireLevelGrid&) = delete;
+    FQFireLevelGrid& operator=(const FQFireLevelGrid&) = delete;
+
     ULevel* m_gridLevel = nullptr;  // identifies the grid
     ULevel* m_level = nullptr;      // the copy replication records carry
     TArray<FQFireGridCell> m_cells;  // sorted by key (x, then y); the position is the cell index
