@@ -83,8 +83,9 @@ void AQPawnAI::NotifyHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveC
     UClass* stumbleClass = m_stumbleDamageTypeBlueprint.Get();
     const bool stumbleClassValid = stumbleClass && stumbleClass->IsChildOf(UQDamageType::StaticClass());
 
-    // a ragdoll landing on another AI hurts it
-    if (IsDamageAlive(otherAI) && otherAI->m_canTakeStumbleDamage && IsInRagdoll())
+    // a ragdoll landing on another AI hurts it (its own state first: walkers bump into each other
+    // every step, and only a ragdoll needs a look at the other)
+    if (IsInRagdoll() && IsDamageAlive(otherAI) && otherAI->m_canTakeStumbleDamage)
     {
         if (stumbleClassValid)
         {
