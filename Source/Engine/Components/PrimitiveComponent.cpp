@@ -683,8 +683,7 @@ void UPrimitiveComponent::UpdateOverlaps(const TArray<FOverlapInfo>* pendingOver
     // Without a body no overlap is looked for, and without overlaps there are none to end: such a
     // component (a weapon mesh a pawn carries, moved with it every step) is told by two fields,
     // before its registration, its world, its collision settings and its owner's are read.
-    const bool bNothingToUpdate = !m_bodyHandle.IsValid() && OverlappingComponents.IsEmpty();
-    if (m_bShouldUpdateOverlaps && !bNothingToUpdate && IsRegistered())
+    if (m_bShouldUpdateOverlaps && (m_bodyHandle.IsValid() || !OverlappingComponents.IsEmpty()) && IsRegistered())
     {
         FPhysScene* scene = GetPhysicsScene();
         if (bGenerateOverlapEvents && IsQueryCollisionEnabled() && scene && m_bodyHandle.IsValid())
