@@ -680,7 +680,10 @@ void UPrimitiveComponent::DispatchBlockingHit(AActor& owner, const FHitResult& b
 
 void UPrimitiveComponent::UpdateOverlaps(const TArray<FOverlapInfo>* pendingOverlaps, bool bDoNotifies)
 {
-    if (m_bShouldUpdateOverlaps && IsRegistered())
+    // Without a body no overlap is looked for, and without overlaps there are none to end: such a
+    // component (a weapon mesh a pawn carries, moved with it every step) is told by two fields,
+    // before its registration, its world, its collision settings and its owner's are read.
+    if (m_bShouldUpdateOverlaps && (m_bodyHandle.IsValid() || !OverlappingComponents.IsEmpty()) && IsRegistered())
     {
         FPhysScene* scene = GetPhysicsScene();
         if (bGenerateOverlapEvents && IsQueryCollisionEnabled() && scene && m_bodyHandle.IsValid())

@@ -75,6 +75,8 @@ struct FBodyRecord
     bool bSimulating = false;
     bool bKinematic = false;
     bool bOverlapEvents = false;  // events asked for, with query collision
+    // Here rather than with the geometry: a body's sweep asks for it next to the serial its handle is checked by.
+    bool bHasSimple = false;
     // While query-only: the step count up to which its interpolation transform is where it was at the last
     // step, as the step would have left it for a kinematic body (SetWorldTransform keeps it so).
     uint32 InterpolationStep = 0;
@@ -94,7 +96,6 @@ struct FBodyRecord
     std::vector<int> MeshIndices;
     std::vector<int> MeshTriangleSource;  // original triangle index of each kept triangle
 
-    bool bHasSimple = false;
     bool bHasComplex = false;
     float VolumeCm3 = 0.f;        // of the simple geometry, scaled
     float MassKg = 0.f;           // when simulating

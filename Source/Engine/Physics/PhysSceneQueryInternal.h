@@ -172,12 +172,17 @@ struct FContactCallback : public btCollisionWorld::ContactResultCallback
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
-        if (!ProxyMayAnswer(*proxy, m_filter)) return false;
-        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         // Only a penetration counts, and shapes whose bounds are apart do not penetrate.
         // the filter first: most candidates in a crowd are other characters' bones the query ignores
-        return object != &m_query && Known.Of(m_impl, object, m_filter) != ECR_Ignore && BodyBoundsMeet(*object, m_queryMin, m_queryMax);
+        return FilterAnswers(*proxy) && BoundsMeet(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
+    // The two parts of needsCollision, for a caller that asks the bounds first.
+    bool FilterAnswers(const btBroadphaseProxy& proxy) const
+    {
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+        return ProxyMayAnswer(proxy, m_filter) && object != &m_query && Known.Of(m_impl, object, m_filter) != ECR_Ignore;
+    }
+    bool BoundsMeet(const btCollisionObject& object) const { return BodyBoundsMeet(object, m_queryMin, m_queryMax); }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int, const btCollisionObjectWrapper* wrap1,
                              int, int) override

@@ -35,12 +35,17 @@ struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
-        if (!ProxyMayAnswer(*proxy, m_filter)) return false;
-        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         // the filter first: most candidates in a crowd are other characters' bones the query ignores
-        if (m_skip.Contains(object->getUserIndex()) || Known.Of(m_impl, object, m_filter) == ECR_Ignore) return false;
-        return !m_bHasSweptBounds || BodyBoundsMeet(*object, m_sweptMin, m_sweptMax);
+        return FilterAnswers(*proxy) && BoundsMeet(*static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
+    // The two parts of needsCollision, for a caller that asks the bounds first.
+    bool FilterAnswers(const btBroadphaseProxy& proxy) const
+    {
+        if (!ProxyMayAnswer(proxy, m_filter)) return false;
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+        return !m_skip.Contains(object->getUserIndex()) && Known.Of(m_impl, object, m_filter) != ECR_Ignore;
+    }
+    bool BoundsMeet(const btCollisionObject& object) const { return !m_bHasSweptBounds || BodyBoundsMeet(object, m_sweptMin, m_sweptMax); }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool bNormalInWorldSpace) override
     {
@@ -435,8 +440,11 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
             if (!Intersect(proxy->leaf->volume, startBox)) continue;
             btBroadphaseProxy* handle = const_cast<btDbvtProxy*>(proxy);
             btCollisionObject* object = static_cast<btCollisionObject*>(handle->m_clientObject);
+            // the bounds before the filter: a neighbour whose padded leaf meets the box but whose body
+            // stands clear is turned away without a look at its record
+            if (!callback.BoundsMeet(*object)) continue;
             callback.Known = knownFor(leaf, object);
-            if (!callback.needsCollision(handle)) continue;
+            if (!callback.FilterAnswers(*handle)) continue;
             if (CapsuleContactsCapsule(shape, from, *object, callback)) continue;
             World->contactPairTest(&query, object, callback);
         }
@@ -491,9 +499,11 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
             if (callback.m_closestHitFraction == btScalar(0)) break;
             btBroadphaseProxy* handle = const_cast<btDbvtProxy*>(proxy);
             btCollisionObject* object = static_cast<btCollisionObject*>(handle->m_clientObject);
-            // the skip list comes first in needsCollision; a skipped leaf is never asked
+            // the bounds before the filter, as for the contacts; the skip list comes first in
+            // needsCollision, and a skipped leaf is never asked
+            if (!callback.BoundsMeet(*object)) continue;
             if (!skip.Contains(object->getUserIndex())) callback.Known = knownFor(leaf, object);
-            if (!callback.needsCollision(handle)) continue;
+            if (!callback.FilterAnswers(*handle)) continue;
             if (SweepCapsuleDownOntoBox(part, partFrom, partTo, *object, callback)) continue;
             if (SweepCapsuleAgainstCapsule(part, partFrom, partTo, *object, callback)) continue;
             btCollisionWorld::objectQuerySingle(&part, partFrom, partTo, object, object->getCollisionShape(), object->getWorldTransform(),

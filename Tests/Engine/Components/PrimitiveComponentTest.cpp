@@ -17,6 +17,15 @@ public:
 };
 IMPLEMENT_CLASS(UPlacementCountingComponent, "/Script/EngineTests", CLASS_None)
 
+// A primitive with no collision geometry, so it never has a body (a mesh a pawn carries for looks).
+class UBodilessPrimitiveComponent : public UPrimitiveComponent
+{
+    DECLARE_CLASS(UBodilessPrimitiveComponent, UPrimitiveComponent)
+public:
+    using UPrimitiveComponent::UPrimitiveComponent;
+};
+IMPLEMENT_CLASS(UBodilessPrimitiveComponent, "/Script/EngineTests", CLASS_None)
+
 namespace
 {
 ABoxTestActor* SpawnBox(FCollisionTestWorld& world, const FVector& center, const FVector& extent, FName profile = NAME_None)
@@ -194,6 +203,50 @@ TEST(PrimitiveComponentTest, OverlapEventsWhenASphereMovesThroughATrigger)
     trigger->Destroy();
     EXPECT_EQ(ballListener->Events.Last(), "End:" + triggerName);
     EXPECT_TRUE(ball->Sphere->GetOverlapInfos().IsEmpty());
+}
+
+// A moving parent updates the overlaps of what it carries: a child without a body looks for none but
+// ends those it still holds, and the children below it have theirs updated all the same.
+TEST(PrimitiveComponentTest, ACarriedComponentWithoutABodyEndsWhatItHoldsAndPassesTheUpdateOn)
+{
+    FCollisionTestWorld world("CarriedOverlaps");
+    ABoxTestActor* trigger = SpawnBox(world, FVector(300, 0, 0), FVector(50, 50, 50), FName("Trigger"));
+    ASphereTestActor* carrier = world.Spawn<ASphereTestActor>(FVector(0, 0, 0));
+    carrier->Sphere->SetSphereRadius(10.f);
+    carrier->Sphere->m_bShouldUpdateOverlaps = false;  // as a crowd's capsule: only what it carries looks
+    UBodilessPrimitiveComponent* middle = NewObject<UBodilessPrimitiveComponent>(carrier);
+    middle->AttachToComponent(carrier->Sphere, FAttachmentTransformRules::KeepRelativeTransform);
+    middle->RegisterComponent();
+    USphereComponent* tip = NewObject<USphereComponent>(carrier);
+    tip->AttachToComponent(middle, FAttachmentTransformRules::KeepRelativeTransform);
+    tip->RegisterComponent();
+    tip->SetSphereRadius(10.f);
+    ASSERT_FALSE(middle->GetBodyHandle().IsValid());
+    ASSERT_TRUE(tip->GetBodyHandle().IsValid());
+    UComponentEventListener* middleListener = NewObject<UComponentEventListener>();
+    middleListener->Listen(middle);
+    UComponentEventListener* tipListener = NewObject<UComponentEventListener>();
+    tipListener->Listen(tip);
+    const FString triggerName = trigger->GetName();
+
+    carrier->SetActorLocation(FVector(300, 0, 0));
+    EXPECT_EQ(tipListener->Events, TArray<FString>({"Begin:" + triggerName}));
+    EXPECT_TRUE(middleListener->Events.IsEmpty());
+    EXPECT_TRUE(middle->GetOverlapInfos().IsEmpty());
+
+    // an overlap the body-less child was given (before it lost its body, say) ends at its next move
+    middle->BeginComponentOverlap(FOverlapInfo(trigger->Box), true);
+    ASSERT_EQ(middleListener->Events, TArray<FString>({"Begin:" + triggerName}));
+    carrier->SetActorLocation(FVector(310, 0, 0));
+    EXPECT_EQ(middleListener->Events, TArray<FString>({"Begin:" + triggerName, "End:" + triggerName}));
+    EXPECT_TRUE(middle->GetOverlapInfos().IsEmpty());
+    EXPECT_FALSE(trigger->Box->IsOverlappingComponent(middle));
+    EXPECT_TRUE(trigger->Box->IsOverlappingComponent(tip));
+    EXPECT_EQ(tipListener->Events.Num(), 1);
+
+    carrier->SetActorLocation(FVector(600, 0, 0));
+    EXPECT_EQ(tipListener->Events, TArray<FString>({"Begin:" + triggerName, "End:" + triggerName}));
+    EXPECT_EQ(middleListener->Events.Num(), 2);
 }
 
 // A capsule without overlap events that stands in a trigger (a crowd's pawn in a level's zone) moves

@@ -302,15 +302,20 @@ TEST_F(QPawnAIDamageTest, AWallSteepEnoughAndHitHardEnoughStartsAWallStumbleThen
         const char* m_name;
         float m_normalZ;
         float m_force;
+        bool m_withClass;
         bool m_started;
     } cases[] = {
-        {"a slope like a floor", 0.6f, 0.8f, false},
-        {"a push no stronger than the bounce force", 0.4f, 0.3f, false},
-        {"a steep wall hit hard", 0.4f, 0.8f, true},
+        {"a slope like a floor", 0.6f, 0.8f, true, false},
+        {"a push no stronger than the bounce force", 0.4f, 0.3f, true, false},
+        {"a steep wall hit hard, but no stumble damage type to deal it as", 0.4f, 0.8f, false, false},
+        {"a steep wall hit hard", 0.4f, 0.8f, true, true},
     };
+    const TSubclassOf<UQDamageType> stumbleClass = pawn->m_stumbleDamageTypeBlueprint;
+    ASSERT_NE(stumbleClass.Get(), nullptr);
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.m_name);
+        pawn->m_stumbleDamageTypeBlueprint = c.m_withClass ? stumbleClass : TSubclassOf<UQDamageType>();
         pawn->m_timeDurationUntilWallStumbleAgain = 0.0f;
         pawn->SetActorRotation(FRotator::ZeroRotator);
         const int32 stumblesBefore = pawn->m_lightStumbles;

@@ -83,8 +83,9 @@ void AQPawnAI::NotifyHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveC
     UClass* stumbleClass = m_stumbleDamageTypeBlueprint.Get();
     const bool stumbleClassValid = stumbleClass && stumbleClass->IsChildOf(UQDamageType::StaticClass());
 
-    // a ragdoll landing on another AI hurts it
-    if (IsDamageAlive(otherAI) && otherAI->m_canTakeStumbleDamage && IsInRagdoll())
+    // a ragdoll landing on another AI hurts it (its own state first: walkers bump into each other
+    // every step, and only a ragdoll needs a look at the other)
+    if (IsInRagdoll() && IsDamageAlive(otherAI) && otherAI->m_canTakeStumbleDamage)
     {
         if (stumbleClassValid)
         {
@@ -97,7 +98,9 @@ void AQPawnAI::NotifyHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveC
         }
     }
 
-    // the rest only while a hit reaction throws the body about
+    // the rest only on the server, with a damage type to deal it as (asked before the traits are
+    // looked through: walkers bump into each other every step), while a hit reaction throws the body about
+    if (!stumbleClassValid || !HasAuthority()) return;
     const UQTrait* reaction = GetTraitByName(m_traitHitReactionName);
     if (!reaction || !reaction->IsTraitRunning() || MeshSimulatesPhysics(this)) return;
     UQAnimGraphInstance* animGraph = GetQAnimGraphInstance();
@@ -105,7 +108,6 @@ void AQPawnAI::NotifyHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveC
     const float* forceCurve = animGraph->FindCurveValue(NAME_HitReactionForceCurve);
     if (!forceCurve || !(*forceCurve > 0.0f)) return;
     const float force = *forceCurve;
-    if (!stumbleClassValid || !HasAuthority()) return;
 
     if (IsDamageAlive(otherAI) && !MeshSimulatesPhysics(otherAI))
     {
