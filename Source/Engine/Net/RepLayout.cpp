@@ -608,8 +608,9 @@ void FRepLayout::Build(UClass* cls)
         UScriptStruct* structType = property->GetOps().GetStruct();
         cmd.bIsFastArray = structType && structType->IsChildOf(FFastArraySerializer::StaticStruct());
         if (cmd.bIsFastArray) cmd.FastArrayIndex = m_numFastArrays++;
-        // a fast array marks its items its own way
-        cmd.bIsPushBased = entry->bIsPushBased && !cmd.bIsFastArray;
+        // a fast array replicated by marking has its items' identities and its key looked at only
+        // when marked, as any marked value
+        cmd.bIsPushBased = entry->bIsPushBased;
         cmd.PushBit = UE::Net::PushModel::GetBit(property->GetFName());
         cmd.bImageCoversReferences = cmd.Serializer && cmd.Serializer->GetImage && !cmd.Serializer->bCustomNetSerialize &&
                                      HasOnlyPlainReferences(property->GetOps());

@@ -5,6 +5,7 @@
 #include "Engine/Actor.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "Net/NetTestHooks.h"
+#include "Net/PushModel.h"
 #include "Net/UnrealNetwork.h"
 
 #include <atomic>
@@ -99,7 +100,11 @@ void UQGameplayAttributeComponent::DeclareReflection(FClassBuilder& c)
 void UQGameplayAttributeComponent::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
-    DOREPLIFETIME(UQGameplayAttributeComponent, m_replicatedModifiers);
+    // marked wherever its items change (AddParsedModifier, RemoveModifierAt, SyncRepItem): modifiers
+    // change seldom, and an unmarked list costs its replication nothing
+    FDoRepLifetimeParams marked;
+    marked.bIsPushBased = true;
+    DOREPLIFETIME_WITH_PARAMS(UQGameplayAttributeComponent, m_replicatedModifiers, marked);
 }
 
 // ---- attributes -----------------------------------------------------------------------------
@@ -284,6 +289,7 @@ int32 UQGameplayAttributeComponent::AddParsedModifier(QGameplayAttributeModifier
     item.m_stackCount = modifier.m_stackCount;
     item.m_isActive = modifier.m_isActive;
     m_replicatedModifiers.MarkItemDirty(item);
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQGameplayAttributeComponent, m_replicatedModifiers, this);
 
     m_modifiers.Add(std::move(modifier));
     return m_nextUniqueID;
@@ -338,6 +344,7 @@ void UQGameplayAttributeComponent::RemoveModifierAt(int32 index)
     {
         m_replicatedModifiers.m_items.RemoveAt(itemIndex);
         m_replicatedModifiers.MarkArrayDirty();
+        MARK_PROPERTY_DIRTY_FROM_NAME(UQGameplayAttributeComponent, m_replicatedModifiers, this);
     }
 }
 
@@ -417,6 +424,7 @@ void UQGameplayAttributeComponent::SyncRepItem(const QGameplayAttributeModifier&
         item->m_stackCount = modifier.m_stackCount;
         item->m_isActive = modifier.m_isActive;
         m_replicatedModifiers.MarkItemDirty(*item);
+        MARK_PROPERTY_DIRTY_FROM_NAME(UQGameplayAttributeComponent, m_replicatedModifiers, this);
     }
 }
 
