@@ -23,6 +23,8 @@ uint64 GetBit(FName propertyName);
 void MarkPropertyDirty(const UObject* object, FName propertyName);
 // The object's marks since the last take, cleared; 0 when it has none.
 uint64 TakeMarks(const UObject* object);
+// Whether the object holds marks not yet taken (they stay).
+bool HasMarks(const UObject* object);
 // The objects holding marks not yet taken (an object gone takes its marks with it).
 int32 GetNumMarkedObjects();
 

@@ -592,6 +592,7 @@ void FRepLayout::Build(UClass* cls)
     m_parents.Reset();
     m_snapshotSize = 0;
     m_numFastArrays = 0;
+    m_bMarksOnly = false;
     UObject* defaults = cls ? cls->GetDefaultObject() : nullptr;
     if (!defaults) return;
     TArray<FLifetimeProperty> lifetime;
@@ -653,6 +654,7 @@ void FRepLayout::Build(UClass* cls)
         m_parents.Add(cmd);
     }
     BuildImageRuns();
+    m_bMarksOnly = m_imageRuns.IsEmpty() && m_otherParents.IsEmpty() && UE::Net::IsDeclaredReplicatedByMarksOnly(cls);
 }
 
 void FRepLayout::PrefetchImages(const void* object) const

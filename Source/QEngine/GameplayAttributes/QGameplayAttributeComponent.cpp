@@ -15,6 +15,8 @@
 DEFINE_LOG_CATEGORY(LogQGameplayAttribute);
 
 IMPLEMENT_CLASS(UQGameplayAttributeComponent, "/Script/QEngine", CLASS_None)
+// its modifier list is marked where it changes, and nothing else replicates
+DECLARE_COMPONENT_REPLICATED_BY_MARKS_ONLY(UQGameplayAttributeComponent);
 IMPLEMENT_STRUCT(FQS_GameplayAttributeModifierRepItem, "/Script/QEngine")
 IMPLEMENT_STRUCT(FQS_GameplayAttributeModifierList, "/Script/QEngine")
 

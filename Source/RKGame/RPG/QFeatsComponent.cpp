@@ -20,6 +20,8 @@
 #include "RPG/QProgressionServerCalls.h"
 
 IMPLEMENT_CLASS(UQFeatsComponent, "/Script/RKGame", CLASS_None)
+// its feats list is marked where it changes, and nothing else replicates
+DECLARE_COMPONENT_REPLICATED_BY_MARKS_ONLY(UQFeatsComponent);
 IMPLEMENT_STRUCT(FQReplicatedFeatData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQReplicatedFeatDataArray, "/Script/RKGame")
 DEFINE_LOG_CATEGORY(LogQFeat);

@@ -85,6 +85,54 @@ public:
     FPushModelTestArray m_markedItems;
 };
 
+// Replicates by marks alone and has no PreReplication: looked at only in a frame it holds marks.
+class UPushModelTestComponent : public UActorComponent
+{
+    DECLARE_CLASS(UPushModelTestComponent, UActorComponent)
+
+public:
+    explicit UPushModelTestComponent(const FObjectInitializer& init) : Super(init) { bReplicates = true; }
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_marked", &UPushModelTestComponent::m_marked); }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(outLifetimeProps);
+        FDoRepLifetimeParams pushed;
+        pushed.bIsPushBased = true;
+        DOREPLIFETIME_WITH_PARAMS(UPushModelTestComponent, m_marked, pushed);
+    }
+    int32 m_marked = 0;
+};
+
+// Subclasses the declaration does not cover: one compares a value, one has a PreReplication.
+class UPushModelTestComparingComponent : public UPushModelTestComponent
+{
+    DECLARE_CLASS(UPushModelTestComparingComponent, UPushModelTestComponent)
+
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_plain", &UPushModelTestComparingComponent::m_plain); }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(outLifetimeProps);
+        DOREPLIFETIME(UPushModelTestComparingComponent, m_plain);
+    }
+    int32 m_plain = 0;
+};
+
+class UPushModelTestPreparingComponent : public UPushModelTestComponent
+{
+    DECLARE_CLASS(UPushModelTestPreparingComponent, UPushModelTestComponent)
+
+public:
+    using Super::Super;
+    void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override
+    {
+        Super::PreReplication(changedPropertyTracker);
+        ++m_preparations;
+    }
+    int32 m_preparations = 0;
+};
+
 class ReplicationPushModelTest : public FNetTestFixture
 {
 protected:
@@ -102,12 +150,24 @@ protected:
         FNetTestFixture::TearDown();
     }
     APushModelTestActor* Copy(int32 client, const APushModelTestActor* actor) const { return FindClientCopy(client, actor); }
+    template <typename TComponent>
+    TComponent* AddComponent(AActor* actor, const char* name)
+    {
+        TComponent* component = NewObject<TComponent>(actor, TComponent::StaticClass(), FName(name));
+        actor->AddOwnedComponent(component);
+        component->RegisterComponent();
+        return component;
+    }
 };
 }
 
 IMPLEMENT_STRUCT(FPushModelTestItem, "/Script/EngineTests")
 IMPLEMENT_STRUCT(FPushModelTestArray, "/Script/EngineTests")
 IMPLEMENT_CLASS(APushModelTestActor, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(UPushModelTestComponent, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(UPushModelTestComparingComponent, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(UPushModelTestPreparingComponent, "/Script/EngineTests", CLASS_None)
+DECLARE_COMPONENT_REPLICATED_BY_MARKS_ONLY(UPushModelTestComponent);
 
 TEST(ReplicationPushModelLayoutTest, MarkedPropertiesAreKeptApartFromTheComparedOnes)
 {
@@ -332,4 +392,64 @@ TEST_F(ReplicationPushModelTest, VerifyingFindsAFastArrayChangedWithoutItsMark)
     EXPECT_EQ(UE::Net::PushModel::GetUnmarkedChangeCount(), 2);
     TickFrames(3);
     EXPECT_EQ(UE::Net::PushModel::GetUnmarkedChangeCount(), 2) << "an unchanged array is no finding";
+}
+
+// Only the declared class whose every property is replicated by marking is looked at by its marks
+// alone; its subclasses are not covered by the declaration.
+TEST(ReplicationPushModelLayoutTest, OnlyADeclaredComponentOfMarkedPropertiesIsReplicatedByMarksOnly)
+{
+    const struct
+    {
+        UClass* cls;
+        bool bMarksOnly;
+    } cases[] = {
+        {UPushModelTestComponent::StaticClass(), true},
+        {UPushModelTestComparingComponent::StaticClass(), false},
+        {UPushModelTestPreparingComponent::StaticClass(), false},
+        {UNetTestComponent::StaticClass(), false},
+        {APushModelTestActor::StaticClass(), false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(FRepLayout::Get(c.cls).IsReplicatedByMarksOnly(), c.bMarksOnly) << *c.cls->GetName();
+    }
+}
+
+TEST_F(ReplicationPushModelTest, AComponentReplicatedByMarksOnlyIsLookedAtInAFrameItHoldsMarks)
+{
+    StartServer(2);
+    ASSERT_TRUE(ServerDriver()->bSkipUnchangedObjects);
+    APushModelTestActor* actor = SpawnReplicated<APushModelTestActor>();
+    UPushModelTestComponent* component = AddComponent<UPushModelTestComponent>(actor, "Marked");
+    UPushModelTestPreparingComponent* preparing = AddComponent<UPushModelTestPreparingComponent>(actor, "Preparing");
+    // unmarked before the first replication: the first look takes every value
+    component->m_marked = 3;
+    TickFrames(3);
+    for (int32 client = 0; client < NumClients(); ++client)
+    {
+        ASSERT_NE(FindClientCopy(client, component), nullptr);
+        EXPECT_EQ(FindClientCopy(client, component)->m_marked, 3) << client;
+    }
+    const int32 preparations = preparing->m_preparations;
+    TickFrames(2);
+    EXPECT_EQ(preparing->m_preparations, preparations + 2) << "a subclass with a PreReplication is still prepared every frame";
+
+    component->m_marked = 4;
+    TickFrames(3);
+    EXPECT_EQ(FindClientCopy(0, component)->m_marked, 3) << "unmarked, the component is not looked at";
+    MARK_PROPERTY_DIRTY_FROM_NAME(UPushModelTestComponent, m_marked, component);
+    TickFrames(3);
+    for (int32 client = 0; client < NumClients(); ++client) EXPECT_EQ(FindClientCopy(client, component)->m_marked, 4) << client;
+
+    // a mark taken leaves it quiet again, with its values as sent
+    component->m_marked = 5;
+    TickFrames(3);
+    EXPECT_EQ(FindClientCopy(1, component)->m_marked, 4);
+
+    // while verifying it is looked at every frame: the change is found and sent
+    UE::Net::PushModel::SetVerifying(true);
+    UE::Net::PushModel::ResetUnmarkedChangeCount();
+    TickFrames(3);
+    EXPECT_EQ(FindClientCopy(0, component)->m_marked, 5);
+    EXPECT_EQ(UE::Net::PushModel::GetUnmarkedChangeCount(), 1);
 }
