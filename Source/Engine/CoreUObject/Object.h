@@ -26,6 +26,7 @@ namespace UE::Net::PushModel
 {
 void MarkPropertyDirty(const UObject* object, FName propertyName);
 uint64 TakeMarks(const UObject* object);
+bool HasMarks(const UObject* object);
 int32 GetNumMarkedObjects();
 }
 
@@ -125,6 +126,7 @@ private:
     friend void UE::Private::SetObjectClass(UObject*, UClass*);
     friend void UE::Net::PushModel::MarkPropertyDirty(const UObject*, FName);
     friend uint64 UE::Net::PushModel::TakeMarks(const UObject*);
+    friend bool UE::Net::PushModel::HasMarks(const UObject*);
     friend int32 UE::Net::PushModel::GetNumMarkedObjects();
 
     static inline std::atomic<uint32> s_outerChangeSerial{1};

@@ -49,4 +49,30 @@ const FLifetimeProperty* FindLifetimeProperty(const TArray<FLifetimeProperty>& p
 {
     return props.FindByPredicate([&](const FLifetimeProperty& prop) { return prop.PropertyName == propertyName; });
 }
+
+namespace
+{
+// by their StaticClass, asked only when a layout is built (classes resolve lazily)
+TArray<UClass* (*)()>& MarksOnlyClasses()
+{
+    static TArray<UClass* (*)()> classes;
+    return classes;
+}
+}
+
+bool DeclareReplicatedByMarksOnly(UClass* (*staticClass)())
+{
+    MarksOnlyClasses().AddUnique(staticClass);
+    return true;
+}
+
+bool IsDeclaredReplicatedByMarksOnly(const UClass* cls)
+{
+    if (!cls) return false;
+    for (UClass* (*staticClass)() : MarksOnlyClasses())
+    {
+        if (staticClass() == cls) return true;
+    }
+    return false;
+}
 }

@@ -14,6 +14,7 @@
 #include "Net/NetTransportFactory.h"
 #include "Net/NetworkNotify.h"
 #include "Net/PackageMapClient.h"
+#include "Net/PushModel.h"
 #include "Net/RemoteFunction.h"
 
 #include "Core/Config/ConfigCacheIni.h"
@@ -432,6 +433,7 @@ void UNetDriver::RebuildReplicationCache(AActor* actor, FReplicationCache& cache
         part.Object = component;
         part.GUID = guid;
         part.Layout = &FRepLayout::Get(component->GetClass());
+        part.bMarksOnly = part.Layout->IsReplicatedByMarksOnly();
         cache.States.Add(FindOrAddSharedState(component));
         part.Shared = cache.States.Last().Get();
         cache.Components.Add(part);
@@ -486,18 +488,25 @@ void UNetDriver::PrepareFromCache(AActor* actor, FReplicationCache& cache, FActo
     }
 
     bool bSameSerials = cache.FrameSerial != 0 && cache.Actor.Serial == actorShared.ChangeSerial;
+    const bool bVerifyingMarks = UE::Net::PushModel::IsVerifying();
     for (int32 i = 0; i < cache.Components.Num(); ++i)
     {
         FReplicationPart& part = cache.Components[i];
         FRepSharedState& shared = *part.Shared;
-        if (bRefresh) shared.bValid = false;
-        shared.Update(*part.Layout, part.Object, m_frame, true);
+        // one replicated by marks alone, without marks, would update to what it holds: left untouched
+        const bool bUnchanged = part.bMarksOnly && part.bUpdated && !bRefresh && !bVerifyingMarks && !UE::Net::PushModel::HasMarks(part.Object);
+        if (!bUnchanged)
+        {
+            if (bRefresh) shared.bValid = false;
+            shared.Update(*part.Layout, part.Object, m_frame, true);
+            part.bUpdated = true;
+        }
         FActorReplicationFrame::FComponent& entry = outFrame.Components.Emplace_GetRef();
         entry.Component = static_cast<UActorComponent*>(part.Object);
         entry.GUID = part.GUID;
         entry.Layout = part.Layout;
         entry.Shared = &shared;
-        if (part.Serial != shared.ChangeSerial)
+        if (!bUnchanged && part.Serial != shared.ChangeSerial)
         {
             bSameSerials = false;
             part.Serial = shared.ChangeSerial;
@@ -745,13 +754,17 @@ void UNetDriver::PrefetchPreparation(const FConsideredActor& entry, int32 stage)
             FPlatformMemory::Prefetch(cache.Components.GetData(), static_cast<int64>(cache.Components.Num()) * static_cast<int64>(sizeof(FReplicationPart)));
         }
         forEachPart([](const FReplicationPart& part) {
+            // one replicated by marks alone is seldom updated (and its object is read for its marks)
+            if (part.bMarksOnly) return;
             // what an update reads of the state itself lies in its first line
             FPlatformMemory::Prefetch(part.Shared);
             part.Layout->PrefetchImages(part.Object);
         });
         break;
     default:
-        forEachPart([](const FReplicationPart& part) { part.Shared->PrefetchForUpdate(*part.Layout); });
+        forEachPart([](const FReplicationPart& part) {
+            if (!part.bMarksOnly) part.Shared->PrefetchForUpdate(*part.Layout);
+        });
         break;
     }
 }

@@ -183,6 +183,10 @@ private:
         // the state's change serial at the cache's FrameSerial
         uint64 Serial = 0;
         FNetworkGUID GUID;
+        // FRepLayout::IsReplicatedByMarksOnly: once updated, its state is looked at only in a frame in
+        // which the object holds marks
+        bool bMarksOnly = false;
+        bool bUpdated = false;
     };
     // The parts of an actor with a few components lie in the cache itself, read in turn each frame.
     struct alignas(64) FReplicationCache

@@ -56,6 +56,11 @@ uint64 TakeMarks(const UObject* object)
     return bits;
 }
 
+bool HasMarks(const UObject* object)
+{
+    return object && object->m_netPushMarks != 0;
+}
+
 int32 GetNumMarkedObjects()
 {
     return UObject::s_numNetPushMarked;

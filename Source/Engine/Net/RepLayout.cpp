@@ -592,6 +592,7 @@ void FRepLayout::Build(UClass* cls)
     m_parents.Reset();
     m_snapshotSize = 0;
     m_numFastArrays = 0;
+    m_bMarksOnly = false;
     UObject* defaults = cls ? cls->GetDefaultObject() : nullptr;
     if (!defaults) return;
     TArray<FLifetimeProperty> lifetime;
@@ -608,8 +609,9 @@ void FRepLayout::Build(UClass* cls)
         UScriptStruct* structType = property->GetOps().GetStruct();
         cmd.bIsFastArray = structType && structType->IsChildOf(FFastArraySerializer::StaticStruct());
         if (cmd.bIsFastArray) cmd.FastArrayIndex = m_numFastArrays++;
-        // a fast array marks its items its own way
-        cmd.bIsPushBased = entry->bIsPushBased && !cmd.bIsFastArray;
+        // a fast array replicated by marking has its items' identities and its key looked at only
+        // when marked, as any marked value
+        cmd.bIsPushBased = entry->bIsPushBased;
         cmd.PushBit = UE::Net::PushModel::GetBit(property->GetFName());
         cmd.bImageCoversReferences = cmd.Serializer && cmd.Serializer->GetImage && !cmd.Serializer->bCustomNetSerialize &&
                                      HasOnlyPlainReferences(property->GetOps());
@@ -652,6 +654,7 @@ void FRepLayout::Build(UClass* cls)
         m_parents.Add(cmd);
     }
     BuildImageRuns();
+    m_bMarksOnly = m_imageRuns.IsEmpty() && m_otherParents.IsEmpty() && UE::Net::IsDeclaredReplicatedByMarksOnly(cls);
 }
 
 void FRepLayout::PrefetchImages(const void* object) const

@@ -274,6 +274,9 @@ public:
     const TArray<int32>& GetPushBitStarts() const { return m_pushBitStarts; }
     // every bit a property replicated by marking has
     uint64 GetPushBits() const { return m_pushBits; }
+    // every property is replicated by marking and the class has no PreReplication
+    // (DECLARE_COMPONENT_REPLICATED_BY_MARKS_ONLY): an update of an object without marks finds nothing
+    bool IsReplicatedByMarksOnly() const { return m_bMarksOnly; }
 
     // bActive: the property's PreReplication switch; a property switched off is never sent.
     static bool IsConditionMet(ELifetimeCondition condition, const FRepConditionContext& context, bool bActive);
@@ -324,4 +327,5 @@ private:
     TArray<int32> m_pushParentsByBit;
     TArray<int32> m_pushBitStarts;
     uint64 m_pushBits = 0;
+    bool m_bMarksOnly = false;
 };

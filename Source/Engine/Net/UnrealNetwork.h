@@ -33,6 +33,9 @@ void AddLifetimeProperty(TArray<FLifetimeProperty>& out, UClass* cls, const char
                          const FNetPropertySerializer* serializer);
 // The entry for a property, or null.
 const FLifetimeProperty* FindLifetimeProperty(const TArray<FLifetimeProperty>& props, FName propertyName);
+// DECLARE_COMPONENT_REPLICATED_BY_MARKS_ONLY's record: the class (not a subclass) has no PreReplication.
+bool DeclareReplicatedByMarksOnly(UClass* (*staticClass)());
+bool IsDeclaredReplicatedByMarksOnly(const UClass* cls);
 }
 
 // The member is named twice on purpose: decltype makes a misspelt member a compile error, and gives
@@ -58,6 +61,14 @@ const FLifetimeProperty* FindLifetimeProperty(const TArray<FLifetimeProperty>& p
         static const FName markedPropertyName(#TMember);                                                           \
         UE::Net::PushModel::MarkPropertyDirty(Object, markedPropertyName);                                         \
     } while (0)
+
+// In a component class's source file: the class has no PreReplication of its own (checked here), so a
+// frame in which the component holds no marks, and whose class replicates every property by marking,
+// has nothing new of it: its replication state is not looked at. Its subclasses are looked at as any.
+#define DECLARE_COMPONENT_REPLICATED_BY_MARKS_ONLY(TClass)                                                         \
+    static_assert(std::is_same_v<decltype(&TClass::PreReplication), void (UActorComponent::*)(IRepChangedPropertyTracker&)>, \
+                  #TClass " has a PreReplication of its own, which runs every frame");                            \
+    static const bool TClass##ReplicatedByMarksOnly = UE::Net::DeclareReplicatedByMarksOnly(&TClass::StaticClass)
 
 #define DOREPLIFETIME_ACTIVE_OVERRIDE(TClass, TMember, bActive)                                                    \
     do                                                                                                             \

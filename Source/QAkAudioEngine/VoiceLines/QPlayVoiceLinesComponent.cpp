@@ -14,8 +14,11 @@
 #include "VoiceLines/QVoiceLineEventFilterManager.h"
 #include "VoiceLines/QVoiceLineRandom.h"
 #include "VoiceLines/QVoiceLineUnique.h"
+#include "Net/UnrealNetwork.h"
 
 IMPLEMENT_CLASS(UQPlayVoiceLinesComponent, "/Script/QAkAudioEngine", CLASS_None)
+// it replicates no property: only its calls travel
+DECLARE_COMPONENT_REPLICATED_BY_MARKS_ONLY(UQPlayVoiceLinesComponent);
 
 bool UQPlayVoiceLinesComponent::s_showVoiceLineEvents = false;
 

@@ -5,6 +5,7 @@
 #include "Engine/Actor.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "Net/NetTestHooks.h"
+#include "Net/PushModel.h"
 #include "Net/UnrealNetwork.h"
 
 #include <atomic>
@@ -14,6 +15,8 @@
 DEFINE_LOG_CATEGORY(LogQGameplayAttribute);
 
 IMPLEMENT_CLASS(UQGameplayAttributeComponent, "/Script/QEngine", CLASS_None)
+// its modifier list is marked where it changes, and nothing else replicates
+DECLARE_COMPONENT_REPLICATED_BY_MARKS_ONLY(UQGameplayAttributeComponent);
 IMPLEMENT_STRUCT(FQS_GameplayAttributeModifierRepItem, "/Script/QEngine")
 IMPLEMENT_STRUCT(FQS_GameplayAttributeModifierList, "/Script/QEngine")
 
@@ -99,7 +102,11 @@ void UQGameplayAttributeComponent::DeclareReflection(FClassBuilder& c)
 void UQGameplayAttributeComponent::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
-    DOREPLIFETIME(UQGameplayAttributeComponent, m_replicatedModifiers);
+    // marked wherever its items change (AddParsedModifier, RemoveModifierAt, SyncRepItem): modifiers
+    // change seldom, and an unmarked list costs its replication nothing
+    FDoRepLifetimeParams marked;
+    marked.bIsPushBased = true;
+    DOREPLIFETIME_WITH_PARAMS(UQGameplayAttributeComponent, m_replicatedModifiers, marked);
 }
 
 // ---- attributes -----------------------------------------------------------------------------
@@ -284,6 +291,7 @@ int32 UQGameplayAttributeComponent::AddParsedModifier(QGameplayAttributeModifier
     item.m_stackCount = modifier.m_stackCount;
     item.m_isActive = modifier.m_isActive;
     m_replicatedModifiers.MarkItemDirty(item);
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQGameplayAttributeComponent, m_replicatedModifiers, this);
 
     m_modifiers.Add(std::move(modifier));
     return m_nextUniqueID;
@@ -338,6 +346,7 @@ void UQGameplayAttributeComponent::RemoveModifierAt(int32 index)
     {
         m_replicatedModifiers.m_items.RemoveAt(itemIndex);
         m_replicatedModifiers.MarkArrayDirty();
+        MARK_PROPERTY_DIRTY_FROM_NAME(UQGameplayAttributeComponent, m_replicatedModifiers, this);
     }
 }
 
@@ -417,6 +426,7 @@ void UQGameplayAttributeComponent::SyncRepItem(const QGameplayAttributeModifier&
         item->m_stackCount = modifier.m_stackCount;
         item->m_isActive = modifier.m_isActive;
         m_replicatedModifiers.MarkItemDirty(*item);
+        MARK_PROPERTY_DIRTY_FROM_NAME(UQGameplayAttributeComponent, m_replicatedModifiers, this);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "Net/NetTestHooks.h"
+#include "Net/PushModel.h"
 #include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "Net/UnrealNetwork.h"
@@ -19,6 +20,8 @@
 #include "RPG/QProgressionServerCalls.h"
 
 IMPLEMENT_CLASS(UQFeatsComponent, "/Script/RKGame", CLASS_None)
+// its feats list is marked where it changes, and nothing else replicates
+DECLARE_COMPONENT_REPLICATED_BY_MARKS_ONLY(UQFeatsComponent);
 IMPLEMENT_STRUCT(FQReplicatedFeatData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQReplicatedFeatDataArray, "/Script/RKGame")
 DEFINE_LOG_CATEGORY(LogQFeat);
@@ -106,7 +109,11 @@ void UQFeatsComponent::DeclareReflection(FClassBuilder& c)
 void UQFeatsComponent::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
-    DOREPLIFETIME(UQFeatsComponent, m_replicatedFeats);
+    // marked where its items are added and removed (AddReplicatedFeat, RemoveReplicatedFeat): a pawn's
+    // feats change seldom, and an unmarked array costs its replication nothing
+    FDoRepLifetimeParams marked;
+    marked.bIsPushBased = true;
+    DOREPLIFETIME_WITH_PARAMS(UQFeatsComponent, m_replicatedFeats, marked);
 }
 
 void UQFeatsComponent::OnRegister()
@@ -384,6 +391,7 @@ void UQFeatsComponent::AddReplicatedFeat(FName featName)
     }
     const int32 index = m_replicatedFeats.Items.Emplace(static_cast<int16>(position));
     m_replicatedFeats.MarkItemDirty(m_replicatedFeats.Items[index]);
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQFeatsComponent, m_replicatedFeats, this);
 }
 
 void UQFeatsComponent::RemoveReplicatedFeat(FName featName)
@@ -393,6 +401,7 @@ void UQFeatsComponent::RemoveReplicatedFeat(FName featName)
     if (index == INDEX_NONE) return;
     m_replicatedFeats.Items.RemoveAt(index);
     m_replicatedFeats.MarkArrayDirty();
+    MARK_PROPERTY_DIRTY_FROM_NAME(UQFeatsComponent, m_replicatedFeats, this);
 }
 
 bool UQFeatsComponent::RemoveFeatInternal(FName featName)

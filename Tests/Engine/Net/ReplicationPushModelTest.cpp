@@ -5,12 +5,36 @@
 
 #include "Core/Logging/LogCapture.h"
 #include "CoreUObject/GarbageCollection.h"
+#include "Net/FastArraySerializer.h"
 #include "Net/PushModel.h"
 
 #include <bit>
 
 namespace
 {
+struct FPushModelTestItem : public FFastArraySerializerItem
+{
+    DECLARE_STRUCT_DERIVED(FPushModelTestItem, FFastArraySerializerItem)
+public:
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_value", &FPushModelTestItem::m_value); }
+    int32 m_value = 0;
+};
+
+struct FPushModelTestArray : public FFastArraySerializer
+{
+    DECLARE_STRUCT_DERIVED(FPushModelTestArray, FFastArraySerializer)
+public:
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_items", &FPushModelTestArray::m_items); }
+    bool NetDeltaSerialize(FNetDeltaSerializeInfo& parms) override { return FastArrayDeltaSerialize<FPushModelTestItem>(m_items, parms, *this); }
+    TArray<int32> Values() const
+    {
+        TArray<int32> values;
+        for (const FPushModelTestItem& item : m_items) values.Add(item.m_value);
+        return values;
+    }
+    TArray<FPushModelTestItem> m_items;
+};
+
 class APushModelTestActor : public AActor
 {
     DECLARE_CLASS(APushModelTestActor, AActor)
@@ -27,6 +51,7 @@ public:
         c.Property("m_markedText", &APushModelTestActor::m_markedText);
         c.Property("m_plain", &APushModelTestActor::m_plain);
         c.Property("m_switched", &APushModelTestActor::m_switched);
+        c.Property("m_markedItems", &APushModelTestActor::m_markedItems);
     }
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
     {
@@ -40,6 +65,7 @@ public:
         custom.bIsPushBased = true;
         custom.Condition = COND_Custom;
         DOREPLIFETIME_WITH_PARAMS(APushModelTestActor, m_switched, custom);
+        DOREPLIFETIME_WITH_PARAMS(APushModelTestActor, m_markedItems, pushed);
     }
     void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override
     {
@@ -56,6 +82,55 @@ public:
     int32 m_plain = 0;
     int32 m_switched = 0;
     bool m_switchOn = true;
+    FPushModelTestArray m_markedItems;
+};
+
+// Replicates by marks alone and has no PreReplication: looked at only in a frame it holds marks.
+class UPushModelTestComponent : public UActorComponent
+{
+    DECLARE_CLASS(UPushModelTestComponent, UActorComponent)
+
+public:
+    explicit UPushModelTestComponent(const FObjectInitializer& init) : Super(init) { bReplicates = true; }
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_marked", &UPushModelTestComponent::m_marked); }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(outLifetimeProps);
+        FDoRepLifetimeParams pushed;
+        pushed.bIsPushBased = true;
+        DOREPLIFETIME_WITH_PARAMS(UPushModelTestComponent, m_marked, pushed);
+    }
+    int32 m_marked = 0;
+};
+
+// Subclasses the declaration does not cover: one compares a value, one has a PreReplication.
+class UPushModelTestComparingComponent : public UPushModelTestComponent
+{
+    DECLARE_CLASS(UPushModelTestComparingComponent, UPushModelTestComponent)
+
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_plain", &UPushModelTestComparingComponent::m_plain); }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(outLifetimeProps);
+        DOREPLIFETIME(UPushModelTestComparingComponent, m_plain);
+    }
+    int32 m_plain = 0;
+};
+
+class UPushModelTestPreparingComponent : public UPushModelTestComponent
+{
+    DECLARE_CLASS(UPushModelTestPreparingComponent, UPushModelTestComponent)
+
+public:
+    using Super::Super;
+    void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override
+    {
+        Super::PreReplication(changedPropertyTracker);
+        ++m_preparations;
+    }
+    int32 m_preparations = 0;
 };
 
 class ReplicationPushModelTest : public FNetTestFixture
@@ -75,15 +150,29 @@ protected:
         FNetTestFixture::TearDown();
     }
     APushModelTestActor* Copy(int32 client, const APushModelTestActor* actor) const { return FindClientCopy(client, actor); }
+    template <typename TComponent>
+    TComponent* AddComponent(AActor* actor, const char* name)
+    {
+        TComponent* component = NewObject<TComponent>(actor, TComponent::StaticClass(), FName(name));
+        actor->AddOwnedComponent(component);
+        component->RegisterComponent();
+        return component;
+    }
 };
 }
 
+IMPLEMENT_STRUCT(FPushModelTestItem, "/Script/EngineTests")
+IMPLEMENT_STRUCT(FPushModelTestArray, "/Script/EngineTests")
 IMPLEMENT_CLASS(APushModelTestActor, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(UPushModelTestComponent, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(UPushModelTestComparingComponent, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(UPushModelTestPreparingComponent, "/Script/EngineTests", CLASS_None)
+DECLARE_COMPONENT_REPLICATED_BY_MARKS_ONLY(UPushModelTestComponent);
 
 TEST(ReplicationPushModelLayoutTest, MarkedPropertiesAreKeptApartFromTheComparedOnes)
 {
     const FRepLayout& layout = FRepLayout::Get(APushModelTestActor::StaticClass());
-    for (const char* name : {"m_marked", "m_markedText", "m_switched"})
+    for (const char* name : {"m_marked", "m_markedText", "m_switched", "m_markedItems"})
     {
         const int32 index = layout.FindParent(FName(name));
         ASSERT_NE(index, INDEX_NONE) << name;
@@ -223,4 +312,144 @@ TEST_F(ReplicationPushModelTest, ClientsKeepNoMarksAndGoneObjectsLoseTheirs)
     doomed->Destroy();
     CollectGarbage();
     EXPECT_EQ(UE::Net::PushModel::GetNumMarkedObjects(), held);
+}
+
+// A fast array replicated by marking: neither its key nor its items are looked at until the array is
+// marked; then its items' changes go as any fast array's, and items appended without MarkItemDirty
+// get their identity.
+TEST_F(ReplicationPushModelTest, AMarkedFastArrayIsLookedAtOnlyOnceMarked)
+{
+    StartServer(2);
+    APushModelTestActor* actor = SpawnReplicated<APushModelTestActor>();
+    FPushModelTestArray& items = actor->m_markedItems;
+    // before the first replication, unmarked: the first one takes every value
+    items.MarkItemDirty(items.m_items.Emplace_GetRef());
+    items.m_items.Last().m_value = 1;
+    TickFrames(3);
+    for (int32 client = 0; client < NumClients(); ++client)
+    {
+        ASSERT_NE(Copy(client, actor), nullptr);
+        EXPECT_EQ(Copy(client, actor)->m_markedItems.Values(), TArray<int32>{1}) << client;
+    }
+
+    FPushModelTestItem& second = items.m_items.Emplace_GetRef();
+    second.m_value = 2;
+    items.MarkItemDirty(second);
+    TickFrames(3);
+    EXPECT_EQ(Copy(0, actor)->m_markedItems.Values(), TArray<int32>{1}) << "the item's mark alone does not have the array looked at";
+
+    MARK_PROPERTY_DIRTY_FROM_NAME(APushModelTestActor, m_markedItems, actor);
+    TickFrames(3);
+    for (int32 client = 0; client < NumClients(); ++client)
+    {
+        EXPECT_EQ(Copy(client, actor)->m_markedItems.Values(), (TArray<int32>{1, 2})) << client;
+    }
+
+    // appended without MarkItemDirty, then the array marked: the look gives it its identity
+    items.m_items.Emplace_GetRef().m_value = 3;
+    items.m_items[0].m_value = 10;
+    items.MarkItemDirty(items.m_items[0]);
+    MARK_PROPERTY_DIRTY_FROM_NAME(APushModelTestActor, m_markedItems, actor);
+    TickFrames(3);
+    EXPECT_NE(items.m_items.Last().ReplicationID, INDEX_NONE);
+    for (int32 client = 0; client < NumClients(); ++client)
+    {
+        EXPECT_EQ(Copy(client, actor)->m_markedItems.Values(), (TArray<int32>{10, 2, 3})) << client;
+    }
+
+    items.m_items.RemoveAt(1);
+    items.MarkArrayDirty();
+    MARK_PROPERTY_DIRTY_FROM_NAME(APushModelTestActor, m_markedItems, actor);
+    TickFrames(3);
+    EXPECT_EQ(Copy(1, actor)->m_markedItems.Values(), (TArray<int32>{10, 3}));
+}
+
+TEST_F(ReplicationPushModelTest, VerifyingFindsAFastArrayChangedWithoutItsMark)
+{
+    StartServer(1);
+    APushModelTestActor* actor = SpawnReplicated<APushModelTestActor>();
+    TickFrames(3);
+    UE::Net::PushModel::SetVerifying(true);
+    UE::Net::PushModel::ResetUnmarkedChangeCount();
+    FLogCapture log;
+
+    FPushModelTestArray& items = actor->m_markedItems;
+    items.MarkItemDirty(items.m_items.Emplace_GetRef());
+    MARK_PROPERTY_DIRTY_FROM_NAME(APushModelTestActor, m_markedItems, actor);
+    TickFrames(3);
+    EXPECT_EQ(UE::Net::PushModel::GetUnmarkedChangeCount(), 0) << "a marked change is no finding";
+
+    items.m_items[0].m_value = 5;
+    items.MarkItemDirty(items.m_items[0]);
+    TickFrames(3);
+    EXPECT_EQ(Copy(0, actor)->m_markedItems.Values(), TArray<int32>{5}) << "found, and sent all the same";
+    EXPECT_EQ(UE::Net::PushModel::GetUnmarkedChangeCount(), 1);
+    EXPECT_EQ(log.Count("PushModelTestActor.m_markedItems changed without being marked dirty", "LogRep", ELogVerbosity::Error), 1);
+
+    // an item appended without any mark is found too: its identity moves the array's key
+    items.m_items.Emplace_GetRef().m_value = 6;
+    TickFrames(3);
+    EXPECT_EQ(UE::Net::PushModel::GetUnmarkedChangeCount(), 2);
+    TickFrames(3);
+    EXPECT_EQ(UE::Net::PushModel::GetUnmarkedChangeCount(), 2) << "an unchanged array is no finding";
+}
+
+// Only the declared class whose every property is replicated by marking is looked at by its marks
+// alone; its subclasses are not covered by the declaration.
+TEST(ReplicationPushModelLayoutTest, OnlyADeclaredComponentOfMarkedPropertiesIsReplicatedByMarksOnly)
+{
+    const struct
+    {
+        UClass* cls;
+        bool bMarksOnly;
+    } cases[] = {
+        {UPushModelTestComponent::StaticClass(), true},
+        {UPushModelTestComparingComponent::StaticClass(), false},
+        {UPushModelTestPreparingComponent::StaticClass(), false},
+        {UNetTestComponent::StaticClass(), false},
+        {APushModelTestActor::StaticClass(), false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(FRepLayout::Get(c.cls).IsReplicatedByMarksOnly(), c.bMarksOnly) << *c.cls->GetName();
+    }
+}
+
+TEST_F(ReplicationPushModelTest, AComponentReplicatedByMarksOnlyIsLookedAtInAFrameItHoldsMarks)
+{
+    StartServer(2);
+    ASSERT_TRUE(ServerDriver()->bSkipUnchangedObjects);
+    APushModelTestActor* actor = SpawnReplicated<APushModelTestActor>();
+    UPushModelTestComponent* component = AddComponent<UPushModelTestComponent>(actor, "Marked");
+    UPushModelTestPreparingComponent* preparing = AddComponent<UPushModelTestPreparingComponent>(actor, "Preparing");
+    // unmarked before the first replication: the first look takes every value
+    component->m_marked = 3;
+    TickFrames(3);
+    for (int32 client = 0; client < NumClients(); ++client)
+    {
+        ASSERT_NE(FindClientCopy(client, component), nullptr);
+        EXPECT_EQ(FindClientCopy(client, component)->m_marked, 3) << client;
+    }
+    const int32 preparations = preparing->m_preparations;
+    TickFrames(2);
+    EXPECT_EQ(preparing->m_preparations, preparations + 2) << "a subclass with a PreReplication is still prepared every frame";
+
+    component->m_marked = 4;
+    TickFrames(3);
+    EXPECT_EQ(FindClientCopy(0, component)->m_marked, 3) << "unmarked, the component is not looked at";
+    MARK_PROPERTY_DIRTY_FROM_NAME(UPushModelTestComponent, m_marked, component);
+    TickFrames(3);
+    for (int32 client = 0; client < NumClients(); ++client) EXPECT_EQ(FindClientCopy(client, component)->m_marked, 4) << client;
+
+    // a mark taken leaves it quiet again, with its values as sent
+    component->m_marked = 5;
+    TickFrames(3);
+    EXPECT_EQ(FindClientCopy(1, component)->m_marked, 4);
+
+    // while verifying it is looked at every frame: the change is found and sent
+    UE::Net::PushModel::SetVerifying(true);
+    UE::Net::PushModel::ResetUnmarkedChangeCount();
+    TickFrames(3);
+    EXPECT_EQ(FindClientCopy(0, component)->m_marked, 5);
+    EXPECT_EQ(UE::Net::PushModel::GetUnmarkedChangeCount(), 1);
 }

@@ -28,6 +28,8 @@
 #include <cstring>
 
 IMPLEMENT_CLASS(UQHealthComponent, "/Script/RKGame", CLASS_None)
+// its health is marked where it is written, and nothing else replicates
+DECLARE_COMPONENT_REPLICATED_BY_MARKS_ONLY(UQHealthComponent);
 
 namespace
 {
