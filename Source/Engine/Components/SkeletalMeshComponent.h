@@ -145,15 +145,11 @@ public:
     FBoxSphereBounds CalcBounds(const FTransform& localToWorld) const override;
 
     // ---- members (the engine's names, and the game's) -----------------------------------------
-    // What a transform update reads comes first: the mesh, the pose, the flags and the ragdoll's
-    // scene in one line, what the ragdoll's pose update reads in the lines right after; what only
-    // the tick reads follows.
+    // What the tick and a transform update read come first, with the pose and the bodies after them
+    // (the private block below), so that placing a mesh reads a few lines in a row.
     USkeletalMesh* SkeletalMesh = nullptr;
-
-private:
-    TArray<FTransform> m_componentSpaceTransforms;  // in the component's space
-
-public:
+    UAnimInstance* AnimScriptInstance = nullptr;
+    TWeakObjectPtr<UMeshComponent> MasterPoseComponent;
     bool bPauseAnims = false;
     bool bNoSkeletonUpdate = false;
     bool m_useCustomBoneRefreshFrequency = false;
@@ -164,14 +160,9 @@ private:
     // m_boneSpaceTransforms; null when anything else wrote either array since. Composing again
     // would write the same bits.
     int32 m_composedBones = 0;
-    FPhysicsAssetInstance m_ragdoll;
+    TArray<FTransform> m_componentSpaceTransforms;  // in the component's space
     const USkeletalMesh* m_composedFrom = nullptr;
-
-public:
-    UAnimInstance* AnimScriptInstance = nullptr;
-    TWeakObjectPtr<UMeshComponent> MasterPoseComponent;
-
-private:
+    FPhysicsAssetInstance m_ragdoll;
     TArray<FTransform> m_boneSpaceTransforms;  // relative to the parent
 
 public:

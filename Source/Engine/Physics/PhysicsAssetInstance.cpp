@@ -43,8 +43,9 @@ bool FPhysicsAssetInstance::InitBodies(FPhysScene& scene, const FPhysicsAsset& a
         FBoneBody made;
         made.Body = handle;
         made.BoneIndex = boneIndex;
+        made.BoneName = setup.BoneName;
+        made.bSimulateByDefault = setup.bSimulateByDefault;
         m_bodies.Add(made);
-        m_bodySetups.Add(FBodySetupInfo{setup.BoneName, setup.bSimulateByDefault});
     }
 
     for (const FConstraintInstance& setup : asset.ConstraintSetups)
@@ -77,7 +78,6 @@ void FPhysicsAssetInstance::TermBodies()
     for (const FBoneBody& body : m_bodies) m_scene->DestroyBody(body.Body);
     m_constraints.Reset();
     m_bodies.Reset();
-    m_bodySetups.Reset();
     m_lastPlacement = FLastPlacement();
     m_simulatingKnown = false;
     m_scene = nullptr;
@@ -87,7 +87,7 @@ int32 FPhysicsAssetInstance::FindBodyIndex(FName boneName) const
 {
     for (int32 i = 0; i < m_bodies.Num(); ++i)
     {
-        if (m_bodySetups[i].BoneName == boneName) return i;
+        if (m_bodies[i].BoneName == boneName) return i;
     }
     return INDEX_NONE;
 }
@@ -99,7 +99,7 @@ FPhysicsBodyHandle FPhysicsAssetInstance::GetBodyHandle(int32 bodyIndex) const
 
 FName FPhysicsAssetInstance::GetBoneName(int32 bodyIndex) const
 {
-    return m_bodySetups.IsValidIndex(bodyIndex) ? m_bodySetups[bodyIndex].BoneName : FName();
+    return m_bodies.IsValidIndex(bodyIndex) ? m_bodies[bodyIndex].BoneName : FName();
 }
 
 FPhysicsConstraintHandle FPhysicsAssetInstance::GetConstraintHandle(int32 constraintIndex) const
@@ -135,7 +135,7 @@ void FPhysicsAssetInstance::ForBodiesBelow(FName boneName, bool bIncludeSelf, Vi
 void FPhysicsAssetInstance::SetAllBodiesSimulatePhysics(bool bSimulate)
 {
     if (!m_scene) return;
-    for (int32 i = 0; i < m_bodies.Num(); ++i) m_scene->SetSimulatePhysics(m_bodies[i].Body, bSimulate && m_bodySetups[i].bSimulateByDefault);
+    for (const FBoneBody& body : m_bodies) m_scene->SetSimulatePhysics(body.Body, bSimulate && body.bSimulateByDefault);
 }
 
 void FPhysicsAssetInstance::SetAllBodiesBelowSimulatePhysics(FName boneName, bool bSimulate, bool bIncludeSelf)

@@ -80,7 +80,6 @@ public:
                                     ETeleportType teleport = ETeleportType::None);
 
 private:
-    // what a pose update reads of a body
     struct FBoneBody
     {
         FPhysicsBodyHandle Body;
@@ -88,10 +87,6 @@ private:
         // as the last pose update left it (PlacesAsBefore)
         uint32 PlacementCount = 0;  // the scene's count of the body's placements after it
         FTransform PlacedPose;      // the bone's component-space transform it was given
-    };
-    // the rest, indexed like m_bodies
-    struct FBodySetupInfo
-    {
         FName BoneName;
         bool bSimulateByDefault = true;
     };
@@ -121,7 +116,6 @@ private:
     mutable bool m_simulatingKnown = false;
     mutable bool m_anySimulating = false;
     TInlineArray<FBoneBody, 2> m_bodies;
-    TArray<FBodySetupInfo> m_bodySetups;
     TArray<int32> m_boneParents;  // the skeleton's parent indices
     TArray<FName> m_boneNames;    // the skeleton's bone names
     TArray<FPhysicsConstraintHandle> m_constraints;
