@@ -216,15 +216,31 @@ public:
 
     // ---- members (the engine's names) --------------------------------------------------------
     FBodyInstance BodyInstance;
+    // What a move and a transform update read and write, from here to OverlappingComponents, kept
+    // together so that placing a component (and each child it carries) reads two lines of it.
     FBoxSphereBounds Bounds;
     bool bGenerateOverlapEvents = true;
     // Off: this component's overlaps are never updated (the game switches it off where nothing
     // listens, to save the queries).
     bool m_bShouldUpdateOverlaps = true;
     bool bMultiBodyOverlap = false;
-    bool bCheckAsyncSceneOnMove = false;
     bool bTraceComplexOnMove = false;
     bool bReturnMaterialOnMove = false;
+    ECanBeCharacterBase CanCharacterStepUpOn = ECB_Yes;
+
+protected:
+    bool m_inPhysicsSync = false;  // the transform being set comes from the body: do not push it back
+    FPhysicsBodyHandle m_bodyHandle;
+
+private:
+    FVector m_lastBodyScale = FVector::OneVector;
+
+public:
+    TArray<AActor*> MoveIgnoreActors;
+    TArray<UPrimitiveComponent*> MoveIgnoreComponents;
+    TArray<FOverlapInfo> OverlappingComponents;
+
+    bool bCheckAsyncSceneOnMove = false;
     bool bCanEverAffectNavigation = true;
     bool bIgnoreRadialImpulse = false;
     bool bIgnoreRadialForce = false;
@@ -237,11 +253,12 @@ public:
     bool bOwnerNoSee = false;
     bool bOnlyOwnerSee = false;
     bool CastShadow = false;
-    ECanBeCharacterBase CanCharacterStepUpOn = ECB_Yes;
-    TArray<AActor*> MoveIgnoreActors;
-    TArray<UPrimitiveComponent*> MoveIgnoreComponents;
-    TArray<FOverlapInfo> OverlappingComponents;
 
+private:
+    // A world or level going away tells overlap partners nothing; a destroyed actor does tell them.
+    bool m_quietOverlapEnd = false;
+
+public:
     FComponentHitSignature OnComponentHit;
     FComponentBeginOverlapSignature OnComponentBeginOverlap;
     FComponentEndOverlapSignature OnComponentEndOverlap;
@@ -267,12 +284,6 @@ protected:
     // Sets the world transform without pushing it back to physics (the body already is there).
     void SetWorldTransformFromPhysics(const FTransform& transform);
 
-    FPhysicsBodyHandle m_bodyHandle;
-    bool m_inPhysicsSync = false;  // the transform being set comes from the body: do not push it back
-
 private:
     void ApplyToBody(const std::function<void(FPhysScene&, FPhysicsBodyHandle)>& fn) const;
-    // A world or level going away tells overlap partners nothing; a destroyed actor does tell them.
-    bool m_quietOverlapEnd = false;
-    FVector m_lastBodyScale = FVector::OneVector;
 };

@@ -80,6 +80,7 @@ void USkeletalMeshComponent::SetPhysicsAsset(UPhysicsAsset* newPhysicsAsset, boo
 
 void USkeletalMeshComponent::ResetPoseToReference()
 {
+    m_composedFrom = nullptr;
     m_boneSpaceTransforms = SkeletalMesh ? SkeletalMesh->GetRefSkeleton().GetRefBonePose() : TArray<FTransform>();
     m_componentSpaceTransforms.Reset();
     ComposeComponentSpace();
@@ -88,6 +89,10 @@ void USkeletalMeshComponent::ResetPoseToReference()
 void USkeletalMeshComponent::ComposeComponentSpace(const TArray<uint8>* keep)
 {
     const int32 num = m_boneSpaceTransforms.Num();
+    // Parents come before their children, so a full compose depends on the bone-space pose and the
+    // skeleton alone: unchanged since the last one, it would write what is there (most meshes, most
+    // ticks), and the pose is left unread.
+    if (!keep && SkeletalMesh && m_composedFrom == SkeletalMesh && m_composedBones == num && m_componentSpaceTransforms.Num() == num) return;
     if (m_componentSpaceTransforms.Num() != num) m_componentSpaceTransforms.SetNum(num);
     for (int32 i = 0; i < num; ++i)
     {
@@ -95,6 +100,8 @@ void USkeletalMeshComponent::ComposeComponentSpace(const TArray<uint8>* keep)
         const int32 parent = SkeletalMesh ? SkeletalMesh->GetRefSkeleton().GetParentIndex(i) : INDEX_NONE;
         m_componentSpaceTransforms[i] = parent == INDEX_NONE ? m_boneSpaceTransforms[i] : m_boneSpaceTransforms[i] * m_componentSpaceTransforms[parent];
     }
+    m_composedFrom = keep ? nullptr : SkeletalMesh;
+    m_composedBones = num;
 }
 
 void USkeletalMeshComponent::RefreshBoneTransforms()
@@ -104,7 +111,7 @@ void USkeletalMeshComponent::RefreshBoneTransforms()
     // (made only when one is: most meshes have none simulating)
     TArray<uint8> keep;
     bool anyKept = false;
-    if (m_ragdoll.IsInitialized())
+    if (m_ragdoll.IsAnyBodySimulating())
     {
         for (int32 body = 0; body < m_ragdoll.GetNumBodies(); ++body)
         {
@@ -205,6 +212,7 @@ void USkeletalMeshComponent::SetBoneTransformByName(FName boneName, const FTrans
     const int32 index = GetBoneIndex(boneName);
     if (index == INDEX_NONE || !m_boneSpaceTransforms.IsValidIndex(index)) return;
     m_boneSpaceTransforms[index] = boneSpaceTransform;
+    m_composedFrom = nullptr;
     ComposeComponentSpace();
 }
 
@@ -352,6 +360,8 @@ void USkeletalMeshComponent::CopyPose(const USkeletalMeshComponent* source)
     }
     m_boneSpaceTransforms = source->m_boneSpaceTransforms;
     m_componentSpaceTransforms = source->m_componentSpaceTransforms;
+    // the source's bones may be placed by its bodies: composing again need not give these
+    m_composedFrom = nullptr;
     UpdateKinematicBonesToAnim(ETeleportType::TeleportPhysics);
 }
 
@@ -629,6 +639,7 @@ void USkeletalMeshComponent::SyncComponentToRBPhysics()
         SetWorldTransformFromPhysics(componentWorld);
     }
     // simulating bones take their bodies' places; the others hang from their parents
+    m_composedFrom = nullptr;
     TArray<uint8> keep;
     keep.Init(0, m_componentSpaceTransforms.Num());
     const FTransform& componentToWorld = GetComponentTransform();

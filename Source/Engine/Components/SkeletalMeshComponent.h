@@ -145,21 +145,35 @@ public:
     FBoxSphereBounds CalcBounds(const FTransform& localToWorld) const override;
 
     // ---- members (the engine's names, and the game's) -----------------------------------------
+    // What the tick and a transform update read come first, with the pose and the bodies after them
+    // (the private block below), so that placing a mesh reads a few lines in a row.
     USkeletalMesh* SkeletalMesh = nullptr;
-    UPhysicsAsset* PhysicsAssetOverride = nullptr;
-    TSubclassOf<UAnimInstance> AnimClass;
     UAnimInstance* AnimScriptInstance = nullptr;
-    EAnimationMode::Type AnimationMode = EAnimationMode::AnimationBlueprint;
     TWeakObjectPtr<UMeshComponent> MasterPoseComponent;
-    bool bEnablePhysicsOnDedicatedServer = true;
     bool bPauseAnims = false;
     bool bNoSkeletonUpdate = false;
+    bool m_useCustomBoneRefreshFrequency = false;
+    bool m_useSetGlobalPoseForKinematicBones = false;
+
+private:
+    // The mesh and bone count m_componentSpaceTransforms was last composed from, in full, out of
+    // m_boneSpaceTransforms; null when anything else wrote either array since. Composing again
+    // would write the same bits.
+    int32 m_composedBones = 0;
+    TArray<FTransform> m_componentSpaceTransforms;  // in the component's space
+    const USkeletalMesh* m_composedFrom = nullptr;
+    FPhysicsAssetInstance m_ragdoll;
+    TArray<FTransform> m_boneSpaceTransforms;  // relative to the parent
+
+public:
+    UPhysicsAsset* PhysicsAssetOverride = nullptr;
+    TSubclassOf<UAnimInstance> AnimClass;
+    EAnimationMode::Type AnimationMode = EAnimationMode::AnimationBlueprint;
+    bool bEnablePhysicsOnDedicatedServer = true;
     bool bBlendPhysics = false;
     bool bUpdateJointsFromAnimation = false;
-    bool m_useCustomBoneRefreshFrequency = false;
     float m_customBoneRefreshFrequency = 0.033f;  // seconds between two refreshes
     float m_timeSinceLastBoneRefresh = 0.f;       // world time of the last refresh
-    bool m_useSetGlobalPoseForKinematicBones = false;
     float m_physicsBlendoutRagdollTolerance = 0.01f;
     float MaxDrawDistance = 10001.f;
 
@@ -185,9 +199,6 @@ private:
     TArray<FPhysicsAssetBone> MakeSkeletonForBodies() const;
     int32 GetRootBodyBoneIndex() const;
 
-    TArray<FTransform> m_boneSpaceTransforms;       // relative to the parent
-    TArray<FTransform> m_componentSpaceTransforms;  // in the component's space
-    TArray<uint8> m_boneHidden;                     // 0 visible, 1 hidden, 2 hidden by a parent
-    FPhysicsAssetInstance m_ragdoll;
+    TArray<uint8> m_boneHidden;  // 0 visible, 1 hidden, 2 hidden by a parent
     mutable FBodyInstance m_boneBodyInstance;  // what GetBodyInstance shows for a bone's body
 };

@@ -40,7 +40,12 @@ bool FPhysicsAssetInstance::InitBodies(FPhysScene& scene, const FPhysicsAsset& a
         body.Scale3D = componentToWorld.GetScale3D();
         const FPhysicsBodyHandle handle = scene.CreateBody(body, setup.AggGeom, boneWorld(boneIndex));
         if (!handle.IsValid()) continue;
-        m_bodies.Add(FBoneBody{setup.BoneName, boneIndex, handle, setup.bSimulateByDefault});
+        FBoneBody made;
+        made.Body = handle;
+        made.BoneIndex = boneIndex;
+        made.BoneName = setup.BoneName;
+        made.bSimulateByDefault = setup.bSimulateByDefault;
+        m_bodies.Add(made);
     }
 
     for (const FConstraintInstance& setup : asset.ConstraintSetups)
@@ -74,12 +79,17 @@ void FPhysicsAssetInstance::TermBodies()
     m_constraints.Reset();
     m_bodies.Reset();
     m_lastPlacement = FLastPlacement();
+    m_simulatingKnown = false;
     m_scene = nullptr;
 }
 
 int32 FPhysicsAssetInstance::FindBodyIndex(FName boneName) const
 {
-    return m_bodies.IndexOfByPredicate([&](const FBoneBody& body) { return body.BoneName == boneName; });
+    for (int32 i = 0; i < m_bodies.Num(); ++i)
+    {
+        if (m_bodies[i].BoneName == boneName) return i;
+    }
+    return INDEX_NONE;
 }
 
 FPhysicsBodyHandle FPhysicsAssetInstance::GetBodyHandle(int32 bodyIndex) const
@@ -146,7 +156,14 @@ bool FPhysicsAssetInstance::IsSimulatingPhysics(FName boneName) const
 
 bool FPhysicsAssetInstance::IsAnyBodySimulating() const
 {
-    return m_scene && m_bodies.ContainsByPredicate([&](const FBoneBody& body) { return m_scene->IsSimulatingPhysics(body.Body); });
+    if (!m_scene) return false;
+    const uint64 epoch = m_scene->GetFilingEpoch();
+    if (m_simulatingKnown && m_simulatingEpoch == epoch) return m_anySimulating;
+    m_anySimulating = false;
+    for (const FBoneBody& body : m_bodies) m_anySimulating |= m_scene->IsSimulatingPhysics(body.Body);
+    m_simulatingEpoch = epoch;
+    m_simulatingKnown = true;
+    return m_anySimulating;
 }
 
 void FPhysicsAssetInstance::SetAllBodiesPhysicsBlendWeight(float weight)
@@ -193,7 +210,12 @@ void FPhysicsAssetInstance::WakeAllBodies()
 
 bool FPhysicsAssetInstance::IsAnyBodyAwake() const
 {
-    return m_scene && m_bodies.ContainsByPredicate([&](const FBoneBody& body) { return m_scene->IsAwake(body.Body); });
+    if (!m_scene) return false;
+    for (const FBoneBody& body : m_bodies)
+    {
+        if (m_scene->IsAwake(body.Body)) return true;
+    }
+    return false;
 }
 
 float FPhysicsAssetInstance::GetMaxLinearSpeed() const

@@ -6,6 +6,7 @@
 // here are world transforms of the bodies, which sit at their bones.
 #pragma once
 
+#include "Core/Containers/InlineArray.h"
 #include "Physics/PhysicsAsset.h"
 #include "Physics/PhysScene.h"
 
@@ -52,6 +53,8 @@ public:
     void SetAllBodiesBelowSimulatePhysics(FName boneName, bool bSimulate, bool bIncludeSelf = true);
     void SetBodySimulatePhysics(FName boneName, bool bSimulate);
     bool IsSimulatingPhysics(FName boneName) const;
+    // Answered from what the bodies were found to be at the scene's current filing epoch: whether a
+    // body simulates is part of its filing, so the scene is asked again only once that has moved.
     bool IsAnyBodySimulating() const;
 
     // blend weights (stored for the animation layer; 0 = animation, 1 = physics)
@@ -79,22 +82,22 @@ public:
 private:
     struct FBoneBody
     {
-        FName BoneName;
-        int32 BoneIndex = INDEX_NONE;  // into the skeleton
         FPhysicsBodyHandle Body;
-        bool bSimulateByDefault = true;
+        int32 BoneIndex = INDEX_NONE;  // into the skeleton
         // as the last pose update left it (PlacesAsBefore)
-        FTransform PlacedPose;       // the bone's component-space transform it was given
         uint32 PlacementCount = 0;  // the scene's count of the body's placements after it
+        FTransform PlacedPose;      // the bone's component-space transform it was given
+        FName BoneName;
+        bool bSimulateByDefault = true;
     };
     // The inputs of the last pose update, kept to tell a repeat of it (PlacesAsBefore).
     struct FLastPlacement
     {
-        bool bValid = false;
         FTransform ComponentToWorld;
-        ETeleportType Teleport = ETeleportType::None;
-        int32 NumPoseBones = 0;
         uint64 FilingEpoch = 0;
+        int32 NumPoseBones = 0;
+        ETeleportType Teleport = ETeleportType::None;
+        bool bValid = false;
     };
     // Whether the pose update would place every body where it is already, as the last one did, with
     // nothing moved or re-filed since: doing it again would write the same transforms and bounds.
@@ -104,10 +107,16 @@ private:
     template <typename Visitor>
     void ForBodiesBelow(FName boneName, bool bIncludeSelf, Visitor&& visit);
 
+    // What a pose update reads comes first and in one block, the bodies of a small asset with it
+    // (a zombie's two): telling a repeat reads a few lines in a row and nothing elsewhere.
     FPhysScene* m_scene = nullptr;  // not owned; outlives the instance's bodies
-    TArray<int32> m_boneParents;    // the skeleton's parent indices
-    TArray<FName> m_boneNames;      // the skeleton's bone names
-    TArray<FBoneBody> m_bodies;
-    TArray<FPhysicsConstraintHandle> m_constraints;
     FLastPlacement m_lastPlacement;
+    // IsAnyBodySimulating's answer, as of the filing epoch it was found at
+    mutable uint64 m_simulatingEpoch = 0;
+    mutable bool m_simulatingKnown = false;
+    mutable bool m_anySimulating = false;
+    TInlineArray<FBoneBody, 2> m_bodies;
+    TArray<int32> m_boneParents;  // the skeleton's parent indices
+    TArray<FName> m_boneNames;    // the skeleton's bone names
+    TArray<FPhysicsConstraintHandle> m_constraints;
 };

@@ -9,6 +9,8 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Physics/PhysScene.h"
 
+#include <functional>
+
 namespace
 {
 const char* const MaterialJson = R"({"type": "Material", "scalarParameters": {"Glow": 0.5, "Bad": "x"},
@@ -283,6 +285,62 @@ TEST_F(MeshComponentTest, CopyPoseRefusesMismatchedMeshesWithTheEngineLines)
     EXPECT_TRUE(target->GetBoneLocation(FName("head"), EBoneSpaces::ComponentSpace).Equals(FVector(0, 0, 110), 1e-3f));
     const FTransform pelvisBody = m_world->World->GetPhysicsScene()->GetBodyTransform(target->GetBodyHandleForBone(FName("pelvis")));
     EXPECT_TRUE(pelvisBody.GetLocation().Equals(FVector(0, 0, 60), 1e-3f));
+}
+
+// The pose is composed again whenever what it is made from has changed since the last time, however
+// the mesh was changed: a refresh never keeps bones worked out on another skeleton.
+TEST_F(MeshComponentTest, RefreshComposesThePoseOnTheMeshShownNow)
+{
+    // the human's five bones, all hanging from the root
+    WriteAsset("/Game/Chars/SKM_Flat", R"({"type": "SkeletalMesh", "skeleton": "/Game/Chars/SK_Human.SK_Human",
+        "bones": [{"name": "root"}, {"name": "pelvis", "parent": "root", "location": [0, 0, 100]},
+                  {"name": "spine", "parent": "root", "location": [0, 0, 20]},
+                  {"name": "head", "parent": "root", "location": [0, 0, 30]},
+                  {"name": "thigh_l", "parent": "root", "location": [0, 10, -10]}]})");
+    USkeletalMesh* flat = Load<USkeletalMesh>("/Game/Chars/SKM_Flat.SKM_Flat");
+    ASSERT_NE(flat, nullptr);
+    auto composed = [](const USkeletalMeshComponent* mesh) {
+        const TArray<FTransform>& local = mesh->GetBoneSpaceTransforms();
+        const FReferenceSkeleton& skeleton = mesh->GetSkeletalMesh()->GetRefSkeleton();
+        TArray<FTransform> pose;
+        for (int32 i = 0; i < local.Num(); ++i)
+        {
+            const int32 parent = skeleton.GetParentIndex(i);
+            pose.Add(parent == INDEX_NONE ? local[i] : local[i] * pose[parent]);
+        }
+        return pose;
+    };
+    auto same = [](const TArray<FTransform>& a, const TArray<FTransform>& b) {
+        if (a.Num() != b.Num()) return false;
+        for (int32 i = 0; i < a.Num(); ++i)
+        {
+            if (!a[i].Equals(b[i], 1e-4f)) return false;
+        }
+        return true;
+    };
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(USkeletalMeshComponent&)> Change;
+    };
+    const FCase cases[] = {
+        {"the mesh field set", [&](USkeletalMeshComponent& mesh) { mesh.SkeletalMesh = flat; }},
+        {"the mesh set keeping the pose", [&](USkeletalMeshComponent& mesh) { mesh.SetSkeletalMesh(flat, false); }},
+    };
+    for (const FCase& c : cases)
+    {
+        USkeletalMeshComponent* mesh = SpawnHuman(FVector::ZeroVector, FRotator::ZeroRotator)->Mesh;
+        mesh->SetComponentTickEnabled(false);
+        mesh->RefreshBoneTransforms();
+        ASSERT_TRUE(mesh->GetBoneLocation(FName("head"), EBoneSpaces::ComponentSpace).Equals(FVector(0, 0, 150), 1e-3f)) << c.Name;
+        c.Change(*mesh);
+        ASSERT_EQ(mesh->GetSkeletalMesh(), flat) << c.Name;
+        ASSERT_FALSE(same(mesh->GetComponentSpaceTransforms(), composed(mesh))) << c.Name;  // not yet composed on it
+        mesh->RefreshBoneTransforms();
+        EXPECT_TRUE(same(mesh->GetComponentSpaceTransforms(), composed(mesh))) << c.Name;
+        EXPECT_TRUE(mesh->GetBoneLocation(FName("head"), EBoneSpaces::ComponentSpace).Equals(FVector(0, 0, 30), 1e-3f)) << c.Name;
+        EXPECT_TRUE(mesh->GetBoneLocation(FName("thigh_l"), EBoneSpaces::ComponentSpace).Equals(FVector(0, 10, -10), 1e-3f)) << c.Name;
+    }
 }
 
 TEST_F(MeshComponentTest, RagdollBodiesBelowABoneSimulateAndDriveTheirBones)

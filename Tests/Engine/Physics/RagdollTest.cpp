@@ -215,3 +215,38 @@ TEST_F(FRagdollFixture, PoseThatIsNotANumberIsRefusedEveryTime)
     EXPECT_TRUE(head.GetLocation().Equals(FVector(0, 0, 210), 0.01f)) << *head.GetLocation().ToString();
 }
 }
+
+namespace
+{
+// Whether any body simulates is kept between questions; whatever turns a body's simulation on or off,
+// through the instance or past it through the scene, is seen at the next question.
+TEST_F(FRagdollFixture, AnySimulatingFollowsChangesMadeThroughTheScene)
+{
+    ASSERT_TRUE(Ragdoll.InitBodies(Scene, Asset, Bones, FTransform::Identity, Template));
+    const FPhysicsBodyHandle head = Ragdoll.GetBodyHandle(FName("head"));
+    const FPhysicsBodyHandle arm = Ragdoll.GetBodyHandle(FName("arm"));
+    struct FStep
+    {
+        const char* Name;
+        std::function<void()> Change;
+        bool bAnySimulating;
+    };
+    const TArray<FStep> steps = {
+        {"as made", [] {}, false},
+        {"the scene simulates a body", [&] { Scene.SetSimulatePhysics(head, true); }, true},
+        {"asked again", [] {}, true},
+        {"the scene takes its physics collision away", [&] { Scene.SetCollisionEnabled(head, ECollisionEnabled::QueryOnly); }, false},
+        {"the instance simulates a body", [&] { Ragdoll.SetBodySimulatePhysics(FName("arm"), true); }, true},
+        {"the scene destroys that body", [&] { Scene.DestroyBody(arm); }, false},
+        {"the instance simulates them all", [&] { Ragdoll.SetAllBodiesSimulatePhysics(true); }, true},
+        {"the instance stops them all", [&] { Ragdoll.SetAllBodiesSimulatePhysics(false); }, false},
+    };
+    for (const FStep& step : steps)
+    {
+        step.Change();
+        EXPECT_EQ(Ragdoll.IsAnyBodySimulating(), step.bAnySimulating) << step.Name;
+    }
+    Ragdoll.TermBodies();
+    EXPECT_FALSE(Ragdoll.IsAnyBodySimulating());
+}
+}
