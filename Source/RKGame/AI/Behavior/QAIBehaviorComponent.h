@@ -148,6 +148,17 @@ public:
     AQAIController* m_controller = nullptr;        // the owner, when it is an AI controller
     bool m_isOnlyAlertedToCombatTarget = false;    // set by the engage and investigate decorators
 
+private:
+    // What every update reads, next to the owner references above rather than after the trees'
+    // buffers (a line of its own each frame).
+    QAIBehaviorState m_behaviorState = QAIBS_None;
+    QAIBehaviorState m_stateBeforeInteraction = QAIBS_None;
+    bool m_isSwitchedOff = false;
+    bool m_isDebugDataOutOfDate = false;
+    bool m_interactionFinished = false;  // the interaction's last action has finished
+    int32 m_behaviorSerial = 0;
+    QAIBlackboard m_blackboard;
+
 protected:
     void OnRegister() override;
     void OnUnregister() override;
@@ -165,13 +176,6 @@ private:
 
     FMainBuffer m_mainBuffer;
     FInteractionBuffer m_interactionBuffer;
-    QAIBehaviorState m_behaviorState = QAIBS_None;
-    QAIBehaviorState m_stateBeforeInteraction = QAIBS_None;
-    QAIBlackboard m_blackboard;
-    int32 m_behaviorSerial = 0;
-    bool m_isSwitchedOff = false;
-    bool m_isDebugDataOutOfDate = false;
-    bool m_interactionFinished = false;  // the interaction's last action has finished
 };
 
 // A script or the pawn took the agent over from its generic behaviour: the state becomes Scripted and
