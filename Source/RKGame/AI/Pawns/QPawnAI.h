@@ -158,6 +158,9 @@ public:
     bool m_lastPathSearchFailed = false;             // replicated: debug marker of the path finder
     bool m_shouldUpdateDebugTexts = false;
     bool m_finishedSpawning = false;
+    // The debug component has logging to tick (set by its request, cleared when it is done), so
+    // that an idle one is not read every frame.
+    bool m_aiDebugLogging = false;
     bool m_isPlayingSpawnAnimation = false;
     bool m_isStuckState = false;
     bool m_shouldResetAttackCount = true;
