@@ -725,9 +725,6 @@ public:
     float m_forceSleepRagdollDuration = 0.0f;  // config
     int32 m_xpForDismemberment = 10;           // config
     USceneComponent* PreRagdollRootComponent = nullptr;
-    UQTrait* m_foregroundTrait = nullptr;      // the running foreground trait
-    TArray<UQTrait*> m_backgroundTraits;       // running background traits
-    bool m_isAiming = false;                   // replicated
     float m_traitReplicationLastTimeStamp = 0.0f;
     FHitResult m_lastHitResult;
     FQOnPawnGainedController OnPawnGainedController;
@@ -841,11 +838,14 @@ public:
 protected:
     // ---- movement replication state --------------------------------------------------------
     FQReplicatedMovementData m_replicatedMovementData;                         // last gathered or applied
+    uint8 m_replicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;            // replicated; 255: no slot
     uint8 m_registeredReplicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;  // client: id in the tables
     bool m_warnedNoReplicationID = false;  // server: the fallback to the engine's replication was logged
     FRepSwitchesMemo m_pawnSwitches;        // server: PreReplication's death data and inventory switches
+    bool m_isInterpolatingLocation = false;
     FVector m_interpolationTargetLocation = FVector::ZeroVector;
     float m_interpolationLocationSpeed = 0.0f;
+    bool m_isInterpolatingRotation = false;
     FRotator m_interpolationTargetRotation = FRotator::ZeroRotator;  // each axis in [0, 360)
     float m_interpolationRotationSpeed = 0.0f;
 
@@ -907,9 +907,6 @@ protected:
     float m_actionAccuracy = 1.0f;                  // lowered by shots
     float m_accuracy = 1.0f;                        // clamp(movement + action - 1, 0, 1)
     float m_burningTimeLeft = 0.0f;                 // burning in ground fire: seconds; 0 when not burning
-    uint8 m_replicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;  // movement replication: replicated; 255: no slot
-    bool m_isInterpolatingLocation = false;         // interpolation (TickInterpolation)
-    bool m_isInterpolatingRotation = false;
 
 public:
     float m_physicsBlendTimeRemaining = -1.0f;  // ragdoll blending
@@ -917,4 +914,7 @@ public:
     bool m_isPawnLODEnabled = false;            // pawn level of detail
     bool m_isZombie = false;
     bool m_wasTurnedIntoZombie = false;
+    bool m_isAiming = false;                    // replicated
+    UQTrait* m_foregroundTrait = nullptr;       // the running foreground trait
+    TArray<UQTrait*> m_backgroundTraits;        // running background traits
 };

@@ -149,15 +149,13 @@ public:
     bool m_isOnlyAlertedToCombatTarget = false;    // set by the engage and investigate decorators
 
 private:
-    // What every update reads, next to the owner references above rather than after the trees'
-    // buffers (a line of its own each frame).
+    // What every update reads, in the padding after the owner references above rather than after
+    // the trees' buffers (a line of its own each frame); the main buffer's position and root follow.
     QAIBehaviorState m_behaviorState = QAIBS_None;
     QAIBehaviorState m_stateBeforeInteraction = QAIBS_None;
     bool m_isSwitchedOff = false;
     bool m_isDebugDataOutOfDate = false;
     bool m_interactionFinished = false;  // the interaction's last action has finished
-    int32 m_behaviorSerial = 0;
-    QAIBlackboard m_blackboard;
 
 protected:
     void OnRegister() override;
@@ -176,6 +174,8 @@ private:
 
     FMainBuffer m_mainBuffer;
     FInteractionBuffer m_interactionBuffer;
+    QAIBlackboard m_blackboard;
+    int32 m_behaviorSerial = 0;
 };
 
 // A script or the pawn took the agent over from its generic behaviour: the state becomes Scripted and

@@ -178,7 +178,6 @@ public:
     // follows in the next line, instead of one line each further on.
     TWeakObjectPtr<AQAIController> m_aiCtrl;               // kept by PossessedBy
     UQStabilityComponent* m_stabilityComponent = nullptr;  // default subobject "QStabilityComponent"
-    AQWeapon* m_weaponPooled = nullptr;                    // see SetPooledWeapon
     float m_currentGroundSpeedModifier = 1.0f;
     float m_currentDistanceToTargetSpeedModifier = 3.4028235e38f;  // no cap
     int16 m_characterDataIndex = -1;      // replicated; the row of SetCharacterData (m_ownCharacterData); -1 none
@@ -186,6 +185,10 @@ public:
     QE_TeamIndex m_teamIndex = QTI_NoTeam;  // replicated; the constructor makes it zombies, possession the enemy type's
     bool m_isAIEnabled = true;              // see EnableAI
     bool m_bUseCheapMovement = false;       // replicated: the movement runs on the navigation mesh
+    QE_AISpecialAction m_specialAction = QAISA_NoAction;  // replicated
+    bool m_isCharging = false;
+    TWeakObjectPtr<AActor> m_currentAttackTarget;      // replicated; the actor the AI attacks, none when none
+    FVector m_desiredLookAtDir = FVector::ZeroVector;  // replicated: the head's direction, pawn frame
     float m_transitionTimeOutFromCorpse = 0.0f;
     float m_transitionTimeOutFromFeasting = 0.0f;
     float m_aimOffsetUpdatedTimeStamp = 0.0f;
@@ -379,11 +382,8 @@ public:
         NumAnimVariations
     };
 
-    QE_AISpecialAction m_specialAction = QAISA_NoAction;
     EQCorpseSpawnVariation m_corpseSpawnVariation = QCSV_None;
     uint8 m_combatIdleStance = QAICIS_Idle;  // a QE_AICombatIdleStance
-    TWeakObjectPtr<AActor> m_currentAttackTarget;  // replicated; the actor the AI attacks, none when none
-    bool m_isCharging = false;
     // Replicated, chosen by the animation instance on the authority so every player sees the same.
     uint8 m_idleAnimationVariation = 0;
     uint8 m_alertAnimationVariation = 0;
@@ -395,7 +395,6 @@ public:
     // The variation of that kind; 0 outside the seven.
     uint8 GetAnimVariation(int32 kind) const;
     void SetAnimVariation(int32 kind, uint8 variation);
-    FVector m_desiredLookAtDir = FVector::ZeroVector;  // replicated: the head's direction, pawn frame
 
     UQActorLevelComponentPerPlayer* m_levelComponent = nullptr;  // default subobject
     QE_EnemyType m_enemyType = QET_Invalid;
@@ -733,6 +732,7 @@ public:
     AQWeapon* GetActiveWeapon(uint8 slotType) const override;
     // Once per pawn: the weapon's loot from m_weaponLootDatatable, where the weapon is.
     void DropWeaponLoot();
+    AQWeapon* m_weaponPooled = nullptr;  // beside m_aiSwitches below: both are read every frame
     // ---- end of inventory ----
 
 private:
