@@ -642,7 +642,6 @@ public:
     float m_physicsBlendWeight = 0.0f;
     float m_physicsBlendStartWeight = 0.0f;
     float m_physicsBlendDuration = 0.0f;
-    float m_physicsBlendTimeRemaining = -1.0f;
     bool m_namedBodiesDynamic = false;
     TArray<FName> m_keptDynamicBodies;
     bool m_ragdollBlendingOut = false;
@@ -682,7 +681,6 @@ public:
     float m_fireResistancePoints = 5.0f;
     bool m_hasPlayedDeath = false;
     bool m_wasKilledByHeadChop = false;
-    bool m_wasTurnedIntoZombie = false;
     bool m_useCamSocketAsViewPoint = false;
     FVector2D m_camInvisibilityExtents{90.0f, 50.0f};
     FQS_DeathData m_deathData;                    // replicated only while torn off
@@ -727,12 +725,7 @@ public:
     float m_forceSleepRagdollDuration = 0.0f;  // config
     int32 m_xpForDismemberment = 10;           // config
     USceneComponent* PreRagdollRootComponent = nullptr;
-    UQTrait* m_foregroundTrait = nullptr;      // the running foreground trait
-    TArray<UQTrait*> m_backgroundTraits;       // running background traits
-    bool m_isZombie = false;
-    bool m_isAiming = false;                   // replicated
     float m_traitReplicationLastTimeStamp = 0.0f;
-    float m_accuracyRegenRate = 0.75f;         // per second
     FHitResult m_lastHitResult;
     FQOnPawnGainedController OnPawnGainedController;
     bool m_zombieGrabEnabled = true;
@@ -834,7 +827,6 @@ public:
     static constexpr float PawnLODUpdateInterval = 0.5f;      // seconds
     static constexpr float NoPlayerPawnDistance = 100000.0f;  // units
 
-    bool m_isPawnLODEnabled = false;
     bool m_showPawnLODDebugInfo = false;
     int32 m_currentPawnLOD = -1;
     int32 m_forcedPawnLOD = -1;  // -1: not forced
@@ -886,7 +878,6 @@ protected:
 
     // burning in ground fire (server)
     float m_burningDamagePerSecond = 0.0f;
-    float m_burningTimeLeft = 0.0f;                  // seconds; 0 when not burning
     float m_burningDotTime = 0.0f;                   // seconds since the last fire damage
     TWeakObjectPtr<AController> m_burningInstigator;  // who lit the fire, when known
 
@@ -900,15 +891,30 @@ protected:
     };
     TArray<FQServerHitEntry> m_serverHitsBy;
     void RecordServerHitBy(const AController* by);
-    TArray<FQAssistEntry> m_assistList;             // recent attackers, oldest first
-    QE_TeamIndex m_lastKnownTeam = QTI_NoTeam;      // the cached team index
     float m_lastKickTime = 0.0f;                    // world time of the last kick hit; 0 = none
     float m_zombieGrabChanceOverride = -1.0f;       // -1 = none
     int32 m_worldCollisionOffCount = 0;             // outstanding SetWorldCollision(false) requests
+
+    // What the pawn's tick and its movement read every frame, gathered at the end of the pawn so
+    // that they share a line or two with the derived class's own every-frame fields after them
+    // (each of them alone cost a line a frame). Storage only: their sections above say what they are.
+    TArray<FQAssistEntry> m_assistList;             // recent attackers, oldest first
+    QE_TeamIndex m_lastKnownTeam = QTI_NoTeam;      // the cached team index
     bool m_canAttackWithLeftArm = true;             // cleared when a body part needed for it is lost
     bool m_canAttackWithRightArm = true;
     bool m_isCrawler = false;                       // the pawn crawls
     float m_movementAccuracy = 1.0f;                // lowered by speed and falling
     float m_actionAccuracy = 1.0f;                  // lowered by shots
     float m_accuracy = 1.0f;                        // clamp(movement + action - 1, 0, 1)
+    float m_burningTimeLeft = 0.0f;                 // burning in ground fire: seconds; 0 when not burning
+
+public:
+    float m_physicsBlendTimeRemaining = -1.0f;  // ragdoll blending
+    float m_accuracyRegenRate = 0.75f;          // per second
+    bool m_isPawnLODEnabled = false;            // pawn level of detail
+    bool m_isZombie = false;
+    bool m_wasTurnedIntoZombie = false;
+    bool m_isAiming = false;                    // replicated
+    UQTrait* m_foregroundTrait = nullptr;       // the running foreground trait
+    TArray<UQTrait*> m_backgroundTraits;        // running background traits
 };

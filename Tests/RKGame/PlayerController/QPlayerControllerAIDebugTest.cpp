@@ -640,6 +640,32 @@ TEST_F(QPlayerControllerAIDebugTest, TheAILogRequestWritesFilesOnlyForACheatPlay
     EXPECT_TRUE(m_log.Contains("ServerRequestAILogData", "LogQPlayerController", ELogVerbosity::Warning));
 }
 
+// The pawn ticks its log only while a request runs: each request, also one after a finished log,
+// must start the logging again and hand the log over.
+TEST_F(QPlayerControllerAIDebugTest, EachAILogRequestIsTickedByThePawnUntilItsLogIsHandedOver)
+{
+    Start();
+    AQPawnAI* pawn = AddAI(100.0f);
+    UQAIDebugComponent* debug = pawn->m_aiDebugComponent;
+    ASSERT_NE(debug, nullptr);
+    TickFrames(2);
+    EXPECT_FALSE(pawn->m_aiDebugLogging) << "no request: nothing to tick";
+    for (int32 round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        debug->RequestDebugData(pawn);
+        EXPECT_TRUE(pawn->m_aiDebugLogging);
+        for (int32 frame = 0; frame < 10 && !debug->IsLoggingEnabled(); ++frame) Tick();
+        ASSERT_TRUE(debug->IsLoggingEnabled()) << "the pawn's tick starts the requested log";
+        debug->AddAILogEntry(QEADLET_Melee, "swing", pawn->GetName());
+        EXPECT_EQ(debug->GetLog().Num(), 1);
+        TickFrames(UQAIDebugComponent::FramesToLog + 1);
+        EXPECT_FALSE(debug->IsLoggingEnabled());
+        EXPECT_TRUE(debug->GetLog().IsEmpty()) << "handed over";
+        EXPECT_FALSE(pawn->m_aiDebugLogging);
+    }
+}
+
 class QPlayerControllerAIDebugDrawingTest : public QPlayerControllerAIDebugTest
 {
 protected:

@@ -363,7 +363,9 @@ void UQAIBehaviorComponent::TickComponent(float deltaTime, ELevelTick tickType, 
 void UQAIBehaviorComponent::LogDebugEntries()
 {
     AQPawnAI* pawn = m_controller ? m_controller->GetPawnAI() : nullptr;
-    UQAIDebugComponent* log = pawn && !pawn->IsActorBeingDestroyed() ? pawn->m_aiDebugComponent : nullptr;
+    // the pawn's flag first: a log is only ever enabled while it is set, and an idle debug component
+    // is not read every frame
+    UQAIDebugComponent* log = pawn && pawn->m_aiDebugLogging && !pawn->IsActorBeingDestroyed() ? pawn->m_aiDebugComponent : nullptr;
     const QAIActiveBehaviorNode* root = GetMainBehavior();
     if (!log || !log->IsLoggingEnabled() || !root) return;
     const QAIBehaviorDebugger& debugger = root->GetDebugger();

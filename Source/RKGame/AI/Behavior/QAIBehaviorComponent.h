@@ -148,6 +148,15 @@ public:
     AQAIController* m_controller = nullptr;        // the owner, when it is an AI controller
     bool m_isOnlyAlertedToCombatTarget = false;    // set by the engage and investigate decorators
 
+private:
+    // What every update reads, in the padding after the owner references above rather than after
+    // the trees' buffers (a line of its own each frame); the main buffer's position and root follow.
+    QAIBehaviorState m_behaviorState = QAIBS_None;
+    QAIBehaviorState m_stateBeforeInteraction = QAIBS_None;
+    bool m_isSwitchedOff = false;
+    bool m_isDebugDataOutOfDate = false;
+    bool m_interactionFinished = false;  // the interaction's last action has finished
+
 protected:
     void OnRegister() override;
     void OnUnregister() override;
@@ -165,13 +174,8 @@ private:
 
     FMainBuffer m_mainBuffer;
     FInteractionBuffer m_interactionBuffer;
-    QAIBehaviorState m_behaviorState = QAIBS_None;
-    QAIBehaviorState m_stateBeforeInteraction = QAIBS_None;
     QAIBlackboard m_blackboard;
     int32 m_behaviorSerial = 0;
-    bool m_isSwitchedOff = false;
-    bool m_isDebugDataOutOfDate = false;
-    bool m_interactionFinished = false;  // the interaction's last action has finished
 };
 
 // A script or the pawn took the agent over from its generic behaviour: the state becomes Scripted and

@@ -221,11 +221,12 @@ private:
     float m_specialActionVisionRange = -1.0f;
     float m_specialActionVisionAngle = -1.0f;
     QE_AILODLevel m_lodLevel = QAILOD_Active;
-    FQS_CharacterDataTableRow m_characterData;
     bool m_hasCharacterData = false;
     // GetPawnAI's last answer, for the pawn and class it was worked out for: asked thousands of times
-    // a frame, and a pawn's class never changes while it is the same live pawn
+    // a frame, and a pawn's class never changes while it is the same live pawn. Before the row copy,
+    // beside the level of detail and the reset time, which are read every frame as well.
     mutable const APawn* m_pawnAIOf = nullptr;
     mutable const UClass* m_pawnAIClass = nullptr;
     mutable AQPawnAI* m_pawnAI = nullptr;
+    FQS_CharacterDataTableRow m_characterData;
 };

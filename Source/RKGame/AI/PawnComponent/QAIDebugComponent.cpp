@@ -1,5 +1,6 @@
 #include "AI/PawnComponent/QAIDebugComponent.h"
 
+#include "AI/Pawns/QPawnAI.h"
 #include "Engine/Actor.h"
 #include "Engine/World.h"
 #include "PlayerController/QPlayerController.h"
@@ -33,6 +34,7 @@ void UQAIDebugComponent::RequestDebugData(UObject* requester)
     if (m_loggingEnabled) return;
     m_requester = requester;
     m_requestPending = true;
+    if (AQPawnAI* pawn = Cast<AQPawnAI>(GetOwner())) pawn->m_aiDebugLogging = true;
 }
 
 void UQAIDebugComponent::TickLogging()

@@ -42,7 +42,10 @@ public:
     // MaxLogEntries the oldest entry goes: forced entries wait for a request that may never come.
     void AddAILogEntry(QE_AIDebugLogEntryType type, const FString& message, const FString& ownerName, bool force = false);
     bool IsLoggingEnabled() const { return m_loggingEnabled; }
-    // Ignored while logging; otherwise remembers the requester and starts logging on the next tick.
+    // Whether TickLogging has anything to do: logging, or a request waiting for the next tick.
+    bool HasLoggingToTick() const { return m_loggingEnabled || m_requestPending; }
+    // Ignored while logging; otherwise remembers the requester and starts logging on the next tick
+    // (and tells an AI pawn owner to tick it again).
     void RequestDebugData(UObject* requester);
     // The pawn's tick: two ticks after a request starts logging, the log goes to the requester
     // (with authority) and is emptied.

@@ -158,6 +158,9 @@ public:
     bool m_lastPathSearchFailed = false;             // replicated: debug marker of the path finder
     bool m_shouldUpdateDebugTexts = false;
     bool m_finishedSpawning = false;
+    // The debug component has logging to tick (set by its request, cleared when it is done), so
+    // that an idle one is not read every frame.
+    bool m_aiDebugLogging = false;
     bool m_isPlayingSpawnAnimation = false;
     bool m_isStuckState = false;
     bool m_shouldResetAttackCount = true;
@@ -171,6 +174,21 @@ public:
     float m_wallBounceHitForce = 0.3f;
     float m_lastStumbleCascadeTimeStamp = 0.0f;
     float m_callForSupportTimeStamp = -3.4028235e38f;
+    // What the movement, the targets, the behaviour and the sample rules ask of the pawn every frame
+    // follows in the next line, instead of one line each further on.
+    TWeakObjectPtr<AQAIController> m_aiCtrl;               // kept by PossessedBy
+    UQStabilityComponent* m_stabilityComponent = nullptr;  // default subobject "QStabilityComponent"
+    float m_currentGroundSpeedModifier = 1.0f;
+    float m_currentDistanceToTargetSpeedModifier = 3.4028235e38f;  // no cap
+    int16 m_characterDataIndex = -1;      // replicated; the row of SetCharacterData (m_ownCharacterData); -1 none
+    QE_AIStance m_stance = QAIS_NoneSet;  // replicated
+    QE_TeamIndex m_teamIndex = QTI_NoTeam;  // replicated; the constructor makes it zombies, possession the enemy type's
+    bool m_isAIEnabled = true;              // see EnableAI
+    bool m_bUseCheapMovement = false;       // replicated: the movement runs on the navigation mesh
+    QE_AISpecialAction m_specialAction = QAISA_NoAction;  // replicated
+    bool m_isCharging = false;
+    TWeakObjectPtr<AActor> m_currentAttackTarget;      // replicated; the actor the AI attacks, none when none
+    FVector m_desiredLookAtDir = FVector::ZeroVector;  // replicated: the head's direction, pawn frame
     float m_transitionTimeOutFromCorpse = 0.0f;
     float m_transitionTimeOutFromFeasting = 0.0f;
     float m_aimOffsetUpdatedTimeStamp = 0.0f;
@@ -184,7 +202,6 @@ public:
     FVector m_shootAtLocation = FVector::ZeroVector;
     TArray<uint8> m_hitData;          // per planned shot: 1 hit, 0 miss
     int32 m_shotsFired = 0;           // server: shots this agent fired since its activation (the status line)
-    TWeakObjectPtr<AQAIController> m_aiCtrl;  // kept by PossessedBy
 
     // ---- AI switch ----
     // Server: whether the pawn's AI behaviour may act (an aligned attack on the pawn switches it off);
@@ -192,7 +209,6 @@ public:
     // switched on or off as well (QPawnAISpawning.cpp).
     void EnableAI(bool enable);
     bool IsAIEnabled() const { return m_isAIEnabled; }
-    bool m_isAIEnabled = true;
 
     // ---- combat and appearance data, spawn state handlers, HUD drawing ----------------------
     // (QPawnAIRepHandlers.cpp)
@@ -352,7 +368,6 @@ public:
     TSubclassOf<UQQTEStruggle> m_deathQTEStruggleBlueprint;
     TSubclassOf<UAnimInstance> m_zombieAnimBlueprint;  // the animation class after the turn; cleared once used
     FName m_zombieCharacterData;                       // the character row after the turn
-    int16 m_characterDataIndex = -1;                   // the row of SetCharacterData (m_ownCharacterData); -1 none
 
     // The kinds of animation variation, in the order the animation instance draws them.
     enum EAnimVariation : int32
@@ -367,12 +382,8 @@ public:
         NumAnimVariations
     };
 
-    QE_AIStance m_stance = QAIS_NoneSet;
-    QE_AISpecialAction m_specialAction = QAISA_NoAction;
     EQCorpseSpawnVariation m_corpseSpawnVariation = QCSV_None;
     uint8 m_combatIdleStance = QAICIS_Idle;  // a QE_AICombatIdleStance
-    TWeakObjectPtr<AActor> m_currentAttackTarget;  // replicated; the actor the AI attacks, none when none
-    bool m_isCharging = false;
     // Replicated, chosen by the animation instance on the authority so every player sees the same.
     uint8 m_idleAnimationVariation = 0;
     uint8 m_alertAnimationVariation = 0;
@@ -384,19 +395,13 @@ public:
     // The variation of that kind; 0 outside the seven.
     uint8 GetAnimVariation(int32 kind) const;
     void SetAnimVariation(int32 kind, uint8 variation);
-    FVector m_desiredLookAtDir = FVector::ZeroVector;  // replicated: the head's direction, pawn frame
-    float m_currentGroundSpeedModifier = 1.0f;
-    float m_currentDistanceToTargetSpeedModifier = 3.4028235e38f;  // no cap
 
     UQActorLevelComponentPerPlayer* m_levelComponent = nullptr;  // default subobject
-    UQStabilityComponent* m_stabilityComponent = nullptr;              // default subobject "QStabilityComponent"
     QE_EnemyType m_enemyType = QET_Invalid;
     QE_CharacterAttribute m_characterAttribute = QCA_None;  // QCA_Fat marks a fat AI
     // Components a pooled ragdoll takes over with the body (each keeps the socket it hangs on); it
     // gives them back when it is released, so a reused pawn still has them.
     TArray<USceneComponent*> m_componentsToMoveToRagdoll;
-    QE_TeamIndex m_teamIndex = QTI_NoTeam;  // replicated; the constructor makes it zombies, possession the enemy type's
-    bool m_bUseCheapMovement = false;  // replicated: the movement runs on the navigation mesh
     FVector m_pawnToPawnCollisionHalfExtent = FVector(250.0f, 250.0f, 89.99f);  // other pawns in it are collision candidates
     bool m_isExposed = false;                           // open to a finisher; set by its hit reaction's script
     AQPawn* m_lastStumbleCascadeInstigator = nullptr;   // who last set off its stumble; cleared as its hit reaction ends
@@ -727,7 +732,7 @@ public:
     AQWeapon* GetActiveWeapon(uint8 slotType) const override;
     // Once per pawn: the weapon's loot from m_weaponLootDatatable, where the weapon is.
     void DropWeaponLoot();
-    AQWeapon* m_weaponPooled = nullptr;
+    AQWeapon* m_weaponPooled = nullptr;  // beside m_aiSwitches below: both are read every frame
     // ---- end of inventory ----
 
 private:

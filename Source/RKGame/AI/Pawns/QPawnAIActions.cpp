@@ -603,15 +603,20 @@ void AQPawnAI::Tick(float deltaSeconds)
         TickStabilityCurve();
     }
     TickFallingAchievement();
-    if (m_aiDebugComponent) m_aiDebugComponent->TickLogging();
+    if (m_aiDebugComponent && m_aiDebugLogging)
+    {
+        m_aiDebugComponent->TickLogging();
+        m_aiDebugLogging = m_aiDebugComponent->HasLoggingToTick();
+    }
 }
 
 void AQPawnAI::TickFallingAchievement()
 {
-    if (!IsZombie()) return;
+    // the world's local player first: a dedicated server has none, and the zombie test walks the traits
     const UWorld* world = GetWorld();
     AQPlayerController* player = world ? Cast<AQPlayerController>(world->GetFirstPlayerController()) : nullptr;
     if (!player || !player->IsLocalController()) return;
+    if (!IsZombie()) return;
     const FVector location = GetActorLocation();
     const UCharacterMovementComponent* movement = GetCharacterMovement();
     if (movement && movement->IsFalling())
