@@ -50,6 +50,19 @@ bool LinesInOrder(const std::string& output, const std::vector<std::string>& lin
     return true;
 }
 
+// Reads on until the output holds the lines in order or the bound passes: a client reports its match
+// a moment before its session client goes idle, the last line of each road.
+bool WaitForLinesInOrder(FChildProcess& process, const std::vector<std::string>& lines, std::string& missing, std::chrono::milliseconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!LinesInOrder(process.Output(), lines, missing))
+    {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        process.WaitForOutput("\x01never", 10ms);
+    }
+    return true;
+}
+
 int OtherFreePort(std::initializer_list<int> taken)
 {
     for (int tries = 0; tries < 20; ++tries)
@@ -147,7 +160,7 @@ TEST(MatchmakingProcessTest, TwoHeadlessClientsAreMatchedOntoTheSameDedicatedSer
         "Connected to server: 127.0.0.1",
         "QOnlineSessionClient State: Inactive",
     };
-    EXPECT_TRUE(LinesInOrder(clientA.Output(), roadA, missing)) << missing << "\n" << clientA.Output();
+    EXPECT_TRUE(WaitForLinesInOrder(clientA, roadA, missing, 20s)) << missing << "\n" << clientA.Output();
     const std::vector<std::string> roadB = {
         "QOnlineSessionClient State: Finding Sessions",
         "Matchmaking_TryJoinLobbySearchResults: Found matching session. Joining.",
@@ -156,7 +169,7 @@ TEST(MatchmakingProcessTest, TwoHeadlessClientsAreMatchedOntoTheSameDedicatedSer
         "Connected to server: 127.0.0.1",
         "QOnlineSessionClient State: Inactive",
     };
-    EXPECT_TRUE(LinesInOrder(clientB.Output(), roadB, missing)) << missing << "\n" << clientB.Output();
+    EXPECT_TRUE(WaitForLinesInOrder(clientB, roadB, missing, 20s)) << missing << "\n" << clientB.Output();
     EXPECT_EQ(clientB.Output().find("Allocating Server"), std::string::npos) << "B asks for no server of his own";
     EXPECT_TRUE(server.WaitForOutput("Allocation result = 1", 1s)) << server.Output();
 
@@ -239,7 +252,7 @@ TEST(MatchmakingProcessTest, AnInvitedPlayerJoinsTheFriendsSessionsServer)
         "Connected to server: 127.0.0.1",
         "QOnlineSessionClient State: Inactive",
     };
-    EXPECT_TRUE(LinesInOrder(clientA.Output(), roadA, missing)) << missing << "\n" << clientA.Output();
+    EXPECT_TRUE(WaitForLinesInOrder(clientA, roadA, missing, 20s)) << missing << "\n" << clientA.Output();
     const std::vector<std::string> roadB = {
         "Session directory: invite for B into session",
         "Opening the menu level RKMenu for the invite",
@@ -250,7 +263,7 @@ TEST(MatchmakingProcessTest, AnInvitedPlayerJoinsTheFriendsSessionsServer)
         "Connected to server: 127.0.0.1",
         "QOnlineSessionClient State: Inactive",
     };
-    EXPECT_TRUE(LinesInOrder(clientB.Output(), roadB, missing)) << missing << "\n" << clientB.Output();
+    EXPECT_TRUE(WaitForLinesInOrder(clientB, roadB, missing, 20s)) << missing << "\n" << clientB.Output();
     const std::string outputB = clientB.Output();
     const std::string opening = "Opening the menu level RKMenu for the invite";
     EXPECT_EQ(outputB.find(opening, outputB.find(opening) + 1), std::string::npos) << "the menu opens once for the invite";
