@@ -40,12 +40,7 @@ bool FPhysicsAssetInstance::InitBodies(FPhysScene& scene, const FPhysicsAsset& a
         body.Scale3D = componentToWorld.GetScale3D();
         const FPhysicsBodyHandle handle = scene.CreateBody(body, setup.AggGeom, boneWorld(boneIndex));
         if (!handle.IsValid()) continue;
-        FBoneBody made;
-        made.Body = handle;
-        made.BoneIndex = boneIndex;
-        made.BoneName = setup.BoneName;
-        made.bSimulateByDefault = setup.bSimulateByDefault;
-        m_bodies.Add(made);
+        m_bodies.Add(FBoneBody{.Body = handle, .BoneIndex = boneIndex, .BoneName = setup.BoneName, .bSimulateByDefault = setup.bSimulateByDefault});
     }
 
     for (const FConstraintInstance& setup : asset.ConstraintSetups)
@@ -85,11 +80,7 @@ void FPhysicsAssetInstance::TermBodies()
 
 int32 FPhysicsAssetInstance::FindBodyIndex(FName boneName) const
 {
-    for (int32 i = 0; i < m_bodies.Num(); ++i)
-    {
-        if (m_bodies[i].BoneName == boneName) return i;
-    }
-    return INDEX_NONE;
+    return m_bodies.IndexOfByPredicate([&](const FBoneBody& body) { return body.BoneName == boneName; });
 }
 
 FPhysicsBodyHandle FPhysicsAssetInstance::GetBodyHandle(int32 bodyIndex) const
@@ -210,12 +201,7 @@ void FPhysicsAssetInstance::WakeAllBodies()
 
 bool FPhysicsAssetInstance::IsAnyBodyAwake() const
 {
-    if (!m_scene) return false;
-    for (const FBoneBody& body : m_bodies)
-    {
-        if (m_scene->IsAwake(body.Body)) return true;
-    }
-    return false;
+    return m_scene && m_bodies.ContainsByPredicate([&](const FBoneBody& body) { return m_scene->IsAwake(body.Body); });
 }
 
 float FPhysicsAssetInstance::GetMaxLinearSpeed() const

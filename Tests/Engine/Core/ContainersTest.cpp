@@ -168,9 +168,14 @@ TEST(InlineArrayTest, GrowsPastItsInlineRoomAndBackKeepingItsElements)
     EXPECT_EQ(ContainersTestContents(a), (TArray<int32>{7, 8, 9, 10, 11, 12}));
     EXPECT_TRUE(a.Equals(source, 6));
     EXPECT_FALSE(a.Equals(source, 5));
+    // found on the heap as inline, and only among the elements in use
+    EXPECT_EQ(a.IndexOfByPredicate([](int32 v) { return v > 10; }), 4);
+    EXPECT_FALSE(a.ContainsByPredicate([](int32 v) { return v == 0; }));
     a.Assign(source + 1, 2);
     EXPECT_TRUE(a.IsInline());
     EXPECT_EQ(ContainersTestContents(a), (TArray<int32>{8, 9}));
+    EXPECT_EQ(a.IndexOfByPredicate([](int32 v) { return v == 9; }), 1);
+    EXPECT_FALSE(a.ContainsByPredicate([](int32 v) { return v == 2; })) << "the inline room past Num (an earlier 2 stays there) is not looked at";
 }
 
 // Copies and moves between every pair of inline and heap arrays, and onto themselves.

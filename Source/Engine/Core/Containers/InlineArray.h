@@ -96,6 +96,23 @@ public:
         return m_num - 1;
     }
 
+    // as TArray's
+    template <typename Pred>
+    int32 IndexOfByPredicate(Pred pred) const
+    {
+        const T* data = GetData();
+        for (int32 i = 0; i < m_num; ++i)
+        {
+            if (pred(data[i])) return i;
+        }
+        return INDEX_NONE;
+    }
+    template <typename Pred>
+    bool ContainsByPredicate(Pred pred) const
+    {
+        return IndexOfByPredicate(pred) != INDEX_NONE;
+    }
+
     bool operator==(const TInlineArray& other) const { return Equals(other.GetData(), other.Num()); }
     bool operator!=(const TInlineArray& other) const { return !(*this == other); }
     bool Equals(const T* data, int32 count) const
