@@ -19,6 +19,12 @@
 // one core at 250 AI, the frame growing linearly from 50 to 250. The last run has the AI on the cheap
 // movement along the navigation mesh, which a host switches on for crowds (the AI world's
 // m_bForceCheapAIMovement).
+//
+// BM_ServerFrameHordeCold plays the same fights with every cache emptied before each timed frame, as
+// on a host packed with matches, where the other matches' frames run between two of this one's. The
+// warm runs keep what the clients' worlds leave of the server's data in the cache: all of it at 50
+// AI and little at 250, so the warm frame grows faster than its work from 50 to 250 AI; the cold
+// frame pays every fetch at every count and shows how the work itself grows.
 #include "BenchUtilities/BenchFire.h"
 #include "BenchUtilities/BenchFrames.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
@@ -45,6 +51,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace
@@ -282,7 +289,7 @@ std::string FramePartCounterName(const std::string& description)
 // its error checks ask for (a first run of one frame, as the iteration estimate makes, has neither).
 const int64 BM_ServerFrameHordeFrames = BenchFrames(300, 60);
 
-static void BM_ServerFrameHorde(benchmark::State& state)
+static void RunServerFrameHorde(benchmark::State& state, bool bCold)
 {
     FServerFrameHordeSession session(static_cast<int32>(state.range(0)), static_cast<int32>(state.range(1)), state.range(2) != 0);
     if (!session.GetSetupError().IsEmpty() || !session.Totals())
@@ -298,6 +305,8 @@ static void BM_ServerFrameHorde(benchmark::State& state)
     const double clawsBefore = session.Totals()->m_damageByWalkers;
     const uint64 bytesBefore = session.BytesToClients();
     FBenchFrameTimes times;
+    std::optional<FBenchCacheEviction> eviction;
+    if (bCold) eviction.emplace();
     for (auto _ : state)
     {
         const double start = FPlatformTime::Seconds();
@@ -308,6 +317,7 @@ static void BM_ServerFrameHorde(benchmark::State& state)
         FStatsRegistry::SetFramePartTimingEnabled(false);
         session.TickClients();
         session.Heal();
+        if (eviction) eviction->Evict();
         FStatsRegistry::SetFramePartTimingEnabled(true);
         state.ResumeTiming();
     }
@@ -342,8 +352,17 @@ static void BM_ServerFrameHorde(benchmark::State& state)
         state.counters[FramePartCounterName(description)] = frameMs > 0.0 ? partMs / frameMs : 0.0;
     }
     state.counters["other_share"] = frameMs > 0.0 ? (frameMs - inParts) / frameMs : 0.0;
+    if (eviction) state.counters["evicted_mib"] = static_cast<double>(eviction->BlockBytes()) / (1024.0 * 1024.0);
     if (shots == 0) state.SkipWithError("the AI fired no shot");
     else if (clawDamage <= 0.0) state.SkipWithError("the walkers' claws hit nothing");
+}
+static void BM_ServerFrameHorde(benchmark::State& state)
+{
+    RunServerFrameHorde(state, false);
+}
+static void BM_ServerFrameHordeCold(benchmark::State& state)
+{
+    RunServerFrameHorde(state, true);
 }
 // the smoke run: the smallest horde, once
 static void ServerFrameHordeCases(benchmark::internal::Benchmark* bench)
@@ -357,5 +376,18 @@ static void ServerFrameHordeCases(benchmark::internal::Benchmark* bench)
 BENCHMARK(BM_ServerFrameHorde)
     ->ArgNames({"ai", "clients", "cheap"})
     ->Apply(ServerFrameHordeCases)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BM_ServerFrameHordeFrames);
+// the growth from 50 to 250 AI, on the full movement
+static void ServerFrameHordeColdCases(benchmark::internal::Benchmark* bench)
+{
+    bench->Args({50, 4, 0});
+    if (IsBenchSmokeRun()) return;
+    bench->Args({150, 4, 0});
+    bench->Args({250, 4, 0});
+}
+BENCHMARK(BM_ServerFrameHordeCold)
+    ->ArgNames({"ai", "clients", "cheap"})
+    ->Apply(ServerFrameHordeColdCases)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BM_ServerFrameHordeFrames);
