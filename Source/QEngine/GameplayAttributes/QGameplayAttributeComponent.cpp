@@ -125,12 +125,67 @@ const FQGameplayAttribute* UQGameplayAttributeComponent::AddAttribute(FName attr
     FQGameplayAttribute& attribute = m_attributes.Emplace_GetRef();
     attribute.m_name = attributeName;
     attribute.m_neutralValue = neutralValue;
+    // modifiers may arrive before the attribute they name is registered
+    for (const QGameplayAttributeModifier& modifier : m_modifiers)
+    {
+        if (modifier.m_attributeName == attributeName)
+        {
+            ++attribute.m_modifierCount;
+        }
+    }
+    RebuildAttributeSlots();
     return &attribute;
+}
+
+void UQGameplayAttributeComponent::RebuildAttributeSlots()
+{
+    int32 size = 8;
+    while (size < m_attributes.Num() * 2)
+    {
+        size *= 2;
+    }
+    m_attributeSlots.Init(INDEX_NONE, size);
+    const uint32 mask = uint32(size - 1);
+    for (int32 index = 0; index < m_attributes.Num(); ++index)
+    {
+        uint32 slot = GetTypeHash(m_attributes[index].m_name) & mask;
+        while (m_attributeSlots[slot] != INDEX_NONE)
+        {
+            slot = (slot + 1) & mask;
+        }
+        m_attributeSlots[slot] = index;
+    }
 }
 
 const FQGameplayAttribute* UQGameplayAttributeComponent::FindAttribute(FName attributeName) const
 {
-    return m_attributes.FindByPredicate([&](const FQGameplayAttribute& attribute) { return attribute.m_name == attributeName; });
+    if (m_attributeSlots.Num() == 0)
+    {
+        return nullptr;
+    }
+    // names are unique (AddAttribute returns the one registered), so the slot's match is the walk's
+    const uint32 mask = uint32(m_attributeSlots.Num() - 1);
+    for (uint32 slot = GetTypeHash(attributeName) & mask;; slot = (slot + 1) & mask)
+    {
+        const int32 index = m_attributeSlots[slot];
+        if (index == INDEX_NONE)
+        {
+            return nullptr;
+        }
+        if (m_attributes[index].m_name == attributeName)
+        {
+            return &m_attributes[index];
+        }
+    }
+}
+
+void UQGameplayAttributeComponent::CountModifierOf(FName attributeName, int32 delta)
+{
+    if (FQGameplayAttribute* attribute = const_cast<FQGameplayAttribute*>(FindAttribute(attributeName)))
+    {
+        attribute->m_modifierCount += delta;
+        check(attribute->m_modifierCount >= 0);
+    }
 }
 
 // ---- queries --------------------------------------------------------------------------------
@@ -155,9 +210,16 @@ bool UQGameplayAttributeComponent::SumModifierValues(FName attributeName, const 
     float secondary = 100.0f;
     bool anyAbsolute = false;
     bool anyApplied = false;
-    for (const QGameplayAttributeModifier& modifier : m_modifiers)
+    int32 unseen = attribute->m_modifierCount;
+    for (int32 i = 0; unseen > 0 && i < m_modifiers.Num(); ++i)
     {
-        if (modifier.m_attributeName != attributeName || modifier.m_stackCount <= 0 || !modifier.AppliesInContext(context))
+        const QGameplayAttributeModifier& modifier = m_modifiers[i];
+        if (modifier.m_attributeName != attributeName)
+        {
+            continue;
+        }
+        --unseen;
+        if (modifier.m_stackCount <= 0 || !modifier.AppliesInContext(context))
         {
             continue;
         }
@@ -293,6 +355,7 @@ int32 UQGameplayAttributeComponent::AddParsedModifier(QGameplayAttributeModifier
     m_replicatedModifiers.MarkItemDirty(item);
     MARK_PROPERTY_DIRTY_FROM_NAME(UQGameplayAttributeComponent, m_replicatedModifiers, this);
 
+    CountModifierOf(modifier.m_attributeName, 1);
     m_modifiers.Add(std::move(modifier));
     return m_nextUniqueID;
 }
@@ -339,6 +402,7 @@ bool UQGameplayAttributeComponent::RemoveAttributeModifierByUniqueID(int32 uniqu
 void UQGameplayAttributeComponent::RemoveModifierAt(int32 index)
 {
     const int32 uniqueID = m_modifiers[index].m_uniqueID;
+    CountModifierOf(m_modifiers[index].m_attributeName, -1);
     m_modifiers.RemoveAt(index);
     const int32 itemIndex =
         m_replicatedModifiers.m_items.IndexOfByPredicate([&](const FQS_GameplayAttributeModifierRepItem& item) { return item.m_uniqueID == uniqueID; });
@@ -444,8 +508,10 @@ void UQGameplayAttributeComponent::OnModifierReplicatedAdd(const FQS_GameplayAtt
     modifier.m_debugDisplayFlag = item.m_debugDisplayFlag;
     modifier.m_stackCount = FMath::Clamp(item.m_stackCount, 0, MaxStackCount);
     modifier.m_isActive = item.m_isActive;
+    CountModifierOf(modifier.m_attributeName, 1);
     if (QGameplayAttributeModifier* existing = FindMutableModifier(item.m_uniqueID))
     {
+        CountModifierOf(existing->m_attributeName, -1);
         *existing = std::move(modifier);
         return;
     }
@@ -469,6 +535,7 @@ void UQGameplayAttributeComponent::OnModifierReplicatedRemove(const FQS_Gameplay
     const int32 index = m_modifiers.IndexOfByPredicate([&](const QGameplayAttributeModifier& m) { return m.m_uniqueID == item.m_uniqueID; });
     if (index != INDEX_NONE)
     {
+        CountModifierOf(m_modifiers[index].m_attributeName, -1);
         m_modifiers.RemoveAt(index);
     }
 }
