@@ -125,66 +125,84 @@ const FQGameplayAttribute* UQGameplayAttributeComponent::AddAttribute(FName attr
     FQGameplayAttribute& attribute = m_attributes.Emplace_GetRef();
     attribute.m_name = attributeName;
     attribute.m_neutralValue = neutralValue;
+    FAttributeSlot slot;
+    slot.m_name = attributeName;
+    slot.m_neutralValue = neutralValue;
     // modifiers may arrive before the attribute they name is registered
     for (const QGameplayAttributeModifier& modifier : m_modifiers)
     {
         if (modifier.m_attributeName == attributeName)
         {
-            ++attribute.m_modifierCount;
+            ++slot.m_modifierCount;
         }
     }
-    RebuildAttributeSlots();
+    if (m_attributes.Num() * 2 > m_attributeSlots.Num())
+    {
+        // grown to twice the attributes, so that a probe soon meets a free slot
+        TArray<FAttributeSlot> filed = std::move(m_attributeSlots);
+        m_attributeSlots.Init(FAttributeSlot(), FMath::Max(8, filed.Num() * 2));
+        for (const FAttributeSlot& each : filed)
+        {
+            if (!each.m_name.IsNone())
+            {
+                InsertSlot(each);
+            }
+        }
+    }
+    InsertSlot(slot);
     return &attribute;
 }
 
-void UQGameplayAttributeComponent::RebuildAttributeSlots()
+void UQGameplayAttributeComponent::InsertSlot(const FAttributeSlot& slot)
 {
-    int32 size = 8;
-    while (size < m_attributes.Num() * 2)
+    const uint32 mask = uint32(m_attributeSlots.Num() - 1);
+    uint32 index = GetTypeHash(slot.m_name) & mask;
+    while (!m_attributeSlots[index].m_name.IsNone())
     {
-        size *= 2;
+        index = (index + 1) & mask;
     }
-    m_attributeSlots.Init(INDEX_NONE, size);
-    const uint32 mask = uint32(size - 1);
-    for (int32 index = 0; index < m_attributes.Num(); ++index)
-    {
-        uint32 slot = GetTypeHash(m_attributes[index].m_name) & mask;
-        while (m_attributeSlots[slot] != INDEX_NONE)
-        {
-            slot = (slot + 1) & mask;
-        }
-        m_attributeSlots[slot] = index;
-    }
+    m_attributeSlots[index] = slot;
 }
 
-const FQGameplayAttribute* UQGameplayAttributeComponent::FindAttribute(FName attributeName) const
+const UQGameplayAttributeComponent::FAttributeSlot* UQGameplayAttributeComponent::FindSlot(FName attributeName) const
 {
-    if (m_attributeSlots.Num() == 0)
+    if (m_attributeSlots.Num() == 0 || attributeName.IsNone())
     {
         return nullptr;
     }
     // names are unique (AddAttribute returns the one registered), so the slot's match is the walk's
     const uint32 mask = uint32(m_attributeSlots.Num() - 1);
-    for (uint32 slot = GetTypeHash(attributeName) & mask;; slot = (slot + 1) & mask)
+    for (uint32 index = GetTypeHash(attributeName) & mask;; index = (index + 1) & mask)
     {
-        const int32 index = m_attributeSlots[slot];
-        if (index == INDEX_NONE)
+        const FAttributeSlot& slot = m_attributeSlots[index];
+        if (slot.m_name == attributeName)
+        {
+            return &slot;
+        }
+        if (slot.m_name.IsNone())
         {
             return nullptr;
-        }
-        if (m_attributes[index].m_name == attributeName)
-        {
-            return &m_attributes[index];
         }
     }
 }
 
+const FQGameplayAttribute* UQGameplayAttributeComponent::FindAttribute(FName attributeName) const
+{
+    return m_attributes.FindByPredicate([&](const FQGameplayAttribute& attribute) { return attribute.m_name == attributeName; });
+}
+
+int32 UQGameplayAttributeComponent::GetModifierCount(FName attributeName) const
+{
+    const FAttributeSlot* slot = FindSlot(attributeName);
+    return slot ? slot->m_modifierCount : 0;
+}
+
 void UQGameplayAttributeComponent::CountModifierOf(FName attributeName, int32 delta)
 {
-    if (FQGameplayAttribute* attribute = const_cast<FQGameplayAttribute*>(FindAttribute(attributeName)))
+    if (FAttributeSlot* slot = const_cast<FAttributeSlot*>(FindSlot(attributeName)))
     {
-        attribute->m_modifierCount += delta;
-        check(attribute->m_modifierCount >= 0);
+        slot->m_modifierCount += delta;
+        check(slot->m_modifierCount >= 0);
     }
 }
 
@@ -200,7 +218,7 @@ bool UQGameplayAttributeComponent::QueryAttributeForModifierValues(FName attribu
 bool UQGameplayAttributeComponent::SumModifierValues(FName attributeName, const QGameplayContextInformation* context, float& outAbsolute,
                                                      float& outPrimaryPercent, float& outSecondaryPercent, bool& outAnyApplied) const
 {
-    const FQGameplayAttribute* attribute = FindAttribute(attributeName);
+    const FAttributeSlot* attribute = FindSlot(attributeName);
     if (!attribute)
     {
         return false;

@@ -238,8 +238,8 @@ TEST(QGameplayAttributeComponentTest, QueriesFollowTheModifiersAsTheyComeGoAndCh
         ASSERT_TRUE(component->QueryAttributeForValue(Speed, nullptr, speedValue));
         EXPECT_FLOAT_EQ(damageValue, damage);
         EXPECT_FLOAT_EQ(speedValue, speed);
-        EXPECT_EQ(component->FindAttribute(Damage)->m_modifierCount, damageModifiers);
-        EXPECT_EQ(component->FindAttribute(Speed)->m_modifierCount, speedModifiers);
+        EXPECT_EQ(component->GetModifierCount(Damage), damageModifiers);
+        EXPECT_EQ(component->GetModifierCount(Speed), speedModifiers);
     };
     auto damageAdjusts = [&] {
         float adjusted = 100.0f;
@@ -278,6 +278,7 @@ TEST(QGameplayAttributeComponentTest, QueriesFollowTheModifiersAsTheyComeGoAndCh
     item.m_constructionString = "AM(Unknown +4)";
     component->OnModifierReplicatedChange(item);
     expect("replicated change to an unregistered attribute", 3.0f, 5.0f, 1, 1);
+    EXPECT_EQ(component->GetModifierCount(FName("Unknown")), 0) << "not registered: not counted";
     item.m_constructionString = "AM(Damage +1)";
     component->OnModifierReplicatedChange(item);
     expect("and back to a registered one", 4.0f, 5.0f, 2, 1);
