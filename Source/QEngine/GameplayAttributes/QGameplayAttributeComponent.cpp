@@ -125,12 +125,85 @@ const FQGameplayAttribute* UQGameplayAttributeComponent::AddAttribute(FName attr
     FQGameplayAttribute& attribute = m_attributes.Emplace_GetRef();
     attribute.m_name = attributeName;
     attribute.m_neutralValue = neutralValue;
+    FAttributeSlot slot;
+    slot.m_name = attributeName;
+    slot.m_neutralValue = neutralValue;
+    // modifiers may arrive before the attribute they name is registered
+    for (const QGameplayAttributeModifier& modifier : m_modifiers)
+    {
+        if (modifier.m_attributeName == attributeName)
+        {
+            ++slot.m_modifierCount;
+        }
+    }
+    if (m_attributes.Num() * 2 > m_attributeSlots.Num())
+    {
+        // grown to twice the attributes, so that a probe soon meets a free slot
+        TArray<FAttributeSlot> filed = std::move(m_attributeSlots);
+        m_attributeSlots.Init(FAttributeSlot(), FMath::Max(8, filed.Num() * 2));
+        for (const FAttributeSlot& each : filed)
+        {
+            if (!each.m_name.IsNone())
+            {
+                InsertSlot(each);
+            }
+        }
+    }
+    InsertSlot(slot);
     return &attribute;
+}
+
+void UQGameplayAttributeComponent::InsertSlot(const FAttributeSlot& slot)
+{
+    const uint32 mask = uint32(m_attributeSlots.Num() - 1);
+    uint32 index = GetTypeHash(slot.m_name) & mask;
+    while (!m_attributeSlots[index].m_name.IsNone())
+    {
+        index = (index + 1) & mask;
+    }
+    m_attributeSlots[index] = slot;
+}
+
+const UQGameplayAttributeComponent::FAttributeSlot* UQGameplayAttributeComponent::FindSlot(FName attributeName) const
+{
+    if (m_attributeSlots.Num() == 0 || attributeName.IsNone())
+    {
+        return nullptr;
+    }
+    // names are unique (AddAttribute returns the one registered), so the slot's match is the walk's
+    const uint32 mask = uint32(m_attributeSlots.Num() - 1);
+    for (uint32 index = GetTypeHash(attributeName) & mask;; index = (index + 1) & mask)
+    {
+        const FAttributeSlot& slot = m_attributeSlots[index];
+        if (slot.m_name == attributeName)
+        {
+            return &slot;
+        }
+        if (slot.m_name.IsNone())
+        {
+            return nullptr;
+        }
+    }
 }
 
 const FQGameplayAttribute* UQGameplayAttributeComponent::FindAttribute(FName attributeName) const
 {
     return m_attributes.FindByPredicate([&](const FQGameplayAttribute& attribute) { return attribute.m_name == attributeName; });
+}
+
+int32 UQGameplayAttributeComponent::GetModifierCount(FName attributeName) const
+{
+    const FAttributeSlot* slot = FindSlot(attributeName);
+    return slot ? slot->m_modifierCount : 0;
+}
+
+void UQGameplayAttributeComponent::CountModifierOf(FName attributeName, int32 delta)
+{
+    if (FAttributeSlot* slot = const_cast<FAttributeSlot*>(FindSlot(attributeName)))
+    {
+        slot->m_modifierCount += delta;
+        check(slot->m_modifierCount >= 0);
+    }
 }
 
 // ---- queries --------------------------------------------------------------------------------
@@ -145,7 +218,7 @@ bool UQGameplayAttributeComponent::QueryAttributeForModifierValues(FName attribu
 bool UQGameplayAttributeComponent::SumModifierValues(FName attributeName, const QGameplayContextInformation* context, float& outAbsolute,
                                                      float& outPrimaryPercent, float& outSecondaryPercent, bool& outAnyApplied) const
 {
-    const FQGameplayAttribute* attribute = FindAttribute(attributeName);
+    const FAttributeSlot* attribute = FindSlot(attributeName);
     if (!attribute)
     {
         return false;
@@ -155,9 +228,16 @@ bool UQGameplayAttributeComponent::SumModifierValues(FName attributeName, const 
     float secondary = 100.0f;
     bool anyAbsolute = false;
     bool anyApplied = false;
-    for (const QGameplayAttributeModifier& modifier : m_modifiers)
+    int32 unseen = attribute->m_modifierCount;
+    for (int32 i = 0; unseen > 0 && i < m_modifiers.Num(); ++i)
     {
-        if (modifier.m_attributeName != attributeName || modifier.m_stackCount <= 0 || !modifier.AppliesInContext(context))
+        const QGameplayAttributeModifier& modifier = m_modifiers[i];
+        if (modifier.m_attributeName != attributeName)
+        {
+            continue;
+        }
+        --unseen;
+        if (modifier.m_stackCount <= 0 || !modifier.AppliesInContext(context))
         {
             continue;
         }
@@ -293,6 +373,7 @@ int32 UQGameplayAttributeComponent::AddParsedModifier(QGameplayAttributeModifier
     m_replicatedModifiers.MarkItemDirty(item);
     MARK_PROPERTY_DIRTY_FROM_NAME(UQGameplayAttributeComponent, m_replicatedModifiers, this);
 
+    CountModifierOf(modifier.m_attributeName, 1);
     m_modifiers.Add(std::move(modifier));
     return m_nextUniqueID;
 }
@@ -339,6 +420,7 @@ bool UQGameplayAttributeComponent::RemoveAttributeModifierByUniqueID(int32 uniqu
 void UQGameplayAttributeComponent::RemoveModifierAt(int32 index)
 {
     const int32 uniqueID = m_modifiers[index].m_uniqueID;
+    CountModifierOf(m_modifiers[index].m_attributeName, -1);
     m_modifiers.RemoveAt(index);
     const int32 itemIndex =
         m_replicatedModifiers.m_items.IndexOfByPredicate([&](const FQS_GameplayAttributeModifierRepItem& item) { return item.m_uniqueID == uniqueID; });
@@ -444,8 +526,10 @@ void UQGameplayAttributeComponent::OnModifierReplicatedAdd(const FQS_GameplayAtt
     modifier.m_debugDisplayFlag = item.m_debugDisplayFlag;
     modifier.m_stackCount = FMath::Clamp(item.m_stackCount, 0, MaxStackCount);
     modifier.m_isActive = item.m_isActive;
+    CountModifierOf(modifier.m_attributeName, 1);
     if (QGameplayAttributeModifier* existing = FindMutableModifier(item.m_uniqueID))
     {
+        CountModifierOf(existing->m_attributeName, -1);
         *existing = std::move(modifier);
         return;
     }
@@ -469,6 +553,7 @@ void UQGameplayAttributeComponent::OnModifierReplicatedRemove(const FQS_Gameplay
     const int32 index = m_modifiers.IndexOfByPredicate([&](const QGameplayAttributeModifier& m) { return m.m_uniqueID == item.m_uniqueID; });
     if (index != INDEX_NONE)
     {
+        CountModifierOf(m_modifiers[index].m_attributeName, -1);
         m_modifiers.RemoveAt(index);
     }
 }

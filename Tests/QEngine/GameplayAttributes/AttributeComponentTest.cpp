@@ -197,6 +197,97 @@ TEST(QGameplayAttributeComponentTest, ExtremeStacksDoNotSpreadInfinity)
     EXPECT_TRUE(log.Contains("overflows; modifiers ignored", "LogQGameplayAttribute", ELogVerbosity::Error));
 }
 
+TEST(QGameplayAttributeComponentTest, EachOfManyAttributesIsFoundWithItsOwnRegistration)
+{
+    UQGameplayAttributeComponent* component = NewComponent();
+    constexpr int32 Count = 100;  // past several growths of the name table
+    for (int32 i = 0; i < Count; ++i)
+    {
+        component->AddAttribute(FName(*FString::Printf("Attr%d", i)), float(i));
+    }
+    ASSERT_EQ(component->GetAttributes().Num(), Count);
+    for (int32 i = 0; i < Count; ++i)
+    {
+        const FName name(*FString::Printf("Attr%d", i));
+        const FQGameplayAttribute* attribute = component->FindAttribute(name);
+        ASSERT_EQ(attribute, &component->GetAttributes()[i]) << i;
+        EXPECT_EQ(component->AddAttribute(name, -1.0f), attribute) << "registered once";
+        float absolute = -1.0f, primary = -1.0f, secondary = -1.0f;
+        ASSERT_TRUE(component->QueryAttributeForModifierValues(name, nullptr, absolute, primary, secondary));
+        EXPECT_EQ(absolute, float(i));
+    }
+    for (const char* unknown : {"Attr100", "Attr-1", "attr_0", "Damage"})
+    {
+        EXPECT_EQ(component->FindAttribute(FName(unknown)), nullptr) << unknown;
+    }
+    EXPECT_EQ(NewComponent()->FindAttribute(Damage), nullptr) << "nothing registered";
+}
+
+TEST(QGameplayAttributeComponentTest, QueriesFollowTheModifiersAsTheyComeGoAndChangeAttribute)
+{
+    const FName Speed("Speed");
+    UQGameplayAttributeComponent* component = NewComponent();
+    component->AddAttributeModifier("AM(Speed +5)", FName("Early"));
+    component->AddAttribute(Damage, 1.0f);
+    component->AddAttribute(Speed, 2.0f);
+    // each step, then Damage and Speed as queried and the modifiers each attribute counts
+    auto expect = [&](const char* step, float damage, float speed, int32 damageModifiers, int32 speedModifiers) {
+        SCOPED_TRACE(step);
+        float damageValue = 0.0f, speedValue = 0.0f;
+        ASSERT_TRUE(component->QueryAttributeForValue(Damage, nullptr, damageValue));
+        ASSERT_TRUE(component->QueryAttributeForValue(Speed, nullptr, speedValue));
+        EXPECT_FLOAT_EQ(damageValue, damage);
+        EXPECT_FLOAT_EQ(speedValue, speed);
+        EXPECT_EQ(component->GetModifierCount(Damage), damageModifiers);
+        EXPECT_EQ(component->GetModifierCount(Speed), speedModifiers);
+    };
+    auto damageAdjusts = [&] {
+        float adjusted = 100.0f;
+        return component->AdjustValueByAttributeQuery(Damage, nullptr, adjusted);
+    };
+    expect("a modifier added before its attribute counts once the attribute is registered", 1.0f, 5.0f, 0, 1);
+    EXPECT_FALSE(damageAdjusts());
+
+    const int32 a = component->AddAttributeModifier("AM(Damage +10)", FName("A"));
+    const int32 b = component->AddAttributeModifier("AM(Damage +20)", FName("B"));
+    component->AddAttributeModifier("AM(Speed +1)", FName("A"));
+    expect("added", 30.0f, 6.0f, 2, 2);
+    component->DeactivateModifierByUniqueID(b);
+    expect("a deactivated modifier still counts but does not apply", 10.0f, 6.0f, 2, 2);
+    EXPECT_EQ(component->RemoveAttributeModifier(FName("A")), 2);
+    expect("removed by key", 1.0f, 5.0f, 1, 1);
+    EXPECT_TRUE(component->RemoveAttributeModifierByUniqueID(b));
+    expect("removed by id", 1.0f, 5.0f, 0, 1);
+    EXPECT_FALSE(damageAdjusts());
+    EXPECT_FALSE(component->HasModifierByUniqueID(a));
+    const int32 again = component->AddAttributeModifier("AM(Damage +3)", FName("A"));
+    expect("added again", 3.0f, 5.0f, 1, 1);
+    EXPECT_TRUE(damageAdjusts()) << "a count that stayed at 0 would skip the new modifier";
+
+    // the client's side: a changed construction text replaces the modifier, also its attribute
+    FQS_GameplayAttributeModifierRepItem item;
+    item.m_uniqueID = 500;
+    item.m_constructionString = "AM(Damage +7)";
+    component->OnModifierReplicatedAdd(item);
+    expect("replicated in", 10.0f, 5.0f, 2, 1);
+    item.m_constructionString = "AM(Speed +4)";
+    component->OnModifierReplicatedChange(item);
+    expect("replicated change to another attribute", 3.0f, 9.0f, 1, 2);
+    component->OnModifierReplicatedAdd(item);
+    expect("the same text again replaces, not adds", 3.0f, 9.0f, 1, 2);
+    item.m_constructionString = "AM(Unknown +4)";
+    component->OnModifierReplicatedChange(item);
+    expect("replicated change to an unregistered attribute", 3.0f, 5.0f, 1, 1);
+    EXPECT_EQ(component->GetModifierCount(FName("Unknown")), 0) << "not registered: not counted";
+    item.m_constructionString = "AM(Damage +1)";
+    component->OnModifierReplicatedChange(item);
+    expect("and back to a registered one", 4.0f, 5.0f, 2, 1);
+    component->OnModifierReplicatedRemove(item);
+    expect("replicated out", 3.0f, 5.0f, 1, 1);
+    EXPECT_TRUE(component->RemoveAttributeModifierByUniqueID(again));
+    expect("all gone", 1.0f, 5.0f, 0, 1);
+}
+
 TEST(QGameplayAttributeComponentTest, AttributesDebugStringListsActiveModifiersByKind)
 {
     UQGameplayAttributeComponent* component = NewComponent();

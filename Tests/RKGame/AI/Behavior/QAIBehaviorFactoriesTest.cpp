@@ -227,6 +227,22 @@ T* FindNode(QAINode* node, int32 index = 0)
     return found.IsValidIndex(index) ? found[index] : nullptr;
 }
 
+// Every node of the tree under root (interactions built inside it are roots of their own) finds
+// the top its parents lead to as its root behaviour, and that top is root.
+void ExpectEveryNodeFindsItsRoot(const QAIActiveBehaviorNode* root)
+{
+    TArray<QAINode*> nodes;
+    CollectNodes<QAINode>(const_cast<QAIActiveBehaviorNode*>(root), nodes);
+    ASSERT_GT(nodes.Num(), 1);
+    for (const QAINode* node : nodes)
+    {
+        const QAINode* top = node;
+        while (top->m_parent) top = top->m_parent;
+        EXPECT_EQ(top, root) << *node->GetDebugName();
+        EXPECT_EQ(node->GetRootBehavior(), root) << *node->GetDebugName();
+    }
+}
+
 // A row whose settings are all told apart.
 FQS_CharacterDataTableRow FactoryRow()
 {
@@ -568,6 +584,7 @@ TEST_F(QAIBehaviorFactoryTreesTest, EachFactoryBuildsItsTreeWithTheSettingsOfThe
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(QAITreeText(root), FString(test.tree));
         EXPECT_FALSE(root->m_isIncomplete);
+        ExpectEveryNodeFindsItsRoot(root);
         test.inspect(root);
     }
 }
@@ -588,6 +605,11 @@ TEST_F(QAIBehaviorFactoryTreesTest, UnderAParentAFactoryBuildsABehaviourThereBut
     EXPECT_TRUE(traverse->IsA<QAIActiveBehaviorNode>());
     EXPECT_EQ(traverse->m_parent, nullptr);
     EXPECT_EQ(QAITreeText(parent), FString("sel\"Outer\"(seq\"Simple Melee\"(MeleeTarget))")) << "the outer tree did not get it";
+    ASSERT_TRUE(parent->IsA<QAIActiveBehaviorNode>());
+    ExpectEveryNodeFindsItsRoot(static_cast<QAIActiveBehaviorNode*>(parent));
+    // the interaction's nodes lie in the outer tree's memory but lead to their own root
+    ASSERT_NE(traverse->GetFirstChild(), nullptr);
+    ExpectEveryNodeFindsItsRoot(static_cast<QAIActiveBehaviorNode*>(traverse));
 
     // the corpse behaviour answers with the tree it was built into
     QAIBehaviorNode* corpse = QAIBuildSubBehavior(parent, &QAIBHV_SimpleCorpseSpawning, FQS_AIBehaviorCreationData());

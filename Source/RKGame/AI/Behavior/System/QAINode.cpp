@@ -76,7 +76,9 @@ QAINode* QAINode::GetTopNode() const
 
 QAIActiveBehaviorNode* QAINode::GetRootBehavior() const
 {
-    QAINode* top = GetTopNode();
+    // asked many times a frame: m_id, fixed when the node was linked under its top, reaches the top
+    // without reading every node on the way up (a node's top never changes once it is linked)
+    QAINode* top = reinterpret_cast<QAINode*>(const_cast<uint8*>(reinterpret_cast<const uint8*>(this) - m_id));
     return top->IsA<QAIActiveBehaviorNode>() ? static_cast<QAIActiveBehaviorNode*>(top) : nullptr;
 }
 

@@ -64,7 +64,8 @@ public:
 
     // The node reached by following m_parent to the end.
     QAINode* GetTopNode() const;
-    // The top node when it is a tree's root, else null.
+    // The top node when it is a tree's root, else null. Found through m_id, so only for a node that
+    // QAILinkNode placed, or an unlinked one (its own top).
     QAIActiveBehaviorNode* GetRootBehavior() const;
     // Destroys the children first (each with its subtree), then this node, in place. The memory stays.
     void DestroyTree();
