@@ -518,6 +518,7 @@ void FPhysScene::FImpl::ApplySimulationState(FBodyRecord& record)
     record.NoteSettings();
     const bool bWasQueryOnly = record.bQueryOnly;
     const uint32 interpolationStep = record.InterpolationStep;
+    record.BringMotionStateUpToDate();
     NoteFilingChange();
     World->removeRigidBody(&rigid);
     // added back as the kinematic (or other) body it is: the pair search of the add must not take it for
@@ -609,6 +610,7 @@ bool FPhysScene::FImpl::QualifiesAsQueryOnly(const FBodyRecord& record) const
 void FPhysScene::FImpl::SetQueryOnly(FBodyRecord& record, bool bQueryOnly)
 {
     if (record.bQueryOnly == bQueryOnly) return;
+    record.BringMotionStateUpToDate();
     // Re-filed, its leaf is kept by other rules from here on (refit from its placed bounds, no pairs
     // looked for); a kept walk is let go rather than argued to still hold, as a re-filing is rare.
     NoteFilingChange();
@@ -655,6 +657,7 @@ void FPhysScene::FImpl::SyncQueryOnlyMotionStates()
     {
         FBodyRecord* record = Find(handle);
         if (!record || !record->bQueryOnly) continue;
+        record->BringMotionStateUpToDate();
         btTransform motion;
         record->MotionState->getWorldTransform(motion);
         if (motion == record->Rigid->getWorldTransform()) continue;
@@ -701,7 +704,8 @@ void FPhysScene::FImpl::SetWorldTransform(FBodyRecord& record, const btTransform
         record.InterpolationStep = StepCount;
     }
     rigid.setWorldTransform(transform);
-    record.MotionState->setWorldTransform(transform);
+    if (record.bQueryOnly) record.bMotionStateBehind = true;
+    else record.MotionState->setWorldTransform(transform);
     ++PlacementCounts[rigid.getUserIndex()];
     if (!bKinematicMove)
     {
@@ -809,6 +813,7 @@ FPhysicsBodyHandle FPhysScene::CreateBody(const FBodyInstance& setup, const FKAg
     record.Rigid->setWorldTransform(world);
     record.Rigid->setInterpolationWorldTransform(world);
     record.MotionState->setWorldTransform(world);
+    record.bMotionStateBehind = false;
     if (record.ComplexObject) record.ComplexObject->setWorldTransform(world);
     m_impl->AddToWorld(record);
     m_impl->ApplySimulationState(record);
@@ -935,6 +940,7 @@ void FPhysScene::SetBodyScale3D(FPhysicsBodyHandle body, const FVector& scale)
     record->Rigid->setWorldTransform(world);
     record->Rigid->setInterpolationWorldTransform(world);
     record->MotionState->setWorldTransform(world);
+    record->bMotionStateBehind = false;
     if (record->ComplexObject) record->ComplexObject->setWorldTransform(world);
     m_impl->AddToWorld(*record);
     m_impl->ApplySimulationState(*record);

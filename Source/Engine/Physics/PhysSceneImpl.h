@@ -77,6 +77,8 @@ struct FBodyRecord
     bool bOverlapEvents = false;  // events asked for, with query collision
     // Here rather than with the geometry: a body's sweep asks for it next to the serial its handle is checked by.
     bool bHasSimple = false;
+    // While query-only, a placement leaves the motion state as it was (BringMotionStateUpToDate).
+    bool bMotionStateBehind = false;
     // While query-only: the step count up to which its interpolation transform is where it was at the last
     // step, as the step would have left it for a kinematic body (SetWorldTransform keeps it so).
     uint32 InterpolationStep = 0;
@@ -111,6 +113,16 @@ struct FBodyRecord
     mutable TWeakObjectPtr<UPrimitiveComponent> ResolvedComponent;
 
     bool IsDynamic() const { return bInUse && bSimulating; }
+    // A query-only body's motion state is read only where it stops being query-only and where the step
+    // takes a put-back bone's place from it, while a crowd's bones are placed every frame and the motion
+    // state is lines of its own: so it is written when it is to be read, with what the placements since
+    // would have written (the body's place is the last placement's until then).
+    void BringMotionStateUpToDate()
+    {
+        if (!bMotionStateBehind) return;
+        MotionState->setWorldTransform(Rigid->getWorldTransform());
+        bMotionStateBehind = false;
+    }
     // Takes the settings the first line keeps from Instance; done whenever they may have changed, before
     // Bullet hears of the change (its pair search asks whether bodies are dynamic).
     void NoteSettings()

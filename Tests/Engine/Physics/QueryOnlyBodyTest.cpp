@@ -454,4 +454,41 @@ TEST_F(QueryOnlyBodyTest, AJointToASimulatedBodyMakesItKinematic)
     scene.DestroyBody(other);
     EXPECT_TRUE(scene.IsQueryOnlyBody(bone));
 }
+
+// Placed many times as a bone, then made a body the step moves by its place (a kinematic one), it starts
+// from where it was placed last, whichever way it stopped being query-only.
+TEST_F(QueryOnlyBodyTest, TurnedKinematicItStartsWhereItWasPlacedLast)
+{
+    enum class ETurn { PhysicsCollision, JointToSimulated, PhysicsCollisionAfterStep };
+    for (const ETurn turn : {ETurn::PhysicsCollision, ETurn::JointToSimulated, ETurn::PhysicsCollisionAfterStep})
+    {
+        FPhysScene scene;
+        scene.SetGravityZ(0.f);
+        const FPhysicsBodyHandle bone = scene.CreateBody(KinematicBone(1), SphereGeom(10.f), FTransform(FVector(0, 0, 100)));
+        const FPhysicsBodyHandle hanging = AddDynamicBox(scene, FVector(400, 0, 60), FVector(10, 10, 10), 2, 1.f);
+        ASSERT_TRUE(scene.IsQueryOnlyBody(bone));
+        FTransform last;
+        for (int32 frame = 1; frame <= 6; ++frame)
+        {
+            last = FTransform(FQuat(FVector::UpVector, frame * 0.1f), FVector(frame * 40.f, frame * -5.f, 100.f));
+            scene.SetBodyTransform(bone, last, ETeleportType::None);
+            if (frame % 2 == 0) scene.Tick(1.f / 30.f);
+        }
+        if (turn == ETurn::PhysicsCollisionAfterStep) scene.Tick(1.f / 30.f);
+        if (turn == ETurn::JointToSimulated)
+        {
+            FConstraintInstance setup;
+            setup.ConstraintType = EConstraintType::Ball;
+            ASSERT_TRUE(scene.IsValidConstraint(scene.CreateConstraintAtWorldFrame(setup, hanging, bone, FTransform(FVector(300, 0, 80)))));
+        }
+        else
+        {
+            scene.SetCollisionEnabled(bone, ECollisionEnabled::QueryAndPhysics);
+        }
+        ASSERT_FALSE(scene.IsQueryOnlyBody(bone)) << static_cast<int32>(turn);
+        for (int32 step = 0; step < 3; ++step) scene.Tick(1.f / 30.f);
+        EXPECT_TRUE(scene.GetBodyTransform(bone).Equals(last, 0.001f)) << static_cast<int32>(turn);
+        EXPECT_TRUE(scene.GetLinearVelocity(bone).IsNearlyZero(0.01f)) << static_cast<int32>(turn);
+    }
+}
 }
