@@ -193,6 +193,7 @@ void UNetDriver::Shutdown()
     ServerConnection = nullptr;
     m_sharedStates.Reset();
     m_actorInfo.Reset();
+    m_usedActorInfo.Reset();
     m_numConsidered = 0;
     if (GuidCache.IsValid()) GuidCache->Reset();
     if (IsRooted()) RemoveFromRoot();
@@ -545,6 +546,7 @@ UNetDriver::FActorNetInfo& UNetDriver::FindOrAddActorInfo(int32 index, int32 ser
     if (slot.Serial != serial)
     {
         // the slot's last actor is gone (its object slot has a new serial): its record goes with it
+        if (slot.Serial == 0) m_usedActorInfo.Add(index);
         slot.Serial = serial;
         slot.Info = FActorNetInfo();
     }
@@ -582,7 +584,7 @@ void UNetDriver::RecordConnectionChannels(UNetConnection* connection)
     }
     if (slot == INDEX_NONE) return;
     // what the column's last connection left there is not this one's
-    for (FActorNetInfoSlot& record : m_actorInfo) record.Info.Channels[slot] = nullptr;
+    for (int32 index : m_usedActorInfo) m_actorInfo[index].Info.Channels[slot] = nullptr;
     m_recordedConnections[slot] = connection;
     connection->ChannelRecordSlot = slot;
     connection->GetActorChannels().ForEach([&](FNetworkGUID, UActorChannel* channel, const FWeakObjectPtr& actor) {
@@ -1040,12 +1042,18 @@ void UNetDriver::PurgeStaleState()
 {
     RemoveEntriesOfGoneObjects(m_sharedStates);
     const FUObjectArray& objects = FUObjectArray::Get();
-    for (int32 index = 0; index < m_actorInfo.Num(); ++index)
+    for (int32 i = 0; i < m_usedActorInfo.Num();)
     {
+        const int32 index = m_usedActorInfo[i];
         FActorNetInfoSlot& slot = m_actorInfo[index];
-        if (slot.Serial == 0) continue;
-        const UObject* actor = objects.GetObjectIfSerialMatches(index, slot.Serial);
-        if (!actor || actor->HasAnyFlags(RF_Unreachable | RF_PendingKill)) m_actorInfo[index] = FActorNetInfoSlot();
+        const UObject* actor = slot.Serial != 0 ? objects.GetObjectIfSerialMatches(index, slot.Serial) : nullptr;
+        if (actor && !actor->HasAnyFlags(RF_Unreachable | RF_PendingKill))
+        {
+            ++i;
+            continue;
+        }
+        slot = FActorNetInfoSlot();
+        m_usedActorInfo.RemoveAtSwap(i);
     }
     // the live list, not last frame's scratch: a collection may have freed a closed connection since
     for (UNetConnection* connection : ClientConnections)

@@ -296,6 +296,9 @@ private:
     uint64 m_frame = 0;
     TMap<FWeakObjectPtr, TSharedPtr<FRepSharedState>> m_sharedStates;
     TArray<FActorNetInfoSlot> m_actorInfo;
+    // the slots of m_actorInfo that hold a record, in no order: the walks over every record (the
+    // purge, a column given to a connection) read these, not the whole table by object slot
+    TArray<int32> m_usedActorInfo;
     // the connection of each column of the records' Channels (none: free)
     FWeakObjectPtr m_recordedConnections[NumRecordedConnections];
     FNetBitWriter m_scratch;
