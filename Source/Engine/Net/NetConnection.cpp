@@ -77,14 +77,18 @@ void UNetConnection::AddReferencedObjects(FReferenceCollector& collector)
 {
     Super::AddReferencedObjects(collector);
     collector.AddReferencedObject(PackageMap, this);
-    TArray<FNetworkGUID> cleared;
-    m_channelTable.ForEach([&](FNetworkGUID guid, UActorChannel* channel, const FWeakObjectPtr&) {
+    TArray<FActorChannelTable::FSlot> cleared;
+    m_channelTable.ForEach([&](FNetworkGUID guid, UActorChannel* channel, const FWeakObjectPtr& actor) {
         UActorChannel* reference = channel;
         collector.AddReferencedObject(reference, this);
-        if (reference != channel) cleared.Add(guid);
+        if (reference != channel) cleared.Add(FActorChannelTable::FSlot{guid.Value, channel, actor});
     });
     // a channel the collection cleared is no channel of this connection any more
-    for (FNetworkGUID guid : cleared) m_channelTable.Remove(guid);
+    for (const FActorChannelTable::FSlot& slot : cleared)
+    {
+        m_channelTable.Remove(FNetworkGUID(slot.Key));
+        NoteChannelRecordChange(slot.Actor, slot.Channel, nullptr);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -420,7 +424,14 @@ UActorChannel* UNetConnection::FindActorChannel(const AActor* actor) const
 void UNetConnection::AddActorChannel(UActorChannel* channel)
 {
     if (!channel) return;
+    if (ChannelRecordSlot != INDEX_NONE)
+    {
+        // a channel put in place of another of the same id: the other's actor no longer has it
+        const FActorChannelTable::FSlot* previous = m_channelTable.FindSlot(channel->ActorGUID);
+        if (previous && previous->Channel != channel) NoteChannelRecordChange(previous->Actor, previous->Channel, nullptr);
+    }
     m_channelTable.Set(channel->ActorGUID, channel);
+    if (ChannelRecordSlot != INDEX_NONE) NoteChannelRecordChange(m_channelTable.FindSlot(channel->ActorGUID)->Actor, nullptr, channel);
     // the driver looks for dead channels only after something died; this one died before
     const AActor* actor = channel->GetActor();
     if (Driver && (!actor || actor->IsPendingKillPending())) Driver->NoteDeadChannelAdded();
@@ -428,5 +439,18 @@ void UNetConnection::AddActorChannel(UActorChannel* channel)
 
 void UNetConnection::RemoveActorChannel(FNetworkGUID guid)
 {
+    const FActorChannelTable::FSlot* slot = ChannelRecordSlot != INDEX_NONE ? m_channelTable.FindSlot(guid) : nullptr;
+    if (!slot)
+    {
+        m_channelTable.Remove(guid);
+        return;
+    }
+    const FActorChannelTable::FSlot removed = *slot;
     m_channelTable.Remove(guid);
+    NoteChannelRecordChange(removed.Actor, removed.Channel, nullptr);
+}
+
+void UNetConnection::NoteChannelRecordChange(const FWeakObjectPtr& actor, const UActorChannel* removed, UActorChannel* added)
+{
+    if (ChannelRecordSlot != INDEX_NONE && Driver) Driver->NoteRecordedChannelChange(this, actor, removed, added);
 }

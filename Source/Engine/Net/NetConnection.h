@@ -36,14 +36,26 @@ class AActor;
 class FActorChannelTable
 {
 public:
+    struct FSlot
+    {
+        uint32 Key = 0;
+        UActorChannel* Channel = nullptr;  // null: free
+        FWeakObjectPtr Actor;
+    };
     UActorChannel* Find(FNetworkGUID guid) const
+    {
+        const FSlot* slot = FindSlot(guid);
+        return slot ? slot->Channel : nullptr;
+    }
+    // The id's entry (its channel and the actor it was set with); null when there is none.
+    const FSlot* FindSlot(FNetworkGUID guid) const
     {
         if (m_slots.IsEmpty()) return nullptr;
         for (uint32 i = SlotOf(guid.Value);; i = (i + 1) & m_mask)
         {
             const FSlot& slot = m_slots[static_cast<int32>(i)];
             if (!slot.Channel) return nullptr;
-            if (slot.Key == guid.Value) return slot.Channel;
+            if (slot.Key == guid.Value) return &slot;
         }
     }
     // channel null: removes; the channel's actor is taken as it is now
@@ -65,12 +77,6 @@ public:
     TArray<UActorChannel*> GetChannels() const;
 
 private:
-    struct FSlot
-    {
-        uint32 Key = 0;
-        UActorChannel* Channel = nullptr;  // null: free
-        FWeakObjectPtr Actor;
-    };
     uint32 SlotOf(uint32 key) const { return (key * 0x9E3779B1u) >> m_shift; }
     void Grow();
     void Place(const FSlot& entry);
@@ -164,6 +170,9 @@ public:
     TSet<FName> ClientVisibleLevelNames;
     // the bits queued beyond what the net speed has paid for (at most 0: room left)
     int64 QueuedBits = 0;
+    // server: the column in which the driver's actor records keep this connection's channels, so a
+    // flush finds them without this table (INDEX_NONE: none; only the driver sets it)
+    int32 ChannelRecordSlot = INDEX_NONE;
     // server: since when each relevant actor without a channel here has waited for the budget
     TMap<FWeakObjectPtr, double> PendingOpenSince;
     // what went over this connection (payload bytes of our packets)
@@ -176,6 +185,8 @@ private:
     // server: the client has the actor of an open bunch; false when the message is malformed
     bool ReceivedActorOpenAck(FBitReader& bunch);
     void FlushChannel(int32 channelIndex);
+    // Tells the driver's actor records of a channel that left or joined the table.
+    void NoteChannelRecordChange(const FWeakObjectPtr& actor, const UActorChannel* removed, UActorChannel* added);
 
     FNetBitWriter m_sendBuffers[2];
     FActorChannelTable m_channelTable;

@@ -185,10 +185,15 @@ void UNetDriver::Shutdown()
         m_transport.reset();
     }
     UnhookWorld();
+    for (UNetConnection* connection : ClientConnections)
+    {
+        if (connection) ReleaseChannelRecordSlot(connection);
+    }
     ClientConnections.Reset();
     ServerConnection = nullptr;
     m_sharedStates.Reset();
     m_actorInfo.Reset();
+    m_usedActorInfo.Reset();
     m_numConsidered = 0;
     if (GuidCache.IsValid()) GuidCache->Reset();
     if (IsRooted()) RemoveFromRoot();
@@ -349,6 +354,7 @@ void UNetDriver::ReleaseClosedConnections()
     while (!m_closedConnections.IsEmpty())
     {
         UNetConnection* connection = m_closedConnections.Pop();
+        ReleaseChannelRecordSlot(connection);
         if (Notify) Notify->NotifyConnectionClosed(connection);
         ClientConnections.RemoveSingle(connection);
     }
@@ -528,17 +534,82 @@ UNetDriver::FReplicationCache& UNetDriver::GetReplicationCache(FActorNetInfo& in
 
 UNetDriver::FActorNetInfo& UNetDriver::FindOrAddActorInfo(const AActor* actor, int32 serial)
 {
-    const int32 index = actor->GetUniqueID();
+    return FindOrAddActorInfo(actor->GetUniqueID(), serial);
+}
+
+UNetDriver::FActorNetInfo& UNetDriver::FindOrAddActorInfo(int32 index, int32 serial)
+{
+    static_assert(sizeof(FActorNetInfoSlot) == 64, "an actor's record, channels included, is read as one cache line");
     check(index >= 0);
     if (index >= m_actorInfo.Num()) m_actorInfo.SetNum(index + 1 > m_actorInfo.Num() * 2 ? index + 1 : m_actorInfo.Num() * 2);
     FActorNetInfoSlot& slot = m_actorInfo[index];
     if (slot.Serial != serial)
     {
         // the slot's last actor is gone (its object slot has a new serial): its record goes with it
+        if (slot.Serial == 0) m_usedActorInfo.Add(index);
         slot.Serial = serial;
         slot.Info = FActorNetInfo();
     }
     return slot.Info;
+}
+
+void UNetDriver::NoteRecordedChannelChange(const UNetConnection* connection, const FWeakObjectPtr& actor, const UActorChannel* removed,
+                                           UActorChannel* added)
+{
+    const int32 slot = connection ? connection->ChannelRecordSlot : INDEX_NONE;
+    if (slot < 0 || slot >= NumRecordedConnections || m_recordedConnections[slot] != FWeakObjectPtr(connection)) return;
+    const int32 index = actor.GetObjectIndex();
+    const int32 serial = actor.GetSerialNumber();
+    if (index < 0 || serial == 0) return;
+    if (added)
+    {
+        // a gone actor is never sent; a record made for it would be taken from its slot's next object
+        if (actor.Get(true)) FindOrAddActorInfo(index, serial).Channels[slot] = added;
+        return;
+    }
+    if (index >= m_actorInfo.Num()) return;
+    FActorNetInfoSlot& record = m_actorInfo[index];
+    if (record.Serial == serial && record.Info.Channels[slot] == removed) record.Info.Channels[slot] = nullptr;
+}
+
+void UNetDriver::RecordConnectionChannels(UNetConnection* connection)
+{
+    const int32 current = connection->ChannelRecordSlot;
+    if (current != INDEX_NONE && m_recordedConnections[current] == FWeakObjectPtr(connection)) return;
+    connection->ChannelRecordSlot = INDEX_NONE;
+    int32 slot = INDEX_NONE;
+    for (int32 s = 0; s < NumRecordedConnections && slot == INDEX_NONE; ++s)
+    {
+        if (!m_recordedConnections[s].Get(true)) slot = s;
+    }
+    if (slot == INDEX_NONE) return;
+    // what the column's last connection left there is not this one's
+    for (int32 index : m_usedActorInfo) m_actorInfo[index].Info.Channels[slot] = nullptr;
+    m_recordedConnections[slot] = connection;
+    connection->ChannelRecordSlot = slot;
+    connection->GetActorChannels().ForEach([&](FNetworkGUID, UActorChannel* channel, const FWeakObjectPtr& actor) {
+        NoteRecordedChannelChange(connection, actor, nullptr, channel);
+    });
+}
+
+void UNetDriver::ReleaseChannelRecordSlot(UNetConnection* connection)
+{
+    const int32 slot = connection->ChannelRecordSlot;
+    if (slot == INDEX_NONE) return;
+    if (slot >= 0 && slot < NumRecordedConnections && m_recordedConnections[slot] == FWeakObjectPtr(connection)) m_recordedConnections[slot].Reset();
+    connection->ChannelRecordSlot = INDEX_NONE;
+}
+
+UActorChannel* UNetDriver::FindChannelForFrame(const FConsideredActor& entry, const UNetConnection* connection) const
+{
+    const int32 slot = connection->ChannelRecordSlot;
+    // the consider list made the actor's record this frame
+    if (slot != INDEX_NONE && m_actorInfo.IsValidIndex(entry.ActorIndex))
+    {
+        const FActorNetInfoSlot& record = m_actorInfo[entry.ActorIndex];
+        if (record.Serial == entry.ActorSerial) return record.Info.Channels[slot];
+    }
+    return entry.GUID.IsValid() ? connection->FindActorChannel(entry.GUID) : nullptr;
 }
 
 namespace NetDriverPhysics
@@ -633,7 +704,11 @@ void UNetDriver::ReplicateActorsToConnections(float deltaSeconds)
         if (connection && connection->IsOpen() && connection->PlayerController) m_readyScratch.Add(connection);
     }
     if (m_readyScratch.IsEmpty()) return;
-    for (UNetConnection* connection : m_readyScratch) connection->PaySendBudget(deltaSeconds);
+    for (UNetConnection* connection : m_readyScratch)
+    {
+        connection->PaySendBudget(deltaSeconds);
+        RecordConnectionChannels(connection);
+    }
 
     const double now = ElapsedTime;
     BuildConsiderList(now);
@@ -676,6 +751,7 @@ void UNetDriver::BuildConsiderList(double now)
         if (m_numConsidered == m_considered.Num()) m_considered.AddDefaulted();
         FConsideredActor& entry = m_considered[m_numConsidered++];
         entry.Actor = actor;
+        entry.ActorIndex = weakActor.GetObjectIndex();
         entry.ActorSerial = weakActor.GetSerialNumber();
         entry.GUID = GuidCache->GetNetGUID(weakActor);
         entry.bPrepared = false;
@@ -805,12 +881,12 @@ void UNetDriver::GatherCandidates(double now)
     {
         // the channels and actors are spread over the heap: a later entry's are asked for while this
         // one is looked at
-        const FNetworkGUID ahead = i + ChannelPrefetchDistance < m_numConsidered ? m_considered[i + ChannelPrefetchDistance].GUID : FNetworkGUID();
-        if (ahead.IsValid())
+        if (i + ChannelPrefetchDistance < m_numConsidered)
         {
+            const FConsideredActor& ahead = m_considered[i + ChannelPrefetchDistance];
             for (const FViewer& viewer : viewers)
             {
-                if (const UActorChannel* later = viewer.Connection->FindActorChannel(ahead)) later->PrefetchLook();
+                if (const UActorChannel* later = FindChannelForFrame(ahead, viewer.Connection)) later->PrefetchLook();
             }
         }
         // preparing reads a chain of blocks: each link is asked for a step before the next needs it
@@ -826,7 +902,7 @@ void UNetDriver::GatherCandidates(double now)
         {
             UNetConnection* connection = viewer.Connection;
             if (connection->IsClosed()) continue;
-            UActorChannel* channel = entry.GUID.IsValid() ? connection->FindActorChannel(entry.GUID) : nullptr;
+            UActorChannel* channel = FindChannelForFrame(entry, connection);
             const bool bLevelVisible = IsLevelVisibleToConnection(level, connection);
             const bool bRelevant =
                 bLevelVisible && (actor == viewer.Controller || actor->IsNetRelevantFor(viewer.Controller, viewer.ViewTarget, viewer.ViewLocation));
@@ -966,12 +1042,18 @@ void UNetDriver::PurgeStaleState()
 {
     RemoveEntriesOfGoneObjects(m_sharedStates);
     const FUObjectArray& objects = FUObjectArray::Get();
-    for (int32 index = 0; index < m_actorInfo.Num(); ++index)
+    for (int32 i = 0; i < m_usedActorInfo.Num();)
     {
+        const int32 index = m_usedActorInfo[i];
         FActorNetInfoSlot& slot = m_actorInfo[index];
-        if (slot.Serial == 0) continue;
-        const UObject* actor = objects.GetObjectIfSerialMatches(index, slot.Serial);
-        if (!actor || actor->HasAnyFlags(RF_Unreachable | RF_PendingKill)) m_actorInfo[index] = FActorNetInfoSlot();
+        const UObject* actor = slot.Serial != 0 ? objects.GetObjectIfSerialMatches(index, slot.Serial) : nullptr;
+        if (actor && !actor->HasAnyFlags(RF_Unreachable | RF_PendingKill))
+        {
+            ++i;
+            continue;
+        }
+        slot = FActorNetInfoSlot();
+        m_usedActorInfo.RemoveAtSwap(i);
     }
     // the live list, not last frame's scratch: a collection may have freed a closed connection since
     for (UNetConnection* connection : ClientConnections)

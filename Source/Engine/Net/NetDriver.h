@@ -103,6 +103,9 @@ public:
     void NoteBytesSent(int32 bytes) { m_totalBytesSent += static_cast<uint64>(bytes); }
     // A channel whose actor has already gone was added: the next flush closes it.
     void NoteDeadChannelAdded() { m_bDeadChannelsLooked = false; }
+    // Server: a channel left (removed) or joined (added) the table of a connection whose channels the
+    // actor records keep (UNetConnection::ChannelRecordSlot); actor: the one the table holds it for.
+    void NoteRecordedChannelChange(const UNetConnection* connection, const FWeakObjectPtr& actor, const UActorChannel* removed, UActorChannel* added);
     // The connection closed or was closed: it is released (and the notify told) at the end of the tick.
     void NotifyConnectionClosed(UNetConnection* connection);
     // Client: a channel opened; resolves what waited for its actor and takes our player controller.
@@ -154,7 +157,9 @@ private:
     {
         AActor* Actor = nullptr;
         FNetworkGUID GUID;  // invalid until its first channel opens
-        // the serial of the actor's slot in the object table, found once a frame
+        // the actor's slot in the object table and its serial, found once a frame: the slot is also
+        // that of its record
+        int32 ActorIndex = INDEX_NONE;
         int32 ActorSerial = 0;
         FActorReplicationFrame Frame;
         // the actor's replication cache (skipping unchanged objects), found once for every connection;
@@ -208,23 +213,36 @@ private:
             return LayoutGeneration == FRepLayout::GetCacheGeneration() && Actor.Object == actor && Actor.Shared != nullptr;
         }
     };
+    // The connections whose channels the actor records keep: a game's few players; more look theirs
+    // up in their tables.
+    static constexpr int32 NumRecordedConnections = 4;
     struct FActorNetInfo
     {
         double NextUpdateTime = 0.0;
-        bool bPendingNetUpdate = false;
         // apart from the record: the actor's PreReplication may add to the table that holds this
         std::unique_ptr<FReplicationCache> Cache;
+        // the actor's channel on each recorded connection (m_recordedConnections), kept in step by
+        // the connections' tables, so that a flush reads them here rather than in a table per connection
+        UActorChannel* Channels[NumRecordedConnections] = {};
+        bool bPendingNetUpdate = false;
     };
     // The records by the actor's slot in the object table, which every flush reaches without a hash:
     // a slot is the record of the actor whose serial it holds (0: none), and passes to the next
     // object of that slot only once the actor is gone. A record lies in one cache line.
-    struct alignas(32) FActorNetInfoSlot
+    struct alignas(64) FActorNetInfoSlot
     {
         int32 Serial = 0;
         FActorNetInfo Info;
     };
     // The actor's record (serial: its slot's, FWeakObjectPtr::GetSerialNumber), made on first use.
     FActorNetInfo& FindOrAddActorInfo(const AActor* actor, int32 serial);
+    FActorNetInfo& FindOrAddActorInfo(int32 index, int32 serial);
+    // The considered actor's channel on the connection (its column of the record, else its table).
+    UActorChannel* FindChannelForFrame(const FConsideredActor& entry, const UNetConnection* connection) const;
+    // Gives a ready connection a free column of the records, filled from its table (none free: it
+    // keeps using the table); and takes it back when the connection goes.
+    void RecordConnectionChannels(UNetConnection* connection);
+    void ReleaseChannelRecordSlot(UNetConnection* connection);
     // PrepareReplicationFrame through the actor's cache, which it mends when it does not fit the actor.
     void PrepareFromCache(AActor* actor, FReplicationCache& cache, FActorReplicationFrame& outFrame, bool bRefresh);
     // The actor's replication cache, made on first use.
@@ -278,6 +296,11 @@ private:
     uint64 m_frame = 0;
     TMap<FWeakObjectPtr, TSharedPtr<FRepSharedState>> m_sharedStates;
     TArray<FActorNetInfoSlot> m_actorInfo;
+    // the slots of m_actorInfo that hold a record, in no order: the walks over every record (the
+    // purge, a column given to a connection) read these, not the whole table by object slot
+    TArray<int32> m_usedActorInfo;
+    // the connection of each column of the records' Channels (none: free)
+    FWeakObjectPtr m_recordedConnections[NumRecordedConnections];
     FNetBitWriter m_scratch;
     // the object death serial at the last look for dead channels (m_bDeadChannelsLooked: there was one)
     uint32 m_deadChannelsSerial = 0;
