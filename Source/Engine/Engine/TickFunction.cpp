@@ -21,16 +21,31 @@ FTickFunction::~FTickFunction()
     {
         if (p.function && p.function->m_links) p.function->m_links->Dependents.erase(this);
     }
-    for (FTickFunction* dependent : m_links->Dependents)
-    {
-        dependent->m_links->Prerequisites.RemoveAll([this](const FPrerequisite& p) { return p.function == this; });
-    }
+    for (FTickFunction* dependent : m_links->Dependents) dependent->m_links->RemovePrerequisitesOn(this);
 }
 
 FTickFunction::FLinks& FTickFunction::Links()
 {
     if (!m_links) m_links = std::make_unique<FLinks>();
     return *m_links;
+}
+
+void FTickFunction::FLinks::AddPrerequisite(const FPrerequisite& prerequisite)
+{
+    if (Prerequisites.Num() == Prerequisites.Max()) ++PrerequisiteMoves;  // it grows into a new block
+    Prerequisites.Add(prerequisite);
+}
+
+int32 FTickFunction::FLinks::RemovePrerequisitesOn(const FTickFunction* function)
+{
+    // a run under way reads the list where it began, so the kept ones move up in place
+    FPrerequisite* const first = Prerequisites.begin();
+    FPrerequisite* const last = Prerequisites.end();
+    FPrerequisite* const kept = std::remove_if(first, last, [function](const FPrerequisite& p) { return p.function == function; });
+    const bool bWasOnHeap = !Prerequisites.IsInline();
+    Prerequisites.SetNumUninitialized(static_cast<int32>(kept - first));
+    if (bWasOnHeap && Prerequisites.IsInline()) ++PrerequisiteMoves;
+    return static_cast<int32>(last - kept);
 }
 
 void FTickFunction::RegisterTickFunction(ULevel* level)
@@ -76,14 +91,14 @@ void FTickFunction::AddPrerequisite(UObject* targetObject, FTickFunction& target
     {
         if (existing.function == &targetFunction) return;
     }
-    links.Prerequisites.Add(FPrerequisite{TWeakObjectPtr<UObject>(targetObject), &targetFunction});
+    links.AddPrerequisite(FPrerequisite{TWeakObjectPtr<UObject>(targetObject), &targetFunction});
     targetFunction.Links().Dependents.insert(this);
     InvalidateEffectiveGroup();
 }
 
 void FTickFunction::RemovePrerequisite(UObject* targetObject, FTickFunction& targetFunction)
 {
-    if (m_links && m_links->Prerequisites.RemoveAll([&](const FPrerequisite& p) { return p.function == &targetFunction; }) > 0)
+    if (m_links && m_links->RemovePrerequisitesOn(&targetFunction) > 0)
     {
         if (targetFunction.m_links) targetFunction.m_links->Dependents.erase(this);
         InvalidateEffectiveGroup();
@@ -163,7 +178,7 @@ void FTickTaskManager::Remove(FTickFunction* function)
         for (FTickFunction* dependent : function->m_links->Dependents)
         {
             if (dependent->m_manager != this) continue;
-            dependent->m_links->Prerequisites.RemoveAll([function](const FTickFunction::FPrerequisite& p) { return p.function == function; });
+            dependent->m_links->RemovePrerequisitesOn(function);
             released.Add(dependent);
         }
         for (FTickFunction* dependent : released) function->m_links->Dependents.erase(dependent);
@@ -308,8 +323,16 @@ void FTickTaskManager::RunOne(FTickFunction* function, ETickingGroup group)
     if (MayWaitInGroup(function, group))
     {
         function->m_visiting = true;
-        for (const FTickFunction::FPrerequisite& p : function->m_links->Prerequisites)
+        // A tick run here may change the list. Changed in place, it is read where it began, up to its
+        // length then (a removal leaves the tail as it was); moved to another block, it is read there up
+        // to its length now.
+        const FTickFunction::FLinks& links = *function->m_links;
+        const uint32 moves = links.PrerequisiteMoves;
+        const int32 num = links.Prerequisites.Num();
+        for (int32 i = 0; i < num; ++i)
         {
+            if (links.PrerequisiteMoves != moves && i >= links.Prerequisites.Num()) break;
+            const FTickFunction::FPrerequisite p = links.Prerequisites.GetData()[i];
             FTickFunction* pre = p.function;
             if (!pre || pre->m_lastFrame == m_frame || pre->m_visiting || pre->m_manager != this) continue;
             if (EffectiveGroup(pre) == group && p.object.IsValid()) RunOne(pre, group);
@@ -373,8 +396,8 @@ void FTickTaskManager::RunTickGroup(ETickingGroup group)
         while (d < numDue || l < numLook)
         {
             // the functions live all over the heap: the next few are asked for ahead of their turn, and,
-            // half way there, the lists of prerequisites of those that wait on one in this group (a block of
-            // its own, which running one reads first)
+            // half way there, the links blocks of those that wait on one in this group (which running one
+            // reads first; the address is in the function's own block, so asking reads no other line)
             if (d + PrefetchDistance < numDue)
             {
                 if (const FTickFunction* later = m_functions[due[d + PrefetchDistance]]) FPlatformMemory::Prefetch(later, FunctionBytesRead);
@@ -382,7 +405,7 @@ void FTickTaskManager::RunTickGroup(ETickingGroup group)
             if (d + PrefetchDistance / 2 < numDue)
             {
                 const FTickFunction* soon = m_functions[due[d + PrefetchDistance / 2]];
-                if (soon && MayWaitInGroup(soon, group) && !soon->m_links->Prerequisites.IsEmpty()) FPlatformMemory::Prefetch(soon->m_links->Prerequisites.GetData());
+                if (soon && MayWaitInGroup(soon, group)) FPlatformMemory::Prefetch(soon->m_links.get());
             }
             const int32 fromDue = d < numDue ? due[d] : INT32_MAX;
             const int32 fromLook = l < numLook ? m_lookAgain[l] : INT32_MAX;

@@ -3,6 +3,7 @@
 // PrimaryComponentTick); other code may register its own.
 #pragma once
 
+#include "Core/Containers/InlineArray.h"
 #include "Engine/EngineTypes.h"
 
 #include <memory>
@@ -80,12 +81,19 @@ private:
         FTickFunction* function;
     };
     // What a frame's run seldom reads, in a block of its own, so that what it reads every frame lies in
-    // as few cache lines as can be.
-    struct FLinks
+    // as few cache lines as can be. A run that waits reads the prerequisites: the first few sit in the
+    // block's first line, so it reads one line, not the block and then the list's own.
+    struct alignas(64) FLinks
     {
-        TArray<FPrerequisite> Prerequisites;
+        TInlineArray<FPrerequisite, 3> Prerequisites;
+        // counts the times the prerequisites moved to another block, so a run reading them sees it
+        uint32 PrerequisiteMoves = 0;
         // the functions that wait on this one, so a removal touches only them
         std::unordered_set<FTickFunction*> Dependents;
+
+        void AddPrerequisite(const FPrerequisite& prerequisite);
+        // in place and in order, the tail left as it was; returns how many went
+        int32 RemovePrerequisitesOn(const FTickFunction* function);
     };
     FLinks& Links();
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -744,6 +746,93 @@ TEST_F(TickTest, APrerequisiteBroughtToTheGroupIsWaitedOnAgain)
                 EXPECT_LT(firstAt, dependentAt) << c.what << ", " << when;
                 EXPECT_EQ(m_log.Num(), 4) << c.what << ", " << when;
             }
+        }
+    }
+}
+
+// A function waits on prerequisites of its own group, more or fewer than its links block holds, and
+// the first one's tick changes that list while the run reads it: a removal (an unregistration, or the
+// function's end) moves the rest up, a shrink brings the list back into the links block, a growth
+// moves it to a block of its own.
+// Each prerequisite left ticks once and before the waiter, a gone one is not read again (the sanitizer
+// build checks), and the next frame waits on the list as it is then.
+TEST_F(TickTest, APrerequisiteThatChangesTheListItIsInLosesNoneOfTheRest)
+{
+    struct FActingTick : FRecordingTick
+    {
+        using FRecordingTick::FRecordingTick;
+        std::function<void()> action;
+        void ExecuteTick(float deltaTime, ELevelTick tickType) override
+        {
+            FRecordingTick::ExecuteTick(deltaTime, tickType);
+            if (action) std::exchange(action, nullptr)();
+        }
+    };
+    struct FCase
+    {
+        const char* what;
+        int32 numPrerequisites;  // the waiter's at first: p0 and on
+        // what p0's tick does, given the prerequisites and the waiter
+        std::function<void(std::vector<std::unique_ptr<FActingTick>>&, FActingTick& waiter, UObject* owner)> change;
+        TArray<FString> frame;  // the frame of the change
+        TArray<FString> after;  // the frame after it
+    };
+    const FCase cases[] = {
+        {"one unregistered, the list stays in a block of its own", 5,
+         [](auto& p, FActingTick&, UObject*) { p[2]->UnRegisterTickFunction(); },
+         {"p0", "p1", "p3", "p4", "waiter", "p5"}, {"p0", "p1", "p3", "p4", "waiter", "p5"}},
+        {"one ended, the list stays in a block of its own", 5,
+         [](auto& p, FActingTick&, UObject*) { p[1].reset(); },
+         {"p0", "p2", "p3", "p4", "waiter", "p5"}, {"p0", "p2", "p3", "p4", "waiter", "p5"}},
+        {"two gone, the list moves back into the links block", 5,
+         [](auto& p, FActingTick&, UObject*) {
+             p[1]->UnRegisterTickFunction();
+             p[3].reset();
+         },
+         {"p0", "p2", "p4", "waiter", "p5"}, {"p0", "p2", "p4", "waiter", "p5"}},
+        {"one unregistered, the list in the links block throughout", 3,
+         [](auto& p, FActingTick&, UObject*) { p[1]->UnRegisterTickFunction(); },
+         {"p0", "p2", "waiter", "p3", "p4", "p5"}, {"p0", "p2", "waiter", "p3", "p4", "p5"}},
+        {"two added, the list moves to a block of its own", 3,
+         [](auto& p, FActingTick& waiter, UObject* owner) {
+             waiter.AddPrerequisite(owner, *p[4]);
+             waiter.AddPrerequisite(owner, *p[5]);
+         },
+         // the run under way reads the list it began with; the next frame waits on all
+         {"p0", "p1", "p2", "waiter", "p3", "p4", "p5"}, {"p0", "p1", "p2", "p4", "p5", "waiter", "p3"}},
+    };
+    UObject* owner = NewObject<UObject>();
+    for (const FCase& c : cases)
+    {
+        // the waiter's slot comes first, so its prerequisites run from its turn, in list order
+        FActingTick waiter(m_log, "waiter");
+        std::vector<std::unique_ptr<FActingTick>> p;
+        for (int32 i = 0; i < 6; ++i) p.push_back(std::make_unique<FActingTick>(m_log, *FString::Printf("p%d", i)));
+        for (int32 i = 0; i < c.numPrerequisites; ++i) waiter.AddPrerequisite(owner, *p[i]);
+        waiter.RegisterTickFunction(m_world->PersistentLevel);
+        for (auto& function : p) function->RegisterTickFunction(m_world->PersistentLevel);
+
+        m_log.Reset();
+        m_world->Tick(LEVELTICK_All, 0.1f);
+        TArray<FString> expected;
+        for (int32 i = 0; i < 6; ++i)
+        {
+            if (i == c.numPrerequisites) expected.Add("waiter");
+            expected.Add(FString::Printf("p%d", i));
+        }
+        EXPECT_EQ(m_log, expected) << c.what << ", the frame before";
+
+        p[0]->action = [&] { c.change(p, waiter, owner); };
+        for (const TArray<FString>* frame : {&c.frame, &c.after})
+        {
+            m_log.Reset();
+            m_world->Tick(LEVELTICK_All, 0.1f);
+            EXPECT_EQ(m_log, *frame) << c.what << (frame == &c.frame ? ", the frame of the change" : ", the frame after");
+        }
+        waiter.UnRegisterTickFunction();
+        for (auto& function : p)
+        {
+            if (function) function->UnRegisterTickFunction();
         }
     }
 }
