@@ -15,6 +15,7 @@
 #include "Online/OnlineSubsystem.h"
 
 IMPLEMENT_CLASS(ANetTestActor, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(ANetTestBareActor, "/Script/EngineTests", CLASS_None)
 IMPLEMENT_CLASS(UNetTestComponent, "/Script/EngineTests", CLASS_None)
 IMPLEMENT_CLASS(ANetTestComponentActor, "/Script/EngineTests", CLASS_None)
 

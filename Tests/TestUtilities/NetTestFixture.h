@@ -85,6 +85,27 @@ public:
     int32 CountEvents(const FString& prefix) const;
 };
 
+// A replicated actor of one object (no components), always relevant: the object slot a collection
+// frees is the next one made, so a test can put a new actor in a gone one's slot.
+class ANetTestBareActor : public AActor
+{
+    DECLARE_CLASS(ANetTestBareActor, AActor)
+
+public:
+    explicit ANetTestBareActor(const FObjectInitializer& init) : Super(init)
+    {
+        bReplicates = true;
+        bAlwaysRelevant = true;
+    }
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_value", &ANetTestBareActor::m_value); }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(outLifetimeProps);
+        DOREPLIFETIME(ANetTestBareActor, m_value);
+    }
+    int32 m_value = 0;
+};
+
 // A replicated component with one replicated property and a RepNotify.
 class UNetTestComponent : public UActorComponent
 {

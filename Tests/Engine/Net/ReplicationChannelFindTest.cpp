@@ -26,29 +26,7 @@ protected:
         EXPECT_EQ(copy->m_health, health) << what;
     }
 };
-
-// An actor of one object (no components), so that the slot a collection frees is the next one made.
-class AChannelFindTestBareActor : public AActor
-{
-    DECLARE_CLASS(AChannelFindTestBareActor, AActor)
-
-public:
-    explicit AChannelFindTestBareActor(const FObjectInitializer& init) : Super(init)
-    {
-        bReplicates = true;
-        bAlwaysRelevant = true;
-    }
-    static void DeclareReflection(FClassBuilder& c) { c.Property("m_value", &AChannelFindTestBareActor::m_value); }
-    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
-    {
-        Super::GetLifetimeReplicatedProps(outLifetimeProps);
-        DOREPLIFETIME(AChannelFindTestBareActor, m_value);
-    }
-    int32 m_value = 0;
-};
 }
-
-IMPLEMENT_CLASS(AChannelFindTestBareActor, "/Script/EngineTests", CLASS_None)
 
 // A channel that went while its actor stays is not used again: the actor, relevant again, gets a new
 // channel and its client a new copy with what the actor holds now. The old channels are collected
@@ -119,7 +97,7 @@ TEST_F(ReplicationChannelFindTest, AnActorInADestroyedActorsObjectSlotOpensItsOw
     StartServer(2);
     // what earlier tests left is freed first, so that the next collection frees little beside the gone actor
     CollectGarbage();
-    AChannelFindTestBareActor* gone = SpawnReplicated<AChannelFindTestBareActor>();
+    ANetTestBareActor* gone = SpawnReplicated<ANetTestBareActor>();
     gone->m_value = 9;
     TickFrames(2);
     for (int32 client = 0; client < NumClients(); ++client) ASSERT_NE(FindClientCopy(client, gone), nullptr);
@@ -128,10 +106,10 @@ TEST_F(ReplicationChannelFindTest, AnActorInADestroyedActorsObjectSlotOpensItsOw
     Tick();
     CollectGarbage();
 
-    AChannelFindTestBareActor* newcomer = nullptr;
+    ANetTestBareActor* newcomer = nullptr;
     for (int32 i = 0; i < 16 && !newcomer; ++i)
     {
-        AChannelFindTestBareActor* actor = SpawnReplicated<AChannelFindTestBareActor>();
+        ANetTestBareActor* actor = SpawnReplicated<ANetTestBareActor>();
         if (actor->GetUniqueID() == slot) newcomer = actor;
     }
     ASSERT_NE(newcomer, nullptr) << "no new actor took the freed object slot";
@@ -142,7 +120,7 @@ TEST_F(ReplicationChannelFindTest, AnActorInADestroyedActorsObjectSlotOpensItsOw
         UActorChannel* channel = ServerConnectionOf(client)->FindActorChannel(newcomer);
         ASSERT_NE(channel, nullptr) << client;
         EXPECT_EQ(channel->GetActor(), newcomer) << client;
-        AChannelFindTestBareActor* copy = FindClientCopy(client, newcomer);
+        ANetTestBareActor* copy = FindClientCopy(client, newcomer);
         ASSERT_NE(copy, nullptr) << client;
         EXPECT_EQ(copy->m_value, 3) << client;
     }

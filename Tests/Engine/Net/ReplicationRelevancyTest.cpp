@@ -329,31 +329,6 @@ TEST_F(ReplicationRelevancyTest, ManyChannelsStayFoundWhileOthersCloseAndNewActo
     }
 }
 
-namespace
-{
-// An actor of one object (no components), so that the slot a collection frees is the next one made.
-class ARelevancyTestBareActor : public AActor
-{
-    DECLARE_CLASS(ARelevancyTestBareActor, AActor)
-
-public:
-    explicit ARelevancyTestBareActor(const FObjectInitializer& init) : Super(init)
-    {
-        bReplicates = true;
-        bAlwaysRelevant = true;
-    }
-    static void DeclareReflection(FClassBuilder& c) { c.Property("m_value", &ARelevancyTestBareActor::m_value); }
-    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
-    {
-        Super::GetLifetimeReplicatedProps(outLifetimeProps);
-        DOREPLIFETIME(ARelevancyTestBareActor, m_value);
-    }
-    int32 m_value = 0;
-};
-}
-
-IMPLEMENT_CLASS(ARelevancyTestBareActor, "/Script/EngineTests", CLASS_None)
-
 TEST_F(ReplicationRelevancyTest, AnActorInAGoneActorsObjectSlotIsDueAtOnceWithItsOwnValues)
 {
     StartServer(1);
@@ -361,7 +336,7 @@ TEST_F(ReplicationRelevancyTest, AnActorInAGoneActorsObjectSlotIsDueAtOnceWithIt
     constexpr float RareFrequency = 0.02f;
     // what earlier tests left is freed first, so that the next collection frees little beside the gone actor
     CollectGarbage();
-    ARelevancyTestBareActor* gone = SpawnReplicated<ARelevancyTestBareActor>();
+    ANetTestBareActor* gone = SpawnReplicated<ANetTestBareActor>();
     gone->NetUpdateFrequency = RareFrequency;
     gone->m_value = 9;
     Tick();
@@ -373,17 +348,17 @@ TEST_F(ReplicationRelevancyTest, AnActorInAGoneActorsObjectSlotIsDueAtOnceWithIt
 
     // the collection freed the gone actor's channel too: a few actors of one object each, one of them
     // takes the slot
-    ARelevancyTestBareActor* newcomer = nullptr;
+    ANetTestBareActor* newcomer = nullptr;
     for (int32 i = 0; i < 16 && !newcomer; ++i)
     {
-        ARelevancyTestBareActor* actor = SpawnReplicated<ARelevancyTestBareActor>();
+        ANetTestBareActor* actor = SpawnReplicated<ANetTestBareActor>();
         actor->NetUpdateFrequency = RareFrequency;
         if (actor->GetUniqueID() == slot) newcomer = actor;
     }
     ASSERT_NE(newcomer, nullptr) << "no new actor took the freed object slot";
     newcomer->m_value = 3;
     Tick();
-    ARelevancyTestBareActor* copy = FindClientCopy(0, newcomer);
+    ANetTestBareActor* copy = FindClientCopy(0, newcomer);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->m_value, 3);
     // and it keeps a rate of its own: the next change waits for its turn, which a forced update brings
