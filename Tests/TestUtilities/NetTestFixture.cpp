@@ -3,6 +3,7 @@
 
 #include "GameFramework/GameMode.h"
 
+#include "CoreUObject/GarbageCollection.h"
 #include "CoreUObject/Package.h"
 #include "Engine/Level.h"
 #include "Core/Platform/GameThreadTasks.h"
@@ -393,4 +394,19 @@ void FNetTestFixture::Send(const std::function<void()>& call)
     TickFrames(4);
     // room in the refusal log for the next call, without ticking through its interval
     OpenFreshRefusalWindows(m_serverDriver);
+}
+
+ANetTestBareActor* FNetTestFixture::SpawnInTheSlotOf(AActor* gone, const std::function<void(ANetTestBareActor&)>& prepare)
+{
+    const int32 slot = gone->GetUniqueID();
+    gone->Destroy();
+    Tick();
+    CollectGarbage();
+    for (int32 i = 0; i < 16; ++i)
+    {
+        ANetTestBareActor* actor = SpawnReplicated<ANetTestBareActor>();
+        if (prepare) prepare(*actor);
+        if (actor->GetUniqueID() == slot) return actor;
+    }
+    return nullptr;
 }

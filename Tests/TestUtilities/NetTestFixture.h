@@ -168,6 +168,9 @@ protected:
         if (actor) actor->SetReplicates(true);
         return actor;
     }
+    // Destroys the actor, collects it and spawns bare actors, each handed to prepare, until one takes
+    // its object slot; null when none did in 16.
+    ANetTestBareActor* SpawnInTheSlotOf(AActor* gone, const std::function<void(ANetTestBareActor&)>& prepare = {});
     // A placed actor (same name in every world), made from PopulateWorld.
     template <typename T>
     T* PlaceActor(UWorld* world, const char* name, const FVector& location = FVector::ZeroVector, ULevel* level = nullptr)

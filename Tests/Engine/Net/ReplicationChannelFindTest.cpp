@@ -101,17 +101,7 @@ TEST_F(ReplicationChannelFindTest, AnActorInADestroyedActorsObjectSlotOpensItsOw
     gone->m_value = 9;
     TickFrames(2);
     for (int32 client = 0; client < NumClients(); ++client) ASSERT_NE(FindClientCopy(client, gone), nullptr);
-    const int32 slot = gone->GetUniqueID();
-    gone->Destroy();
-    Tick();
-    CollectGarbage();
-
-    ANetTestBareActor* newcomer = nullptr;
-    for (int32 i = 0; i < 16 && !newcomer; ++i)
-    {
-        ANetTestBareActor* actor = SpawnReplicated<ANetTestBareActor>();
-        if (actor->GetUniqueID() == slot) newcomer = actor;
-    }
+    ANetTestBareActor* newcomer = SpawnInTheSlotOf(gone);
     ASSERT_NE(newcomer, nullptr) << "no new actor took the freed object slot";
     newcomer->m_value = 3;
     TickFrames(2);

@@ -150,6 +150,21 @@ protected:
         FNetTestFixture::TearDown();
     }
     APushModelTestActor* Copy(int32 client, const APushModelTestActor* actor) const { return FindClientCopy(client, actor); }
+    // Checking switched on from here, nothing found yet.
+    static void StartVerifying()
+    {
+        UE::Net::PushModel::SetVerifying(true);
+        UE::Net::PushModel::ResetUnmarkedChangeCount();
+    }
+    // One client with an actor it has been sent, then checking switched on.
+    APushModelTestActor* StartVerifyingASentActor()
+    {
+        StartServer(1);
+        APushModelTestActor* actor = SpawnReplicated<APushModelTestActor>();
+        TickFrames(3);
+        StartVerifying();
+        return actor;
+    }
     template <typename TComponent>
     TComponent* AddComponent(AActor* actor, const char* name)
     {
@@ -267,11 +282,7 @@ TEST_F(ReplicationPushModelTest, AMovedSwitchTakesTheMarkedValuesAgain)
 
 TEST_F(ReplicationPushModelTest, VerifyingFindsAnUnmarkedChangeAndSendsItAllTheSame)
 {
-    StartServer(1);
-    APushModelTestActor* actor = SpawnReplicated<APushModelTestActor>();
-    TickFrames(3);
-    UE::Net::PushModel::SetVerifying(true);
-    UE::Net::PushModel::ResetUnmarkedChangeCount();
+    APushModelTestActor* actor = StartVerifyingASentActor();
     FLogCapture log;
 
     actor->SetMarked(21);
@@ -366,11 +377,7 @@ TEST_F(ReplicationPushModelTest, AMarkedFastArrayIsLookedAtOnlyOnceMarked)
 
 TEST_F(ReplicationPushModelTest, VerifyingFindsAFastArrayChangedWithoutItsMark)
 {
-    StartServer(1);
-    APushModelTestActor* actor = SpawnReplicated<APushModelTestActor>();
-    TickFrames(3);
-    UE::Net::PushModel::SetVerifying(true);
-    UE::Net::PushModel::ResetUnmarkedChangeCount();
+    APushModelTestActor* actor = StartVerifyingASentActor();
     FLogCapture log;
 
     FPushModelTestArray& items = actor->m_markedItems;
@@ -447,8 +454,7 @@ TEST_F(ReplicationPushModelTest, AComponentReplicatedByMarksOnlyIsLookedAtInAFra
     EXPECT_EQ(FindClientCopy(1, component)->m_marked, 4);
 
     // while verifying it is looked at every frame: the change is found and sent
-    UE::Net::PushModel::SetVerifying(true);
-    UE::Net::PushModel::ResetUnmarkedChangeCount();
+    StartVerifying();
     TickFrames(3);
     EXPECT_EQ(FindClientCopy(0, component)->m_marked, 5);
     EXPECT_EQ(UE::Net::PushModel::GetUnmarkedChangeCount(), 1);

@@ -341,20 +341,9 @@ TEST_F(ReplicationRelevancyTest, AnActorInAGoneActorsObjectSlotIsDueAtOnceWithIt
     gone->m_value = 9;
     Tick();
     ASSERT_NE(FindClientCopy(0, gone), nullptr);
-    const int32 slot = gone->GetUniqueID();
-    gone->Destroy();
-    Tick();
-    CollectGarbage();
-
-    // the collection freed the gone actor's channel too: a few actors of one object each, one of them
+    // the collection frees the gone actor's channel too: a few actors of one object each, one of them
     // takes the slot
-    ANetTestBareActor* newcomer = nullptr;
-    for (int32 i = 0; i < 16 && !newcomer; ++i)
-    {
-        ANetTestBareActor* actor = SpawnReplicated<ANetTestBareActor>();
-        actor->NetUpdateFrequency = RareFrequency;
-        if (actor->GetUniqueID() == slot) newcomer = actor;
-    }
+    ANetTestBareActor* newcomer = SpawnInTheSlotOf(gone, [&](ANetTestBareActor& actor) { actor.NetUpdateFrequency = RareFrequency; });
     ASSERT_NE(newcomer, nullptr) << "no new actor took the freed object slot";
     newcomer->m_value = 3;
     Tick();
