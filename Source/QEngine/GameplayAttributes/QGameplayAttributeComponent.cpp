@@ -126,7 +126,6 @@ const FQGameplayAttribute* UQGameplayAttributeComponent::AddAttribute(FName attr
     attribute.m_name = attributeName;
     attribute.m_neutralValue = neutralValue;
     FAttributeSlot slot;
-    slot.m_name = attributeName;
     slot.m_neutralValue = neutralValue;
     // modifiers may arrive before the attribute they name is registered
     for (const QGameplayAttributeModifier& modifier : m_modifiers)
@@ -136,54 +135,13 @@ const FQGameplayAttribute* UQGameplayAttributeComponent::AddAttribute(FName attr
             ++slot.m_modifierCount;
         }
     }
-    if (m_attributes.Num() * 2 > m_attributeSlots.Num())
-    {
-        // grown to twice the attributes, so that a probe soon meets a free slot
-        TArray<FAttributeSlot> filed = std::move(m_attributeSlots);
-        m_attributeSlots.Init(FAttributeSlot(), FMath::Max(8, filed.Num() * 2));
-        for (const FAttributeSlot& each : filed)
-        {
-            if (!each.m_name.IsNone())
-            {
-                InsertSlot(each);
-            }
-        }
-    }
-    InsertSlot(slot);
+    m_attributeSlots.Add(attributeName, slot);
     return &attribute;
-}
-
-void UQGameplayAttributeComponent::InsertSlot(const FAttributeSlot& slot)
-{
-    const uint32 mask = uint32(m_attributeSlots.Num() - 1);
-    uint32 index = GetTypeHash(slot.m_name) & mask;
-    while (!m_attributeSlots[index].m_name.IsNone())
-    {
-        index = (index + 1) & mask;
-    }
-    m_attributeSlots[index] = slot;
 }
 
 const UQGameplayAttributeComponent::FAttributeSlot* UQGameplayAttributeComponent::FindSlot(FName attributeName) const
 {
-    if (m_attributeSlots.Num() == 0 || attributeName.IsNone())
-    {
-        return nullptr;
-    }
-    // names are unique (AddAttribute returns the one registered), so the slot's match is the walk's
-    const uint32 mask = uint32(m_attributeSlots.Num() - 1);
-    for (uint32 index = GetTypeHash(attributeName) & mask;; index = (index + 1) & mask)
-    {
-        const FAttributeSlot& slot = m_attributeSlots[index];
-        if (slot.m_name == attributeName)
-        {
-            return &slot;
-        }
-        if (slot.m_name.IsNone())
-        {
-            return nullptr;
-        }
-    }
+    return attributeName.IsNone() ? nullptr : m_attributeSlots.Find(attributeName);
 }
 
 const FQGameplayAttribute* UQGameplayAttributeComponent::FindAttribute(FName attributeName) const
@@ -199,7 +157,7 @@ int32 UQGameplayAttributeComponent::GetModifierCount(FName attributeName) const
 
 void UQGameplayAttributeComponent::CountModifierOf(FName attributeName, int32 delta)
 {
-    if (FAttributeSlot* slot = const_cast<FAttributeSlot*>(FindSlot(attributeName)))
+    if (FAttributeSlot* slot = attributeName.IsNone() ? nullptr : m_attributeSlots.Find(attributeName))
     {
         slot->m_modifierCount += delta;
         check(slot->m_modifierCount >= 0);

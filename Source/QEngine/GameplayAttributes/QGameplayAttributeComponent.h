@@ -7,6 +7,7 @@
 // with gameplay authority over a weapon asks the same questions and gets the same answers.
 #pragma once
 
+#include "Core/Containers/FlatMap.h"
 #include "Engine/ActorComponent.h"
 #include "GameplayAttributes/QGameplayAttributeModifier.h"
 #include "Net/FastArraySerializer.h"
@@ -129,25 +130,22 @@ private:
     FQS_GameplayAttributeModifierRepItem* FindRepItem(int32 uniqueID);
     void SyncRepItem(const QGameplayAttributeModifier& modifier);
     void RemoveModifierAt(int32 index);
-    // What a query needs of one registered attribute, filed by name hash (m_name none: a free slot).
+    // What a query needs of one registered attribute.
     struct FAttributeSlot
     {
-        FName m_name;
         float m_neutralValue = 0.0f;
         // the modifiers in m_modifiers that name it, whatever their state: most attributes have none,
         // and their queries then skip the walk over every modifier
         int32 m_modifierCount = 0;
     };
     const FAttributeSlot* FindSlot(FName attributeName) const;
-    // Files slot in m_attributeSlots, which has a free slot.
-    void InsertSlot(const FAttributeSlot& slot);
     // Keeps the named attribute's modifier count in step with the list; nothing for an unregistered name.
     void CountModifierOf(FName attributeName, int32 delta);
 
     TArray<FQGameplayAttribute> m_attributes;              // registration order
-    // the same attributes open-addressed by name hash, at most half full: a query reads a line or two
-    // instead of walking a weapon's dozens of attributes
-    TArray<FAttributeSlot> m_attributeSlots;
+    // the same attributes by name, flat: a query reads a line or two instead of walking a weapon's
+    // dozens of attributes
+    TFlatMap<FName, FAttributeSlot> m_attributeSlots;
     TArray<QGameplayAttributeModifier> m_modifiers;        // parsed, in adding order
     FQS_GameplayAttributeModifierList m_replicatedModifiers;  // the server's list, mirrored on clients
     int32 m_nextUniqueID = 0;
